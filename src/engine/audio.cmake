@@ -1,0 +1,1 @@
+# audio service: sources and libraries are added to pricklet_engine here.

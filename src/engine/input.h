@@ -1,0 +1,79 @@
+// The input state that behaviours read each frame: the primary pointer,
+// touches, keys and named axes. Input sources (the headless script, the
+// desktop event pump) write it at the start of the frame.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+enum class Key {
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha1, Alpha2, Alpha3,
+  KeypadPlus, KeypadMinus, Minus,
+  Up, Down, Left, Right,
+  Space, Escape,
+  Count
+};
+// "A".."Z", "1", "2", "3", "KeypadPlus", "KeypadMinus", "Minus", "Up", "Down",
+// "Left", "Right", "Space", "Escape".
+std::optional<Key> keyFromName(std::string_view name);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+  int id = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position;
+};
+
+class Input {
+ public:
+  // ---- read by gameplay ----
+  bool pointerPressed() const { return pressed_; }    // went down this frame
+  bool pointerReleased() const { return released_; }  // went up this frame
+  bool pointerHeld() const { return held_; }
+  Vec2 pointerPosition() const { return pointer_; }  // pixels, origin bottom left
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& touch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+  bool keyPressed(Key k) const { return keys_[idx(k)].pressed; }
+  bool keyReleased(Key k) const { return keys_[idx(k)].released; }
+  bool keyHeld(Key k) const { return keys_[idx(k)].held; }
+  float axis(std::string_view name) const;
+
+  // ---- written by input sources ----
+  // Forgets what happened last frame: ended touches go, the rest stand still.
+  void beginFrame();
+  // The primary pointer is also the first touch (id 0), as on a touch screen.
+  void pointerDown(Vec2 p);
+  void pointerMove(Vec2 p);
+  void pointerUp(Vec2 p);
+  void touchDown(int id, Vec2 p);
+  void touchMove(int id, Vec2 p);
+  void touchUp(int id, Vec2 p);
+  void keyDown(Key k);
+  void keyUp(Key k);
+  void setAxis(std::string name, float value);
+
+ private:
+  struct KeyState {
+    bool pressed = false, released = false, held = false;
+  };
+  static size_t idx(Key k) { return static_cast<size_t>(k); }
+  Touch* findTouch(int id);
+
+  bool pressed_ = false, released_ = false, held_ = false;
+  Vec2 pointer_;
+  std::vector<Touch> touches_;
+  std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
+  std::map<std::string, float, std::less<>> axes_;
+};
+
+}  // namespace engine

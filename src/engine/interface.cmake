@@ -1,0 +1,1 @@
+# interface service: sources and libraries are added to pricklet_engine here.

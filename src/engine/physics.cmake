@@ -1,0 +1,1 @@
+# physics service: sources and libraries are added to pricklet_engine here.

@@ -1,0 +1,1 @@
+# render service: sources and libraries are added to pricklet_engine here.

@@ -1,0 +1,70 @@
+// The settings store: small values that outlive the run (best score, tutorial
+// marks, which pack comes next).
+//
+// Reads come from memory; every write is one durable SQLite transaction, so a
+// value whose write has returned survives a crash or a power cut. A store that
+// cannot be read is moved aside and started afresh; a write that fails is
+// logged and the value stays readable for the rest of the run. The game never
+// stops because of its settings.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Log;
+class Trace;
+
+class SettingsStore {
+ public:
+  using Value = std::variant<int, std::string>;
+
+  // Memory only: nothing is written anywhere.
+  SettingsStore();
+  // The store in `file`, made if absent. `stamp` names a broken file when it
+  // is moved aside (the runtime itself reads no clock).
+  static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file, Log* log,
+                                             std::function<std::string()> stamp);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // Where writes are reported (the trace's pref events, failures in the log).
+  void attach(Log* log, Trace* trace);
+
+  bool hasKey(std::string_view key) const;
+  // An absent key, or one that holds a text, reads 0.
+  int getInt(std::string_view key, int fallback = 0) const;
+  // An absent key, or one that holds a number, reads the empty text.
+  std::string getText(std::string_view key, const std::string& fallback = {}) const;
+  void setInt(std::string_view key, int value);
+  void setText(std::string_view key, std::string_view value);
+  void deleteAll();
+  const std::map<std::string, Value, std::less<>>& entries() const { return values_; }
+  bool persistent() const { return db_ != nullptr; }
+
+ struct Db;  // defined in the .cpp
+
+ private:
+  void write(std::string_view key, const Value& value);
+  void reportWriteFailure(const std::string& why);
+
+  std::map<std::string, Value, std::less<>> values_;
+  std::unique_ptr<Db> db_;
+  Log* log_ = nullptr;
+  Trace* trace_ = nullptr;
+  bool writeFailureReported_ = false;
+};
+
+// $XDG_DATA_HOME/pricklet, else ~/.local/share/pricklet.
+std::filesystem::path defaultDataDirectory();
+inline constexpr const char* kSettingsFileName = "settings.sqlite";
+
+}  // namespace engine

@@ -1,0 +1,449 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/settings.h"
+#include "engine/world_internal.h"
+
+namespace engine {
+
+namespace {
+// A frame that takes longer than this runs at most this many fixed steps and
+// drops the rest, so a stall does not snowball into more stalls.
+constexpr int kMaxFixedStepsPerFrame = 17;
+// Game time is a sum of float frame durations; waits compare against it with
+// this much slack so that 15 frames at 60 fps make exactly 0.25 s.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+World::World() : log_(&trace_), settings_(nullptr), internal_(std::make_unique<Internal>(*this)) {}
+
+World::~World() {
+  // Tear down without hooks: a world that goes away runs no more gameplay.
+  for (auto& e : internal_->tasks)
+    if (e->handle) e->handle.destroy();
+  internal_->tasks.clear();
+  behaviours_.clear();
+  objects_.clear();
+  services_.clear();
+}
+
+// ====================================================================== frame
+
+void World::frame(float dt) {
+  inFrame_ = true;
+
+  // Time moves first, so that every hook of the frame reads the same clock.
+  time_.frameCount++;
+  time_.unscaledDeltaTime = dt;
+  time_.deltaTime = dt * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += dt;
+  trace_.setNow(time_.frameCount, time_.time);
+
+  // Input is sampled once, before any hook can read it.
+  input_.beginFrame();
+  if (inputSource_) inputSource_->sample(*this, input_);
+
+  // Sound keeps real time: the time scale slows the game, not the audio.
+  for (auto& s : services_) s->advanceAudio(time_.unscaledDeltaTime);
+
+  // Behaviours that became enabled since the last frame get their first-frame
+  // hook now, before any fixed or per-frame hook of theirs.
+  runFirstFrameHooks();
+
+  // Fixed steps: behaviours, then physics, then the contacts that step found.
+  runFixedSteps();
+
+  forEachRunningBehaviour([](Behaviour& b) { b.onFrame(); });
+
+  // Delayed calls and tasks come after the per-frame hooks, so a call or a
+  // wait scheduled in a hook never runs before that hook has finished.
+  internal_->runCalls();
+  internal_->runTasks();
+
+  for (auto& s : services_) s->advanceTweens(time_.deltaTime);
+
+  // After-frame hooks see the frame's final positions (tweens included).
+  forEachRunningBehaviour([](Behaviour& b) { b.onAfterFrame(); });
+  forEachRunningBehaviour([](Behaviour& b) { b.onGui(); });
+
+  for (auto& s : services_) s->render();
+
+  // Destruction and scene replacement last: nothing above ever sees a half
+  // destroyed object.
+  endFrame();
+  inFrame_ = false;
+}
+
+void World::runFirstFrameHooks() {
+  std::vector<Behaviour*> snapshot = behaviours_;
+  for (Behaviour* b : snapshot) {
+    if (b->started_ || !b->on_ || b->removed_ || b->object().destroyed()) continue;
+    b->started_ = true;
+    b->onFirstFrame();
+  }
+}
+
+void World::runFixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ + kTimeSlack >= kFixedStep) {
+    if (++steps > kMaxFixedStepsPerFrame) {
+      fixedAccumulator_ = 0;
+      break;
+    }
+    fixedAccumulator_ -= kFixedStep;
+    forEachRunningBehaviour([](Behaviour& b) { b.onFixedStep(); });
+    for (auto& s : services_) s->physicsStep(kFixedStep);
+    for (auto& s : services_) s->dispatchContacts();
+  }
+}
+
+template <class Hook>
+void World::forEachRunningBehaviour(Hook hook) {
+  // A copy: hooks may add behaviours, which then wait for the next frame.
+  std::vector<Behaviour*> snapshot = behaviours_;
+  for (Behaviour* b : snapshot)
+    if (b->started_ && b->on_ && !b->removed_ && !b->object().destroyed()) hook(*b);
+}
+
+void World::pause() {
+  std::vector<Behaviour*> snapshot = behaviours_;
+  for (Behaviour* b : snapshot)
+    if (b->on_ && !b->removed_) b->onPaused();
+}
+
+void World::resume() {
+  std::vector<Behaviour*> snapshot = behaviours_;
+  for (Behaviour* b : snapshot)
+    if (b->on_ && !b->removed_) b->onResumed();
+}
+
+void World::setTimeScale(float scale) {
+  if (scale < 0) scale = 0;
+  if (scale == time_.timeScale) return;
+  time_.timeScale = scale;
+  trace_.event("timescale").field("value", scale);
+}
+
+// ==================================================================== objects
+
+World::Build::Build(World& w) : world_(w) { w.buildStack_.emplace_back(); }
+
+World::Build::~Build() {
+  BuildFrame frame = std::move(world_.buildStack_.back());
+  world_.buildStack_.pop_back();
+  for (SceneObject* o : frame.objects) o->constructing_ = false;
+  for (Behaviour* b : frame.behaviours) {
+    b->pending_ = false;
+    world_.announce(*b);
+  }
+}
+
+SceneObject& World::createObject(std::string name) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject& o = *objects_.back();
+  if (!buildStack_.empty()) {
+    o.constructing_ = true;
+    buildStack_.back().objects.push_back(&o);
+  }
+  return o;
+}
+
+SceneObject& World::instantiate(const ObjectTemplate& tpl, Vec3 position, Quat rotation) {
+  Build build(*this);
+  SceneObject& root = createObject(tpl.name);
+  root.setPosition(position);
+  root.setRotation(rotation);
+  if (tpl.build) tpl.build(root);
+  return root;  // the build announces the new behaviours on the way out
+}
+
+void World::destroy(SceneObject& object, float delay) {
+  if (delay <= 0) {
+    object.destroyed_ = true;
+    return;
+  }
+  delayedDestroys_.emplace_back(Ref<SceneObject>(object), time_.time + delay);
+}
+
+SceneObject* World::find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->name() == name && !o->destroyed() && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+SceneObject* World::findIncludingInactive(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->name() == name && !o->destroyed()) return o.get();
+  return nullptr;
+}
+
+void World::registerBehaviour(Behaviour& b) {
+  behaviours_.push_back(&b);
+  if (!buildStack_.empty()) {
+    b.pending_ = true;
+    buildStack_.back().behaviours.push_back(&b);
+    return;
+  }
+  announce(b);
+}
+
+// Runs the created hook (once) and the enabled hook of a behaviour that is, or
+// has just become, enabled on an active object.
+void World::announce(Behaviour& b) {
+  auto live = [&] { return !b.pending_ && !b.removed_ && !b.object().destroyed() && b.object().activeInHierarchy(); };
+  if (!live()) return;
+  if (!b.created_) {
+    b.created_ = true;
+    b.onCreated();
+  }
+  if (!b.on_ && b.enabled_ && live()) {
+    b.on_ = true;
+    b.onEnabled();
+  }
+}
+
+namespace {
+// The objects whose active-in-hierarchy state follows root's: root and every
+// descendant reached through objects that are active themselves.
+void collectFollowing(SceneObject& root, std::vector<SceneObject*>& out) {
+  out.push_back(&root);
+  for (SceneObject* c : root.children())
+    if (c->activeSelf()) collectFollowing(*c, out);
+}
+}  // namespace
+
+void World::updateActiveState(SceneObject& root) {
+  std::vector<SceneObject*> affected;
+  collectFollowing(root, affected);
+  bool nowActive = root.activeInHierarchy();
+  for (SceneObject* o : affected) {
+    std::vector<Component*> comps;
+    for (auto& c : o->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+      if (c->removed_) continue;
+      c->activeChanged(nowActive);
+      auto* b = dynamic_cast<Behaviour*>(c);
+      if (!b) continue;
+      if (nowActive) {
+        announce(*b);
+      } else {
+        // Tasks end with their owner's activity; delayed calls do not.
+        internal_->stopTasksOf(*b);
+        if (b->on_ && !o->activeInHierarchy()) {
+          b->on_ = false;
+          b->onDisabled();
+        }
+      }
+    }
+  }
+}
+
+void World::queueRemoval(Component& c) { removals_.push_back(&c); }
+
+// ================================================================== end frame
+
+void World::endFrame() {
+  for (auto& [ref, due] : delayedDestroys_)
+    if (ref && time_.time + kTimeSlack >= due) ref->destroyed_ = true;
+  std::erase_if(delayedDestroys_, [](auto& d) { return !d.first || d.first->destroyed(); });
+
+  // Removed components first, then whole objects. Hooks run here may ask for
+  // more destruction; keep going until nothing is left to do.
+  for (;;) {
+    if (!removals_.empty()) {
+      std::vector<Component*> removing;
+      removing.swap(removals_);
+      for (Component* c : removing) {
+        if (c->object().destroyed()) continue;  // goes with its object below
+        retireComponent(*c);
+        SceneObject& o = c->object();
+        std::erase_if(o.components_, [c](auto& p) { return p.get() == c; });
+      }
+      continue;
+    }
+    bool any = false;
+    for (auto& o : objects_)
+      if (o->destroyed_) {
+        any = true;
+        break;
+      }
+    if (!any) break;
+    destroyMarked();
+  }
+
+  if (backgroundLoad_) {
+    auto& load = *backgroundLoad_;
+    load.framesLeft_--;
+    if (load.framesLeft_ <= 0) {
+      load.progress_ = 1;
+      load.done_ = true;
+      pendingScene_ = sceneByName(load.scene_);
+      backgroundLoad_.reset();
+    } else {
+      load.progress_ = 0.9f * static_cast<float>(load.framesTotal_ - load.framesLeft_) / load.framesTotal_;
+    }
+  }
+
+  if (pendingScene_) {
+    const SceneInfo* scene = pendingScene_;
+    pendingScene_ = nullptr;
+    replaceScene(*scene);
+  }
+
+  internal_->sweepTasks();
+  internal_->sweepCalls();
+}
+
+void World::retireComponent(Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (b->on_) {
+      b->on_ = false;
+      b->onDisabled();
+    }
+    internal_->stopTasksOf(*b);
+    internal_->cancelCalls(*b, std::nullopt);
+    std::erase(behaviours_, b);
+  }
+  c.removed_ = true;
+  c.detaching();
+}
+
+void World::destroyMarked() {
+  // Everything under a destroyed object goes with it.
+  std::vector<SceneObject*> doomed;
+  for (auto& o : objects_)
+    if (o->destroyed_) doomed.push_back(o.get());
+  for (std::size_t i = 0; i < doomed.size(); ++i)
+    for (SceneObject* c : doomed[i]->children_)
+      if (!c->destroyed_) {
+        c->destroyed_ = true;
+        doomed.push_back(c);
+      }
+
+  for (SceneObject* o : doomed) {
+    for (auto& c : o->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->on_) {
+        b->on_ = false;
+        b->onDisabled();
+      }
+  }
+  for (SceneObject* o : doomed) {
+    for (auto& s : services_) s->objectDestroyed(*o);
+    for (auto& c : o->components_)
+      if (!c->removed_) retireComponent(*c);
+  }
+  for (SceneObject* o : doomed) {
+    if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+  }
+  std::erase_if(removals_, [](Component* c) { return c->object().destroyed(); });
+  std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+}
+
+// ===================================================================== scenes
+
+void World::registerScene(SceneInfo scene) {
+  std::erase_if(scenes_, [&](const SceneInfo& s) { return s.name == scene.name; });
+  scenes_.push_back(std::move(scene));
+}
+
+const SceneInfo* World::sceneByName(std::string_view name) const {
+  for (const auto& s : scenes_)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+const SceneInfo* World::sceneByIndex(int index) const {
+  for (const auto& s : scenes_)
+    if (s.buildIndex == index) return &s;
+  return nullptr;
+}
+
+bool World::loadScene(std::string_view name) {
+  const SceneInfo* s = sceneByName(name);
+  if (!s) {
+    log_.write("no scene named \"" + std::string(name) + "\"");
+    return false;
+  }
+  trace_.event("scene").field("name", s->name).field("index", s->buildIndex).field("phase", "load");
+  if (inFrame_) {
+    pendingScene_ = s;
+  } else {
+    replaceScene(*s);
+  }
+  return true;
+}
+
+bool World::loadScene(int buildIndex) {
+  const SceneInfo* s = sceneByIndex(buildIndex);
+  if (!s) {
+    log_.write("no scene at build index " + std::to_string(buildIndex));
+    return false;
+  }
+  return loadScene(s->name);
+}
+
+std::shared_ptr<const SceneLoad> World::loadSceneAsync(std::string_view name) {
+  const SceneInfo* s = sceneByName(name);
+  if (!s) {
+    log_.write("no scene named \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  trace_.event("scene").field("name", s->name).field("index", s->buildIndex).field("phase", "load");
+  backgroundLoad_ = std::make_shared<SceneLoad>();
+  backgroundLoad_->scene_ = s->name;
+  backgroundLoad_->framesTotal_ = backgroundLoadFrames_;
+  backgroundLoad_->framesLeft_ = backgroundLoadFrames_;
+  return backgroundLoad_;
+}
+
+std::shared_ptr<const SceneLoad> World::loadSceneAsync(int buildIndex) {
+  const SceneInfo* s = sceneByIndex(buildIndex);
+  if (!s) {
+    log_.write("no scene at build index " + std::to_string(buildIndex));
+    return nullptr;
+  }
+  return loadSceneAsync(s->name);
+}
+
+void World::replaceScene(const SceneInfo& scene) {
+  for (auto& o : objects_)
+    if (!o->survivesSceneLoad()) o->destroyed_ = true;
+  while (std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; })) destroyMarked();
+  backgroundLoad_.reset();
+  delayedDestroys_.clear();
+
+  activeScene_ = scene.name;
+  activeIndex_ = scene.buildIndex;
+  sceneLoadedFrame_ = time_.frameCount;
+  {
+    Build build(*this);
+    if (scene.build) scene.build(*this);
+  }
+  trace_.event("scene").field("name", scene.name).field("index", scene.buildIndex).field("phase", "loaded");
+}
+
+// =================================================================== services
+
+SettingsStore& World::settings() {
+  if (!settings_) settings_ = std::make_unique<SettingsStore>();
+  return *settings_;
+}
+
+void World::setSettings(std::unique_ptr<SettingsStore> store) {
+  settings_ = std::move(store);
+  if (settings_) settings_->attach(&log_, &trace_);
+}
+
+void World::addScreenPointResolver(ScreenPointResolver resolver) { resolvers_.push_back(std::move(resolver)); }
+
+std::optional<Vec2> World::screenPointOf(const SceneObject& object) const {
+  for (const auto& r : resolvers_)
+    if (auto p = r(object)) return p;
+  return std::nullopt;
+}
+
+}  // namespace engine
