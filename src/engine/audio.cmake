@@ -1,1 +1,0 @@
-# audio service: sources and libraries are added to pricklet_engine here.

@@ -1,1 +1,0 @@
-# interface service: sources and libraries are added to pricklet_engine here.

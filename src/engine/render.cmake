@@ -1,1 +1,0 @@
-# render service: sources and libraries are added to pricklet_engine here.
