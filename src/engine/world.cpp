@@ -45,6 +45,8 @@ void World::frame(float dt) {
   // Input is sampled once, before any hook can read it.
   input_.beginFrame();
   if (inputSource_) inputSource_->sample(*this, input_);
+  // Interface events come from the same sample, before any hook runs.
+  for (auto& s : services_) s->processInput();
 
   // Sound keeps real time: the time scale slows the game, not the audio.
   for (auto& s : services_) s->advanceAudio(time_.unscaledDeltaTime);

@@ -40,6 +40,8 @@ struct Time {
 class Service {
  public:
   virtual ~Service() = default;
+  // Right after input is sampled: interface events (clicks, pointer downs).
+  virtual void processInput() {}
   virtual void advanceAudio(float /*unscaledDt*/) {}
   virtual void physicsStep(float /*dt*/) {}
   virtual void dispatchContacts() {}
