@@ -46,10 +46,10 @@ void World::frame(float dt) {
   input_.beginFrame();
   if (inputSource_) inputSource_->sample(*this, input_);
   // Interface events come from the same sample, before any hook runs.
-  for (auto& s : services_) s->processInput();
+  forEachService([&](Service& s) { s.processInput(); });
 
   // Sound keeps real time: the time scale slows the game, not the audio.
-  for (auto& s : services_) s->advanceAudio(time_.unscaledDeltaTime);
+  forEachService([&](Service& s) { s.advanceAudio(time_.unscaledDeltaTime); });
 
   // Behaviours that became enabled since the last frame get their first-frame
   // hook now, before any fixed or per-frame hook of theirs.
@@ -65,13 +65,13 @@ void World::frame(float dt) {
   internal_->runCalls();
   internal_->runTasks();
 
-  for (auto& s : services_) s->advanceTweens(time_.deltaTime);
+  forEachService([&](Service& s) { s.advanceTweens(time_.deltaTime); });
 
   // After-frame hooks see the frame's final positions (tweens included).
   forEachRunningBehaviour([](Behaviour& b) { b.onAfterFrame(); });
   forEachRunningBehaviour([](Behaviour& b) { b.onGui(); });
 
-  for (auto& s : services_) s->render();
+  forEachService([&](Service& s) { s.render(); });
 
   // Destruction and scene replacement last: nothing above ever sees a half
   // destroyed object.
@@ -98,9 +98,15 @@ void World::runFixedSteps() {
     }
     fixedAccumulator_ -= kFixedStep;
     forEachRunningBehaviour([](Behaviour& b) { b.onFixedStep(); });
-    for (auto& s : services_) s->physicsStep(kFixedStep);
-    for (auto& s : services_) s->dispatchContacts();
+    forEachService([&](Service& s) { s.physicsStep(kFixedStep); });
+    forEachService([&](Service& s) { s.dispatchContacts(); });
   }
+}
+
+template <class Stage>
+void World::forEachService(Stage stage) {
+  // By index: a hook run by a stage may add a service (they are made on first use).
+  for (std::size_t i = 0; i < services_.size(); ++i) stage(*services_[i]);
 }
 
 template <class Hook>
@@ -334,7 +340,7 @@ void World::destroyMarked() {
       }
   }
   for (SceneObject* o : doomed) {
-    for (auto& s : services_) s->objectDestroyed(*o);
+    forEachService([&](Service& s) { s.objectDestroyed(*o); });
     for (auto& c : o->components_)
       if (!c->removed_) retireComponent(*c);
   }

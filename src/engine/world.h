@@ -212,6 +212,8 @@ class World {
   void runFixedSteps();
   template <class Hook>
   void forEachRunningBehaviour(Hook hook);
+  template <class Stage>
+  void forEachService(Stage stage);
   void endFrame();
   void retireComponent(Component& c);
   void destroyMarked();
