@@ -1,1 +1,148 @@
-int main() { return 0; }
+// pricklet: the game, its headless runner and the settings tool.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/options.h"
+#include "engine/backends/input_script.h"
+#include "engine/engine.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+constexpr int kBadArguments = 2;
+constexpr int kScriptTargetMissing = 3;
+constexpr int kHeadlessDefaultFrames = 600;
+
+std::filesystem::path dataDirectory(const std::string& given) {
+  return given.empty() ? engine::defaultDataDirectory() : std::filesystem::path(given);
+}
+
+// The name a broken settings file is moved aside to: the program, unlike the
+// runtime, may read the clock.
+std::string timestamp() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+std::string describe(const engine::SettingsStore::Value& v) {
+  if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
+  return "\"" + std::get<std::string>(v) + "\"";
+}
+
+int settingsTool(const app::SettingsCommand& cmd) {
+  engine::Log log;
+  auto store = engine::SettingsStore::open(dataDirectory(cmd.dataDir) / engine::kSettingsFileName, &log, timestamp);
+  if (cmd.action == "list") {
+    for (const auto& [key, value] : store->entries()) std::printf("%s = %s\n", key.c_str(), describe(value).c_str());
+  } else if (cmd.action == "get") {
+    auto it = store->entries().find(cmd.key);
+    if (it == store->entries().end()) {
+      std::fprintf(stderr, "pricklet: no setting \"%s\"\n", cmd.key.c_str());
+      return 1;
+    }
+    std::printf("%s\n", describe(it->second).c_str());
+  } else if (cmd.action == "set-int") {
+    store->setInt(cmd.key, std::stoi(cmd.value));
+  } else if (cmd.action == "set-text") {
+    store->setText(cmd.key, cmd.value);
+  } else if (cmd.action == "reset") {
+    store->deleteAll();
+  }
+  return 0;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+int run(const app::RunOptions& o) {
+  if (!o.headless) {
+    std::fprintf(stderr, "pricklet: this build has no desktop window yet; run with --headless\n");
+    return kBadArguments;
+  }
+
+  // Everything that can be wrong with the arguments is found before the first frame.
+  std::unique_ptr<engine::InputScript> script;
+  if (!o.inputScript.empty()) {
+    std::string text;
+    if (!readFile(o.inputScript, text)) {
+      std::fprintf(stderr, "pricklet: cannot read the input script %s\n", o.inputScript.c_str());
+      return kBadArguments;
+    }
+    try {
+      script = std::make_unique<engine::InputScript>(engine::parseInputScript(text));
+    } catch (const engine::ScriptError& e) {
+      std::fprintf(stderr, "pricklet: %s\n", e.what());
+      return kBadArguments;
+    }
+  }
+
+  engine::World world;
+  if (!o.traceFile.empty() && !world.trace().open(o.traceFile)) {
+    std::fprintf(stderr, "pricklet: cannot write the trace to %s\n", o.traceFile.c_str());
+    return kBadArguments;
+  }
+  world.random().reseed(o.seed.value_or(1));
+  auto& screen = world.screen();
+  screen.width = o.screenWidth;
+  screen.height = o.screenHeight;
+  screen.safeX = screen.safeY = 0;
+  screen.safeWidth = static_cast<float>(o.screenWidth);
+  screen.safeHeight = static_cast<float>(o.screenHeight);
+  world.setSettings(engine::SettingsStore::open(dataDirectory(o.dataDir) / engine::kSettingsFileName, &world.log(),
+                                                timestamp));
+  if (script) world.setInputSource(script.get());
+  scenes::registerAll(world);
+
+  bool loaded = false;
+  if (o.scene.empty()) {
+    loaded = world.loadScene(0);
+  } else if (std::all_of(o.scene.begin(), o.scene.end(), ::isdigit)) {
+    loaded = world.loadScene(std::stoi(o.scene));
+  } else {
+    loaded = world.loadScene(o.scene);
+  }
+  if (!loaded) {
+    std::fprintf(stderr, "pricklet: no scene \"%s\"\n", o.scene.c_str());
+    return kBadArguments;
+  }
+
+  int frames = kHeadlessDefaultFrames;
+  if (o.frames) frames = *o.frames;
+  if (o.seconds) frames = static_cast<int>(std::ceil(*o.seconds * o.fps - 1e-9));
+  const float dt = static_cast<float>(1.0 / o.fps);
+  for (int i = 0; i < frames; ++i) {
+    world.frame(dt);
+    if (script && script->failure()) {
+      std::fprintf(stderr, "pricklet: %s\n", script->failure()->c_str());
+      return kScriptTargetMissing;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Command cmd = app::parseCommandLine(argc, argv);
+  switch (cmd.kind) {
+    case app::Command::Kind::Exit: return cmd.exitCode;
+    case app::Command::Kind::Settings: return settingsTool(cmd.settings);
+    case app::Command::Kind::Run: return run(cmd.run);
+  }
+  return 0;
+}

@@ -1,0 +1,14 @@
+// The game's scenes, by name and build index, as a scene list would hold them.
+#pragma once
+
+#include "engine/world.h"
+
+namespace scenes {
+
+inline constexpr const char* kTitle = "Title";
+
+// Registers every scene of the game with the world: 0 the title screen,
+// 1 "MainRoom", then "BathRoom", "BedRoom", "Kitchen", "MiniGame", "Doctor".
+void registerAll(engine::World& world);
+
+}  // namespace scenes
