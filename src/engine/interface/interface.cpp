@@ -1,0 +1,93 @@
+#include "engine/interface/interface.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+bool isTarget(const SceneObject& o) {
+  if (const Image* img = o.getComponent<Image>()) return img->enabled() && img->raycastTarget();
+  return o.getComponent<Button>() || o.getComponent<PointerDownHandler>();
+}
+
+// The nearest enabled component of type T at or above the object.
+template <class T>
+T* handlerFor(const SceneObject& o) {
+  for (const SceneObject* p = &o; p; p = p->parent())
+    for (T* t : p->getComponents<T>())
+      if (t->isActiveAndEnabled()) return t;
+  return nullptr;
+}
+
+void collect(const SceneObject& o, std::vector<UIElement*>& out) {
+  if (o.destroyed() || !o.activeSelf()) return;
+  if (UIElement* e = o.getComponent<UIElement>()) out.push_back(e);
+  for (const SceneObject* c : o.children()) collect(*c, out);
+}
+
+}  // namespace
+
+Interface::Interface(World& world) : world_(world) {
+  world_.addScreenPointResolver([this](const SceneObject& o) { return screenPointOf(o); });
+}
+
+Interface& Interface::in(World& world) {
+  if (Interface* s = world.service<Interface>()) return *s;
+  return world.addService<Interface>(world);
+}
+
+std::vector<Canvas*> Interface::canvasesInDrawOrder() const {
+  std::vector<Canvas*> out;
+  for (const auto& o : world_.objects()) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    // A canvas under another canvas is drawn as part of it.
+    if (o->parent() && o->parent()->getComponentInParent<Canvas>()) continue;
+    if (Canvas* c = o->getComponent<Canvas>(); c && c->enabled()) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+  return out;
+}
+
+std::vector<UIElement*> Interface::elementsInDrawOrder() const {
+  std::vector<UIElement*> out;
+  for (const Canvas* c : canvasesInDrawOrder()) collect(c->object(), out);
+  return out;
+}
+
+UIElement* Interface::raycast(Vec2 screen) const {
+  const std::vector<UIElement*> order = elementsInDrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (isTarget((*it)->object()) && (*it)->screenRect().contains(screen)) return *it;
+  return nullptr;
+}
+
+std::optional<Vec2> Interface::screenPointOf(const SceneObject& object) const {
+  if (const UIElement* e = object.getComponent<UIElement>()) return e->screenRect().center();
+  if (const Camera* cam = Camera::main(world_)) {
+    const Vec3 p = cam->worldToScreenPoint(object.position());
+    if (p.z > 0) return Vec2{p.x, p.y};
+  }
+  return std::nullopt;
+}
+
+void Interface::processInput() {
+  const Input& in = world_.input();
+  const Vec2 at = in.pointerPosition();
+  if (in.pointerPressed()) {
+    UIElement* hit = raycast(at);
+    pressedButton_ = hit ? handlerFor<Button>(hit->object()) : nullptr;
+    if (PointerDownHandler* h = hit ? handlerFor<PointerDownHandler>(hit->object()) : nullptr) h->fire();
+  }
+  if (in.pointerReleased()) {
+    Button* down = pressedButton_.get();
+    pressedButton_ = nullptr;
+    if (!down) return;
+    // The handlers of the press may have changed the interface: look again.
+    UIElement* hit = raycast(at);
+    if (hit && handlerFor<Button>(hit->object()) == down) down->click();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// The interface service: cameras, interface elements and the debug panel.
+//
+// Interface turns the primary pointer into clicks and pointer-downs on the
+// interface right after input is sampled, before any behaviour hook, and
+// answers input scripts' "@Name" targets with a screen point. It does not
+// consume the pointer: world.input() still reports every press.
+//
+// The service is added by the first camera or interface component put in a
+// world, so scene builders need not add it themselves.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/interface/camera.h"
+#include "engine/interface/gui.h"
+#include "engine/interface/ui.h"
+#include "engine/ref.h"
+#include "engine/world.h"
+
+namespace engine {
+
+class Interface : public Service {
+ public:
+  explicit Interface(World& world);
+  // The world's interface service, added on first use.
+  static Interface& in(World& world);
+
+  // Canvases active and enabled, by sortingOrder (creation order among equal
+  // ones): the order in which they draw.
+  std::vector<Canvas*> canvasesInDrawOrder() const;
+  // Every element active in the hierarchy under those canvases, in draw order
+  // (see ui.h): the renderer draws them in this order, the pointer hits the
+  // last one under it.
+  std::vector<UIElement*> elementsInDrawOrder() const;
+  // The element that takes the pointer at a screen point (pixels, origin
+  // bottom left), or null.
+  UIElement* raycast(Vec2 screen) const;
+
+  // What an input script's "@Name" aims at: an element's rectangle centre, or
+  // an object's position through the main camera when it is in front of it.
+  std::optional<Vec2> screenPointOf(const SceneObject& object) const;
+
+  void processInput() override;
+
+ private:
+  World& world_;
+  Ref<Button> pressedButton_;  // the button the primary pointer went down on
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// A finger for tests: what the primary pointer does in the next frame.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace test {
+
+class Finger : public engine::InputSource {
+ public:
+  explicit Finger(engine::World& w) : world_(w) { w.setInputSource(this); }
+  ~Finger() override { world_.setInputSource(nullptr); }
+
+  void sample(engine::World&, engine::Input& input) override {
+    if (next_) next_(input);
+    next_ = nullptr;
+  }
+
+  // Each runs one frame.
+  void down(engine::Vec2 p) {
+    run([p](engine::Input& in) { in.pointerDown(p); });
+  }
+  void move(engine::Vec2 p) {
+    run([p](engine::Input& in) { in.pointerMove(p); });
+  }
+  void up(engine::Vec2 p) {
+    run([p](engine::Input& in) { in.pointerUp(p); });
+  }
+  // Down and up in the same frame.
+  void tap(engine::Vec2 p) {
+    run([p](engine::Input& in) {
+      in.pointerDown(p);
+      in.pointerUp(p);
+    });
+  }
+  void idle() { run(nullptr); }
+
+ private:
+  void run(std::function<void(engine::Input&)> f) {
+    next_ = std::move(f);
+    world_.frame(1.0f / 60);
+  }
+  engine::World& world_;
+  std::function<void(engine::Input&)> next_;
+};
+
+// The trace lines of one event type.
+inline std::vector<std::string> events(engine::World& w, const std::string& type) {
+  std::vector<std::string> out;
+  const std::string key = "\"ev\":\"" + type + "\"";
+  for (const auto& l : w.trace().lines())
+    if (l.find(key) != std::string::npos) out.push_back(l);
+  return out;
+}
+
+}  // namespace test
