@@ -88,31 +88,27 @@ struct Quat {
 };
 
 inline Vec3 Quat::toEuler() const {
-  // Rows of the rotation matrix R = Ry * Rx * Rz.
-  float m12 = 2 * (y * z - w * x);  // -sin(pitch)
-  float sx = -m12;
-  sx = sx > 1 ? 1 : (sx < -1 ? -1 : sx);
-  float pitch = std::asin(sx);
+  // Entries of the rotation matrix R = Ry * Rx * Rz; m12 = -sin(pitch).
+  float m12 = 2 * (y * z - w * x);
+  float m10 = 2 * (x * y + w * z);
+  float m11 = 1 - 2 * (x * x + z * z);
+  float cosPitch = std::sqrt(m10 * m10 + m11 * m11);
+  // atan2 rather than asin: asin loses its precision near +-90 degrees.
+  float pitch = std::atan2(-m12, cosPitch);
   float yaw, roll;
-  if (std::fabs(sx) < 0.9999f) {
-    float m02 = 2 * (x * z + w * y);
-    float m22 = 1 - 2 * (x * x + y * y);
-    float m10 = 2 * (x * y + w * z);
-    float m11 = 1 - 2 * (x * x + z * z);
-    yaw = std::atan2(m02, m22);
+  if (cosPitch > 1e-4f) {
+    yaw = std::atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y));
     roll = std::atan2(m10, m11);
   } else {
     // Gimbal lock: put the whole remaining turn into yaw.
-    float m00 = 1 - 2 * (y * y + z * z);
-    float m20 = 2 * (x * z - w * y);
-    yaw = std::atan2(-m20, m00);
+    yaw = std::atan2(-2 * (x * z - w * y), 1 - 2 * (y * y + z * z));
     roll = 0;
   }
   auto wrap = [](float deg) {
     float d = std::fmod(deg, 360.0f);
     if (d < 0) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
-    return d;
+    return d == 0 ? 0.0f : d;  // no -0
   };
   return {wrap(pitch * kRadToDeg), wrap(yaw * kRadToDeg), wrap(roll * kRadToDeg)};
 }

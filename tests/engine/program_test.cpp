@@ -1,0 +1,86 @@
+// The program's command line, run as a player or a script would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramTest : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("pricklet-program-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  ProgramTest() { fs::create_directories(dir); }
+  ~ProgramTest() override { fs::remove_all(dir); }
+
+  // Runs pricklet with the arguments; returns the exit code, fills out with stdout and stderr.
+  int run(const std::string& args, std::string* out = nullptr) {
+    fs::path log = dir / "out.txt";
+    std::string cmd = std::string(PRICKLET_BIN) + " " + args + " > " + log.string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    if (out) *out = read(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string read(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  fs::path write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return dir / name;
+  }
+  std::string data() const { return " --data-dir " + (dir / "data").string(); }
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
+  const char* cases[] = {"--headless --frames 0", "--headless --fps x", "--headless --screen 10by20",
+                         "--headless --frames 3 --seconds 1", "--headless --bogus", "--headless --scene Attic",
+                         "settings set-int Best many", "settings get", "--headless --input /no/such/file"};
+  for (const char* args : cases) {
+    std::string out;
+    EXPECT_EQ(run(std::string(args) + data(), &out), 2) << args;
+    EXPECT_NE(out.find("pricklet: "), std::string::npos) << args << ": " << out;
+  }
+}
+
+TEST_F(ProgramTest, TheSameArgumentsGiveTheSameTraceByteForByte) {
+  auto script = write("in.txt", "3 tap 540 960\n+10 drag 0 0 100 100 5\n");
+  std::string common = "--headless --scene MainRoom --seconds 1 --seed 7 --input " + script.string() + data();
+  ASSERT_EQ(run(common + " --trace " + (dir / "a.jsonl").string()), 0);
+  ASSERT_EQ(run(common + " --trace " + (dir / "b.jsonl").string()), 0);
+  std::string a = read(dir / "a.jsonl");
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, read(dir / "b.jsonl"));
+  EXPECT_NE(a.find(R"("ev":"scene","name":"MainRoom","index":1,"phase":"loaded")"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ScriptErrorsStopTheRunBeforeTheFirstFrameOrWhenATargetIsMissing) {
+  std::string out;
+  EXPECT_EQ(run("--headless --frames 5 --input " + write("bad.txt", "1 tap 1 2\n2 jump\n").string() + data(), &out), 2);
+  EXPECT_NE(out.find("line 2"), std::string::npos) << out;
+  EXPECT_EQ(run("--headless --frames 5 --input " + write("gone.txt", "+2 tap @Nobody\n").string() + data(), &out), 3);
+  EXPECT_NE(out.find("line 1: cannot find target @Nobody"), std::string::npos) << out;
+}
+
+TEST_F(ProgramTest, TheSettingsToolReadsAndWritesTheStore) {
+  std::string out;
+  ASSERT_EQ(run("settings set-int Best 42" + data()), 0);
+  ASSERT_EQ(run("settings set-text Pack 'Pack One'" + data()), 0);
+  ASSERT_EQ(run("settings get Best" + data(), &out), 0);
+  EXPECT_EQ(out, "42\n");
+  ASSERT_EQ(run("settings list" + data(), &out), 0);
+  EXPECT_EQ(out, "Best = 42\nPack = \"Pack One\"\n");
+  EXPECT_EQ(run("settings get Missing" + data()), 1);
+  ASSERT_EQ(run("settings reset" + data()), 0);
+  ASSERT_EQ(run("settings list" + data(), &out), 0);
+  EXPECT_EQ(out, "");
+}

@@ -1,0 +1,138 @@
+// The settings store: values, durability across a hard kill, broken files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <sqlite3.h>
+
+#include "engine/engine.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SettingsTest : ::testing::Test {
+  fs::path dir;
+  fs::path file;
+  Log log;
+  Trace trace;
+  SettingsTest() {
+    dir = fs::temp_directory_path() / ("pricklet-settings-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    file = dir / kSettingsFileName;
+    trace.keepLines();
+    log.setTrace(&trace);
+    log.setQuiet(true);
+  }
+  ~SettingsTest() override { fs::remove_all(dir); }
+  std::unique_ptr<SettingsStore> open() { return SettingsStore::open(file, &log, [] { return std::string("stamp"); }); }
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, AbsentKeysReadZeroOrEmptyAndValuesKeepTheirType) {
+  auto s = open();
+  EXPECT_TRUE(s->persistent());
+  EXPECT_FALSE(s->hasKey("Best"));
+  EXPECT_EQ(s->getInt("Best"), 0);
+  EXPECT_EQ(s->getText("Best"), "");
+  s->setInt("Best", -7);
+  s->setText("Name", "it's \"quoted\"; DROP TABLE prefs; --");
+  EXPECT_EQ(s->getText("Best"), "");  // a number is not a text
+  EXPECT_EQ(s->getInt("Name"), 0);
+  s.reset();
+  auto again = open();
+  EXPECT_EQ(again->getInt("Best"), -7);
+  EXPECT_EQ(again->getText("Name"), "it's \"quoted\"; DROP TABLE prefs; --");
+  again->deleteAll();
+  EXPECT_FALSE(open()->hasKey("Best"));
+}
+
+TEST_F(SettingsTest, WritesAppearInTheTrace) {
+  auto s = open();
+  s->attach(&log, &trace);
+  s->setInt("Doctor", 2);
+  s->setText("Pack", "One");
+  ASSERT_EQ(trace.lines().size(), 2u);
+  EXPECT_EQ(trace.lines()[0], R"({"f":0,"t":0,"ev":"pref","key":"Doctor","value":2})");
+  EXPECT_EQ(trace.lines()[1], R"({"f":0,"t":0,"ev":"pref","key":"Pack","value":"One"})");
+}
+
+TEST_F(SettingsTest, EveryAcknowledgedWriteSurvivesAKillNine) {
+  constexpr int kKeys = 40;
+  int ack[2];
+  ASSERT_EQ(::pipe(ack), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ack[0]);
+    Log quiet;
+    quiet.setQuiet(true);
+    auto s = SettingsStore::open(file, &quiet, nullptr);
+    for (int i = 1;; ++i) {
+      s->setInt("k" + std::to_string(i % kKeys), i);
+      if (::write(ack[1], &i, sizeof i) != sizeof i) ::_exit(1);  // acknowledged after the write returned
+    }
+  }
+  ::close(ack[1]);
+  std::map<int, int> acknowledged;  // key -> last acknowledged value
+  int i = 0;
+  while (i < 3000 && ::read(ack[0], &i, sizeof i) == sizeof i) acknowledged[i % kKeys] = i;
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(ack[0]);
+  ASSERT_GE(i, 3000);
+
+  auto s = open();
+  for (auto [key, value] : acknowledged) {
+    std::string name = "k" + std::to_string(key);
+    ASSERT_TRUE(s->hasKey(name)) << name;
+    EXPECT_GE(s->getInt(name), value) << name;
+    EXPECT_EQ(s->getInt(name) % kKeys, key) << name;  // never a torn or foreign value
+  }
+}
+
+TEST_F(SettingsTest, ABrokenFileIsMovedAsideAndTheGameStartsWithAFreshStore) {
+  fs::create_directories(dir);
+  {
+    std::ofstream f(file, std::ios::binary);
+    f << "this is not a database, it is a cactus";
+    f << std::string(8192, '\x7f');
+  }
+  auto s = open();
+  EXPECT_TRUE(s->persistent());
+  EXPECT_FALSE(s->hasKey("Best"));
+  EXPECT_TRUE(fs::exists(file.string() + ".broken-stamp"));
+  ASSERT_EQ(trace.lines().size(), 1u);
+  EXPECT_NE(trace.lines()[0].find("moved it to"), std::string::npos);
+  s->setInt("Best", 3);
+  s.reset();
+  EXPECT_EQ(open()->getInt("Best"), 3);
+}
+
+TEST_F(SettingsTest, AFailedWriteIsLoggedOnceAndTheValueStaysReadable) {
+  auto s = open();
+  s->setInt("Best", 1);
+  // Another program holding the write lock makes every write fail (after the
+  // busy wait), as a full disk or a read-only file would.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  s->setInt("Best", 5);
+  s->setInt("Best", 6);
+  EXPECT_EQ(s->getInt("Best"), 6);
+  int failures = 0;
+  for (auto& l : trace.lines()) failures += l.find("could not be saved") != std::string::npos;
+  EXPECT_EQ(failures, 1);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  s.reset();
+  EXPECT_EQ(open()->getInt("Best"), 1);  // what failed was never stored
+}
