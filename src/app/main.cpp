@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "engine/backends/input_script.h"
 #include "engine/engine.h"
+#include "engine/interface/interface.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -106,6 +107,8 @@ int run(const app::RunOptions& o) {
   world.setSettings(engine::SettingsStore::open(dataDirectory(o.dataDir) / engine::kSettingsFileName, &world.log(),
                                                 timestamp));
   if (script) world.setInputSource(script.get());
+  // Clicks and the @Name targets of input scripts need the interface from the start.
+  engine::Interface::in(world);
   scenes::registerAll(world);
 
   bool loaded = false;
