@@ -104,8 +104,8 @@ int run(const app::RunOptions& o) {
   screen.safeX = screen.safeY = 0;
   screen.safeWidth = static_cast<float>(o.screenWidth);
   screen.safeHeight = static_cast<float>(o.screenHeight);
-  world.setSettings(engine::SettingsStore::open(dataDirectory(o.dataDir) / engine::kSettingsFileName, &world.log(),
-                                                timestamp));
+  world.setSettings(
+      engine::SettingsStore::open(dataDirectory(o.dataDir) / engine::kSettingsFileName, &world.log(), timestamp));
   if (script) world.setInputSource(script.get());
   // Clicks and the @Name targets of input scripts need the interface from the start.
   engine::Interface::in(world);
@@ -143,9 +143,12 @@ int run(const app::RunOptions& o) {
 int main(int argc, char** argv) {
   app::Command cmd = app::parseCommandLine(argc, argv);
   switch (cmd.kind) {
-    case app::Command::Kind::Exit: return cmd.exitCode;
-    case app::Command::Kind::Settings: return settingsTool(cmd.settings);
-    case app::Command::Kind::Run: return run(cmd.run);
+    case app::Command::Kind::Exit:
+      return cmd.exitCode;
+    case app::Command::Kind::Settings:
+      return settingsTool(cmd.settings);
+    case app::Command::Kind::Run:
+      return run(cmd.run);
   }
   return 0;
 }

@@ -34,8 +34,11 @@ Command parseCommandLine(int argc, char** argv) {
   cli.set_help_flag("-h,--help", "Print this help and exit");
   cli.add_flag("--headless", o.headless, "Run without window, sound card or microphone, deterministically");
   cli.add_option("--scene", o.scene, "Start in this scene (name or build index)");
-  auto* frames = cli.add_option("--frames", o.frames, "Stop after N frames")->check(positive("a positive number of frames"));
-  cli.add_option("--seconds", o.seconds, "Stop after S seconds of frames")->check(positive("a positive number of seconds"))->excludes(frames);
+  auto* frames =
+      cli.add_option("--frames", o.frames, "Stop after N frames")->check(positive("a positive number of frames"));
+  cli.add_option("--seconds", o.seconds, "Stop after S seconds of frames")
+      ->check(positive("a positive number of seconds"))
+      ->excludes(frames);
   cli.add_option("--fps", o.fps, "Frames per second of a headless run")->check(CLI::Range(1.0, 1000.0));
   std::string screen;
   cli.add_option("--screen", screen, "Screen size WxH in pixels (headless default 1080x1920)");

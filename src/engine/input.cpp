@@ -7,10 +7,18 @@ namespace engine {
 std::optional<Key> keyFromName(std::string_view name) {
   if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return static_cast<Key>(name[0] - 'A');
   static const std::pair<std::string_view, Key> named[] = {
-      {"1", Key::Alpha1},          {"2", Key::Alpha2},   {"3", Key::Alpha3},
-      {"KeypadPlus", Key::KeypadPlus}, {"KeypadMinus", Key::KeypadMinus}, {"Minus", Key::Minus},
-      {"Up", Key::Up},             {"Down", Key::Down},  {"Left", Key::Left},
-      {"Right", Key::Right},       {"Space", Key::Space}, {"Escape", Key::Escape},
+      {"1", Key::Alpha1},
+      {"2", Key::Alpha2},
+      {"3", Key::Alpha3},
+      {"KeypadPlus", Key::KeypadPlus},
+      {"KeypadMinus", Key::KeypadMinus},
+      {"Minus", Key::Minus},
+      {"Up", Key::Up},
+      {"Down", Key::Down},
+      {"Left", Key::Left},
+      {"Right", Key::Right},
+      {"Space", Key::Space},
+      {"Escape", Key::Escape},
   };
   for (auto& [n, k] : named)
     if (n == name) return k;
@@ -88,8 +96,6 @@ void Input::keyUp(Key k) {
   s.held = false;
 }
 
-void Input::setAxis(std::string name, float value) {
-  axes_[std::move(name)] = std::clamp(value, -1.0f, 1.0f);
-}
+void Input::setAxis(std::string name, float value) { axes_[std::move(name)] = std::clamp(value, -1.0f, 1.0f); }
 
 }  // namespace engine

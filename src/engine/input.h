@@ -14,6 +14,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class Key {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha1, Alpha2, Alpha3,
@@ -22,6 +23,7 @@ enum class Key {
   Space, Escape,
   Count
 };
+// clang-format on
 // "A".."Z", "1", "2", "3", "KeypadPlus", "KeypadMinus", "Minus", "Up", "Down",
 // "Left", "Right", "Space", "Escape".
 std::optional<Key> keyFromName(std::string_view name);

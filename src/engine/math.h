@@ -63,17 +63,14 @@ struct Quat {
   }
   // z first, then x, then y.
   static Quat fromEuler(Vec3 degrees) {
-    return axisAngle({0, 1, 0}, degrees.y) * axisAngle({1, 0, 0}, degrees.x) *
-           axisAngle({0, 0, 1}, degrees.z);
+    return axisAngle({0, 1, 0}, degrees.y) * axisAngle({1, 0, 0}, degrees.x) * axisAngle({0, 0, 1}, degrees.z);
   }
   // Angles in [0, 360), the inverse of fromEuler.
   Vec3 toEuler() const;
 
   friend Quat operator*(Quat a, Quat b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
   }
   friend Vec3 operator*(Quat q, Vec3 v) {
     Vec3 u{q.x, q.y, q.z};
@@ -117,9 +114,7 @@ struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   constexpr Color() = default;
   constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
-  friend constexpr bool operator==(Color p, Color q) {
-    return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
-  }
+  friend constexpr bool operator==(Color p, Color q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; }
   static Color lerp(Color p, Color q, float t) {
     return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
   }

@@ -35,7 +35,9 @@ void Behaviour::registerCall(std::string name, std::function<void()> operation) 
   calls_[std::move(name)] = std::move(operation);
 }
 
-void Behaviour::invoke(std::string_view name, float delay) { world().internal().schedule(*this, name, delay, 0, false); }
+void Behaviour::invoke(std::string_view name, float delay) {
+  world().internal().schedule(*this, name, delay, 0, false);
+}
 void Behaviour::invokeRepeating(std::string_view name, float delay, float interval) {
   world().internal().schedule(*this, name, delay, interval, true);
 }
@@ -77,14 +79,18 @@ Vec3 SceneObject::position() const { return parent_ ? parent_->transformPoint(lo
 
 void SceneObject::setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
 
-Quat SceneObject::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
+Quat SceneObject::rotation() const {
+  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
 
 void SceneObject::setRotation(Quat q) {
   q = q.normalized();
   localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q;
 }
 
-Vec3 SceneObject::transformPoint(Vec3 local) const { return position() + rotation() * Vec3::scale(lossyScale(), local); }
+Vec3 SceneObject::transformPoint(Vec3 local) const {
+  return position() + rotation() * Vec3::scale(lossyScale(), local);
+}
 
 Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
   Vec3 s = lossyScale();

@@ -210,7 +210,7 @@ class SceneObject : public Lifetime {
   int layer_ = 0;
   bool active_ = true;
   bool survives_ = false;
-  bool destroyed_ = false;  // destruction requested; gone at the end of the frame
+  bool destroyed_ = false;     // destruction requested; gone at the end of the frame
   bool constructing_ = false;  // inside a build that has not ended yet
   Vec3 localPosition_;
   Quat localRotation_;

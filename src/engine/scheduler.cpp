@@ -110,10 +110,17 @@ void World::Internal::runTasks() {
     if (e.finished || e.running || e.suspendedAt >= frame) continue;
     bool due = false;
     switch (e.wait) {
-      case detail::TaskEntry::Wait::Frame: due = true; break;
-      case detail::TaskEntry::Wait::Seconds: due = now + kTimeSlack >= e.wakeTime; break;
-      case detail::TaskEntry::Wait::Until: due = e.condition && e.condition(); break;
-      case detail::TaskEntry::Wait::None: break;
+      case detail::TaskEntry::Wait::Frame:
+        due = true;
+        break;
+      case detail::TaskEntry::Wait::Seconds:
+        due = now + kTimeSlack >= e.wakeTime;
+        break;
+      case detail::TaskEntry::Wait::Until:
+        due = e.condition && e.condition();
+        break;
+      case detail::TaskEntry::Wait::None:
+        break;
     }
     if (due && !e.finished) resume(e);
   }
@@ -130,8 +137,7 @@ std::size_t World::Internal::liveTaskCount() const {
 
 // ============================================================== delayed calls
 
-void World::Internal::schedule(Behaviour& target, std::string_view name, float delay, float interval,
-                               bool repeating) {
+void World::Internal::schedule(Behaviour& target, std::string_view name, float delay, float interval, bool repeating) {
   if (!target.calls_.contains(name)) {
     assert(false && "invoke names an operation the behaviour never registered");
     world.log().write("invoke of the unregistered operation \"" + std::string(name) + "\" on \"" +
@@ -164,7 +170,8 @@ void World::Internal::runCalls() {
   for (auto& c : calls)
     if (!c->cancelled && now + kTimeSlack >= c->due) due.push_back(c.get());
   // Earliest first; calls due at the same moment in the order they were made.
-  std::sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
+  std::sort(due.begin(), due.end(),
+            [](auto* a, auto* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
   for (detail::PendingCall* c : due) {
     if (c->cancelled) continue;  // an earlier call of this frame cancelled it
     Behaviour& target = *c->target;

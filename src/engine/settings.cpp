@@ -35,8 +35,7 @@ std::unique_ptr<SettingsStore::Db> openChecked(const std::filesystem::path& file
   sqlite3_busy_timeout(db->handle, 2000);
   // WAL with full sync: each committed write is on disk when the call returns.
   if (!exec(db->handle, "PRAGMA journal_mode=WAL") || !exec(db->handle, "PRAGMA synchronous=FULL") ||
-      !exec(db->handle,
-            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)")) {
+      !exec(db->handle, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)")) {
     why = sqlite3_errmsg(db->handle);
     return nullptr;
   }

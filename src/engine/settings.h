@@ -50,7 +50,7 @@ class SettingsStore {
   const std::map<std::string, Value, std::less<>>& entries() const { return values_; }
   bool persistent() const { return db_ != nullptr; }
 
- struct Db;  // defined in the .cpp
+  struct Db;  // defined in the .cpp
 
  private:
   void write(std::string_view key, const Value& value);

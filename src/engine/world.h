@@ -125,8 +125,7 @@ class World {
   template <class T>
   T* findBehaviour() const {
     for (const auto& b : behaviours_)
-      if (auto* t = dynamic_cast<T*>(b); t && !b->object().destroyed() && b->object().activeInHierarchy())
-        return t;
+      if (auto* t = dynamic_cast<T*>(b); t && !b->object().destroyed() && b->object().activeInHierarchy()) return t;
     return nullptr;
   }
   template <class T>

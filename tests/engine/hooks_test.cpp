@@ -129,7 +129,8 @@ TEST_F(HooksTest, FirstFrameComesOnceBeforeTheFirstFrameHookAndNextFrameWhenEnab
   world.createObject("enabler").addComponent<Enabler>(journal);
   take();
   world.frame(kFrame);  // no fixed step yet at 60 fps
-  EXPECT_EQ(take(), (Journal{"early:first", "early:frame", "late:created", "late:enabled", "early:after", "early:gui"}));
+  EXPECT_EQ(take(),
+            (Journal{"early:first", "early:frame", "late:created", "late:enabled", "early:after", "early:gui"}));
   world.frame(kFrame);
   EXPECT_EQ(take(), (Journal{"late:first", "early:fixed", "late:fixed", "early:frame", "late:frame", "early:after",
                              "late:after", "early:gui", "late:gui"}));
@@ -149,9 +150,9 @@ TEST_F(HooksTest, OneFrameRunsItsStagesInTheContractOrder) {
   world.frame(kFrame);  // frame 2: the task; one fixed step (0.033 s have passed)
   take();
   world.frame(kFrame);
-  EXPECT_EQ(take(), (Journal{"service:input", "service:audio", "b:fixed", "service:physics", "service:contacts",
-                             "b:frame", "service:tweens", "b:after", "b:gui", "service:render", "b:disabled",
-                             "service:destroyed obj"}));
+  EXPECT_EQ(take(),
+            (Journal{"service:input", "service:audio", "b:fixed", "service:physics", "service:contacts", "b:frame",
+                     "service:tweens", "b:after", "b:gui", "service:render", "b:disabled", "service:destroyed obj"}));
   EXPECT_EQ(world.find("obj"), nullptr);
 }
 

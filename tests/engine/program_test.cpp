@@ -42,9 +42,15 @@ struct ProgramTest : ::testing::Test {
 }  // namespace
 
 TEST_F(ProgramTest, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
-  const char* cases[] = {"--headless --frames 0", "--headless --fps x", "--headless --screen 10by20",
-                         "--headless --frames 3 --seconds 1", "--headless --bogus", "--headless --scene Attic",
-                         "settings set-int Best many", "settings get", "--headless --input /no/such/file"};
+  const char* cases[] = {"--headless --frames 0",
+                         "--headless --fps x",
+                         "--headless --screen 10by20",
+                         "--headless --frames 3 --seconds 1",
+                         "--headless --bogus",
+                         "--headless --scene Attic",
+                         "settings set-int Best many",
+                         "settings get",
+                         "--headless --input /no/such/file"};
   for (const char* args : cases) {
     std::string out;
     EXPECT_EQ(run(std::string(args) + data(), &out), 2) << args;

@@ -1,6 +1,5 @@
 // Input scripts: parsing, timing, and targets.
 #include "engine/backends/input_script.h"
-
 #include "fixture.h"
 
 using namespace engine;
@@ -68,15 +67,16 @@ TEST(ScriptParse, MalformedLinesAreReportedWithTheirNumber) {
 
 TEST_F(ScriptTest, EventsLandOnTheirFramesRelativeLinesCountFromThePreviousOne) {
   world.createObject("log").addComponent<PointerLog>(journal);
-  play("2 tap 10 20   # down now, up next frame\n"
-       "+3 drag 0 0 30 60 3\n"
-       "+6 key Up tap\n"
-       "+0 touch2 down 5 5\n"
-       "12 axis Vertical -0.5\n");
+  play(
+      "2 tap 10 20   # down now, up next frame\n"
+      "+3 drag 0 0 30 60 3\n"
+      "+6 key Up tap\n"
+      "+0 touch2 down 5 5\n"
+      "12 axis Vertical -0.5\n");
   frames(14);
-  EXPECT_EQ(take(), (std::vector<std::string>{"2:down(10,20)", "3:up(10,20)", "5:down(0,0)", "6:move(10,20)",
-                                               "7:move(20,40)", "8:move(30,60)", "9:up(30,60)", "11:key",
-                                               "11:touch2", "axis"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"2:down(10,20)", "3:up(10,20)", "5:down(0,0)", "6:move(10,20)", "7:move(20,40)",
+                                      "8:move(30,60)", "9:up(30,60)", "11:key", "11:touch2", "axis"}));
   EXPECT_TRUE(script->finished());
 }
 

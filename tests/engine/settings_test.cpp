@@ -1,14 +1,13 @@
 // The settings store: values, durability across a hard kill, broken files.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-
-#include <sqlite3.h>
 
 #include "engine/engine.h"
 
@@ -32,7 +31,9 @@ struct SettingsTest : ::testing::Test {
     log.setQuiet(true);
   }
   ~SettingsTest() override { fs::remove_all(dir); }
-  std::unique_ptr<SettingsStore> open() { return SettingsStore::open(file, &log, [] { return std::string("stamp"); }); }
+  std::unique_ptr<SettingsStore> open() {
+    return SettingsStore::open(file, &log, [] { return std::string("stamp"); });
+  }
 };
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST_F(TransformTest, EulerAnglesApplyZThenXThenYAndReadBack) {
   Quat composed = Quat::fromEuler({0, 40, 0}) * Quat::fromEuler({30, 0, 0}) * Quat::fromEuler({0, 0, 50});
   expectNear(q * Vec3{1, 2, 3}, composed * Vec3{1, 2, 3});
   const Vec3 cases[] = {{30, 40, 50}, {0, 270, 0}, {350, 10, 200}, {90, 30, 0}};
-  for (Vec3 e : cases) expectNear(Quat::fromEuler(Quat::fromEuler(e).toEuler()) * Vec3{1, 2, 3}, Quat::fromEuler(e) * Vec3{1, 2, 3});
+  for (Vec3 e : cases)
+    expectNear(Quat::fromEuler(Quat::fromEuler(e).toEuler()) * Vec3{1, 2, 3}, Quat::fromEuler(e) * Vec3{1, 2, 3});
   expectNear(Quat::fromEuler({350, 10, 200}).toEuler(), {350, 10, 200}, 1e-3f);
 }
 

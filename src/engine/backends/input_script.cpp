@@ -88,10 +88,14 @@ std::vector<ScriptLine> parseInputScript(const std::string& text) {
     } else if (ev == "touch2") {
       if (i >= w.size()) fail(number, "touch2 needs down, move or up");
       const std::string phase = w[i++];
-      if (phase == "down") l.kind = ScriptLine::Kind::Touch2Down;
-      else if (phase == "move") l.kind = ScriptLine::Kind::Touch2Move;
-      else if (phase == "up") l.kind = ScriptLine::Kind::Touch2Up;
-      else fail(number, "touch2 needs down, move or up");
+      if (phase == "down")
+        l.kind = ScriptLine::Kind::Touch2Down;
+      else if (phase == "move")
+        l.kind = ScriptLine::Kind::Touch2Move;
+      else if (phase == "up")
+        l.kind = ScriptLine::Kind::Touch2Up;
+      else
+        fail(number, "touch2 needs down, move or up");
       l.from = parseTarget(w, i, number);
     } else if (ev == "key") {
       if (i + 1 >= w.size()) fail(number, "key needs a name and down, up or tap");
@@ -100,10 +104,14 @@ std::vector<ScriptLine> parseInputScript(const std::string& text) {
       l.key = *key;
       const std::string action = w[i + 1];
       i += 2;
-      if (action == "down") l.kind = ScriptLine::Kind::KeyDown;
-      else if (action == "up") l.kind = ScriptLine::Kind::KeyUp;
-      else if (action == "tap") l.kind = ScriptLine::Kind::KeyTap;
-      else fail(number, "key needs down, up or tap");
+      if (action == "down")
+        l.kind = ScriptLine::Kind::KeyDown;
+      else if (action == "up")
+        l.kind = ScriptLine::Kind::KeyUp;
+      else if (action == "tap")
+        l.kind = ScriptLine::Kind::KeyTap;
+      else
+        fail(number, "key needs down, up or tap");
     } else if (ev == "axis") {
       if (i + 1 >= w.size() || w[i] != "Vertical") fail(number, "axis needs Vertical and a value");
       l.kind = ScriptLine::Kind::Axis;
@@ -152,9 +160,15 @@ void InputScript::sample(World& world, Input& input) {
   });
   for (const Pending& p : due) {
     switch (p.what) {
-      case Pending::What::PointerMove: input.pointerMove(p.point); break;
-      case Pending::What::PointerUp: input.pointerUp(p.point); break;
-      case Pending::What::KeyUp: input.keyUp(p.key); break;
+      case Pending::What::PointerMove:
+        input.pointerMove(p.point);
+        break;
+      case Pending::What::PointerUp:
+        input.pointerUp(p.point);
+        break;
+      case Pending::What::KeyUp:
+        input.keyUp(p.key);
+        break;
     }
   }
 
@@ -214,14 +228,21 @@ bool InputScript::run(World& world, Input& input, const ScriptLine& line, int fr
       pending_.push_back({frame + line.frames + 1, Pending::What::PointerUp, *b});
       return true;
     }
-    case K::KeyDown: input.keyDown(line.key); return true;
-    case K::KeyUp: input.keyUp(line.key); return true;
+    case K::KeyDown:
+      input.keyDown(line.key);
+      return true;
+    case K::KeyUp:
+      input.keyUp(line.key);
+      return true;
     case K::KeyTap:
       input.keyDown(line.key);
       pending_.push_back({frame + 1, Pending::What::KeyUp, {}, line.key});
       return true;
-    case K::Axis: input.setAxis(line.name, line.value); return true;
-    case K::WaitScene: return true;
+    case K::Axis:
+      input.setAxis(line.name, line.value);
+      return true;
+    case K::WaitScene:
+      return true;
   }
   return true;
 }

@@ -32,7 +32,21 @@ struct ScriptTarget {
 };
 
 struct ScriptLine {
-  enum class Kind { Down, Move, Up, Touch2Down, Touch2Move, Touch2Up, KeyDown, KeyUp, KeyTap, Axis, Tap, Drag, WaitScene };
+  enum class Kind {
+    Down,
+    Move,
+    Up,
+    Touch2Down,
+    Touch2Move,
+    Touch2Up,
+    KeyDown,
+    KeyUp,
+    KeyTap,
+    Axis,
+    Tap,
+    Drag,
+    WaitScene
+  };
   int lineNumber = 0;
   bool relative = true;
   int frame = 0;  // absolute frame, or frames after the previous line
