@@ -1,0 +1,184 @@
+#include "adservice/adservice.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "adservice/house_network.h"
+
+namespace adservice {
+
+// ================================================================ the queue
+
+void EventQueue::post(std::string name, Delivery deliver) {
+  std::lock_guard lock(mutex_);
+  posted_.push_back({std::move(name), std::move(deliver)});
+}
+
+std::vector<EventQueue::Posted> EventQueue::take() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(posted_, {});
+}
+
+// ============================================================== the service
+
+AdService::AdService(engine::World& world)
+    : world_(world), backend_(std::make_unique<detail::HouseNetwork>(world, queue_, HouseAdsConfig{})) {}
+
+AdService::~AdService() = default;
+
+AdService& AdService::in(engine::World& world) {
+  if (AdService* s = world.service<AdService>()) return *s;
+  return world.addService<AdService>(world);
+}
+
+void AdService::useBackend(std::unique_ptr<Backend> backend) {
+  queue_.take();
+  backend_ = std::move(backend);
+}
+
+void AdService::init(std::string_view appKey) {
+  // The key itself stays out of every record.
+  world_.trace().event("ad").field("op", "init").field("key_chars", static_cast<int>(appKey.size()));
+  backend_->init(appKey);
+}
+
+void AdService::validateIntegration() {
+  world_.trace().event("ad").field("op", "validateIntegration");
+  backend_->validateIntegration();
+}
+
+void AdService::setMetaData(std::string_view key, std::string_view value) {
+  world_.trace().event("ad").field("op", "setMetaData").field("key", key).field("value", value);
+  backend_->setMetaData(key, value);
+}
+
+void AdService::loadBanner(BannerSize size, BannerPosition position) {
+  world_.trace()
+      .event("ad")
+      .field("op", "loadBanner")
+      .field("width", size.width)
+      .field("height", size.height)
+      .field("position", position == BannerPosition::Top ? "top" : "bottom");
+  backend_->loadBanner(size, position);
+}
+
+void AdService::loadInterstitial() {
+  world_.trace().event("ad").field("op", "loadInterstitial");
+  backend_->loadInterstitial();
+}
+
+bool AdService::isInterstitialReady() {
+  const bool ready = backend_->isInterstitialReady();
+  world_.trace().event("ad").field("op", "isInterstitialReady").field("result", ready);
+  return ready;
+}
+
+void AdService::showInterstitial() {
+  world_.trace().event("ad").field("op", "showInterstitial");
+  backend_->showInterstitial();
+}
+
+void AdService::loadRewardedVideo() {
+  world_.trace().event("ad").field("op", "loadRewardedVideo");
+  backend_->loadRewardedVideo();
+}
+
+bool AdService::isRewardedVideoAvailable() {
+  const bool available = backend_->isRewardedVideoAvailable();
+  world_.trace().event("ad").field("op", "isRewardedVideoAvailable").field("result", available);
+  return available;
+}
+
+void AdService::showRewardedVideo() {
+  world_.trace().event("ad").field("op", "showRewardedVideo");
+  backend_->showRewardedVideo();
+}
+
+void AdService::setPaused(bool paused) {
+  world_.trace().event("ad").field("op", "setPaused").field("paused", paused);
+  backend_->setPaused(paused);
+}
+
+void AdService::processInput() {
+  backend_->advance(world_.time().unscaledDeltaTime);
+  // What a handler posts while this runs (a new load, say) waits for the
+  // next frame: one delivery a frame, and never a nested one.
+  for (auto& posted : queue_.take()) {
+    world_.trace().event("ad_event").field("name", posted.name);
+    posted.deliver(events_);
+  }
+}
+
+// ========================================================== the house network
+
+namespace {
+
+bool parseNumber(std::string_view text, float& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string shortest(float v) {
+  char buf[32];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
+}
+
+}  // namespace
+
+std::optional<HouseAdsConfig> parseHouseAdsConfig(std::string_view text, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<HouseAdsConfig> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  HouseAdsConfig config;
+  std::set<std::string, std::less<>> seen;
+  if (trimmed(text).empty()) return config;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    const std::string_view item = text.substr(start, comma - start);
+    start = comma + 1;
+
+    const std::size_t eq = item.find('=');
+    if (eq == std::string_view::npos) return fail("ads: \"" + trimmed(item) + "\" is not key=value");
+    const std::string key = trimmed(item.substr(0, eq));
+    const std::string valueText = trimmed(item.substr(eq + 1));
+    if (!seen.insert(key).second) return fail("ads: \"" + key + "\" given twice");
+
+    float value = 0;
+    if (!parseNumber(valueText, value)) return fail("ads: \"" + valueText + "\" is not a number for " + key);
+    if (key == "fill" || key == "fail") {
+      if (value < 0 || value > 1) return fail("ads: " + key + " is a chance, 0 to 1");
+      (key == "fill" ? config.fill : config.fail) = value;
+    } else if (key == "load" || key == "length") {
+      if (value < 0) return fail("ads: " + key + " is seconds, 0 or more");
+      (key == "load" ? config.load : config.length) = value;
+    } else {
+      return fail("ads: unknown key \"" + key + "\" (fill, load, fail, length)");
+    }
+  }
+  return config;
+}
+
+std::string formatHouseAdsConfig(const HouseAdsConfig& c) {
+  return "fill=" + shortest(c.fill) + ",load=" + shortest(c.load) + ",fail=" + shortest(c.fail) +
+         ",length=" + shortest(c.length);
+}
+
+AdService& installHouseAds(engine::World& world, const HouseAdsConfig& config) {
+  AdService& service = AdService::in(world);
+  service.useBackend(std::make_unique<detail::HouseNetwork>(world, service.queue(), config));
+  return service;
+}
+
+}  // namespace adservice
