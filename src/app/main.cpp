@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "adservice/adservice.h"
 #include "app/options.h"
 #include "engine/backends/input_script.h"
 #include "engine/engine.h"
@@ -92,6 +93,16 @@ int run(const app::RunOptions& o) {
     }
   }
 
+  std::optional<adservice::HouseAdsConfig> ads;
+  if (!o.ads.empty()) {
+    std::string why;
+    ads = adservice::parseHouseAdsConfig(o.ads, &why);
+    if (!ads) {
+      std::fprintf(stderr, "pricklet: --%s\n", why.c_str());
+      return kBadArguments;
+    }
+  }
+
   engine::World world;
   if (!o.traceFile.empty() && !world.trace().open(o.traceFile)) {
     std::fprintf(stderr, "pricklet: cannot write the trace to %s\n", o.traceFile.c_str());
@@ -109,6 +120,7 @@ int run(const app::RunOptions& o) {
   if (script) world.setInputSource(script.get());
   // Clicks and the @Name targets of input scripts need the interface from the start.
   engine::Interface::in(world);
+  if (ads) adservice::installHouseAds(world, *ads);
   scenes::registerAll(world);
 
   bool loaded = false;

@@ -46,6 +46,7 @@ Command parseCommandLine(int argc, char** argv) {
   cli.add_option("--trace", o.traceFile, "Write the trace of engine events (JSON lines) to FILE");
   cli.add_option("--data-dir", o.dataDir, "Keep the settings store in DIR");
   cli.add_option("--seed", o.seed, "Seed of the random-number service");
+  cli.add_option("--ads", o.ads, "House ads: fill=CHANCE,load=SECONDS,fail=CHANCE,length=SECONDS");
 
   auto* settings = cli.add_subcommand("settings", "Read or change the settings store");
   settings->add_option("action", s.action, "list | get KEY | set-int KEY N | set-text KEY TEXT | reset")

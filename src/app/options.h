@@ -18,6 +18,7 @@ struct RunOptions {
   std::string traceFile;
   std::string dataDir;
   std::optional<std::uint64_t> seed;
+  std::string ads;  // the house ad network's settings, e.g. fill=1,load=0.5,fail=0,length=3
 };
 
 struct SettingsCommand {
