@@ -1,0 +1,42 @@
+// The animation clock: advances animators, particle effects and video players
+// in game time. It runs in the tween stage (after behaviours and frame tasks,
+// before the after-frame hooks and the picture) because that stage is the one
+// that gets the scaled frame duration after gameplay has had its say for the
+// frame, and it runs headless too, where render() has nothing to draw.
+#pragma once
+
+#include <vector>
+
+#include "engine/world.h"
+
+namespace engine {
+
+class Animator;
+class ParticleEffect;
+class VideoPlayer;
+
+namespace detail {
+
+class AnimationClock : public Service {
+ public:
+  static AnimationClock& in(World& world);
+
+  void add(Animator* a) { animators_.push_back(a); }
+  void add(ParticleEffect* p) { particles_.push_back(p); }
+  void add(VideoPlayer* v) { videos_.push_back(v); }
+  void remove(Animator* a) { std::erase(animators_, a); }
+  void remove(ParticleEffect* p) { std::erase(particles_, p); }
+  void remove(VideoPlayer* v) { std::erase(videos_, v); }
+
+  void advanceTweens(float dt) override;
+  int nextVideoId() { return ++videoIds_; }
+
+ private:
+  int videoIds_ = 0;
+  std::vector<Animator*> animators_;
+  std::vector<ParticleEffect*> particles_;
+  std::vector<VideoPlayer*> videos_;
+};
+
+}  // namespace detail
+}  // namespace engine

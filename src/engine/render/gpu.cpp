@@ -1,0 +1,571 @@
+#include "engine/render/gpu.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "engine/interface/camera.h"
+#include "engine/interface/gui.h"
+#include "engine/interface/interface.h"
+#include "engine/interface/ui.h"
+
+namespace engine::detail {
+
+static_assert(sizeof(Mesh::Vertex) == 8 * sizeof(float), "vertices are uploaded as they are");
+
+// ================================================================ matrices
+
+Mat4 multiply(const Mat4& a, const Mat4& b) {
+  Mat4 r{};
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 4; ++row) {
+      float s = 0;
+      for (int k = 0; k < 4; ++k)
+        s += a[static_cast<std::size_t>(k * 4 + row)] * b[static_cast<std::size_t>(c * 4 + k)];
+      r[static_cast<std::size_t>(c * 4 + row)] = s;
+    }
+  return r;
+}
+
+Mat4 trs(Vec3 t, Quat q, Vec3 s) {
+  Vec3 x = q * Vec3{1, 0, 0} * s.x, y = q * Vec3{0, 1, 0} * s.y, z = q * Vec3{0, 0, 1} * s.z;
+  return {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, t.x, t.y, t.z, 1};
+}
+
+Mat4 ortho(float l, float r, float b, float t) {
+  return {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0, -(r + l) / (r - l), -(t + b) / (t - b), 0, 1};
+}
+
+namespace {
+
+Mat4 worldMatrix(const SceneObject& o, Vec3 extraScale = {1, 1, 1}) {
+  return trs(o.position(), o.rotation(), Vec3::scale(o.lossyScale(), extraScale));
+}
+
+// The normals' matrix: the rotation with the inverse scale, as a 3x3.
+std::array<float, 9> normalMatrix(const SceneObject& o) {
+  Quat q = o.rotation();
+  Vec3 s = o.lossyScale();
+  auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1 / v : 0.0f; };
+  Vec3 x = q * Vec3{1, 0, 0} * inv(s.x), y = q * Vec3{0, 1, 0} * inv(s.y), z = q * Vec3{0, 0, 1} * inv(s.z);
+  return {x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z};
+}
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat3 uNormal;
+uniform vec4 uUv;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  gl_Position = uMvp * vec4(aPos, 1.0);
+  vNormal = uNormal * aNormal;
+  vUv = uUv.xy + aUv * uUv.zw;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uLight;
+uniform float uAmbient;
+uniform float uDiffuse;
+uniform int uLit;
+out vec4 frag;
+void main() {
+  vec4 c = uColor * texture(uTex, vUv);
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    c.rgb *= uAmbient + uDiffuse * max(dot(n, -uLight), 0.0);
+  }
+  frag = c;
+}
+)";
+
+unsigned compile(unsigned kind, const char* source) {
+  unsigned s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  int ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    std::fprintf(stderr, "pricklet: shader: %s\n", log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned uploadTexture(const Bitmap& b) {
+  unsigned id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, b.rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+// The fonts the game is drawn with; the first that opens is used.
+const char* kFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+}  // namespace
+
+// ===================================================================== gpu
+
+Gpu::Gpu(unsigned target) : target_(target) {
+  if (epoxy_gl_version() < 33) {
+    std::fprintf(stderr, "pricklet: OpenGL 3.3 is needed, the context has %d.%d\n", epoxy_gl_version() / 10,
+                 epoxy_gl_version() % 10);
+    return;
+  }
+  if (!buildPrograms()) return;
+  Bitmap white(1, 1);
+  white_ = uploadTexture(white);
+  quad_ = upload(Mesh::make(Shape::quad()));
+  ok_ = true;
+}
+
+Gpu::~Gpu() {
+  // GL objects go with release() while the context is current; fonts here.
+  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+  if (ttf_) TTF_Quit();
+}
+
+void Gpu::release() {
+  auto freeMesh = [](GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  };
+  for (auto& [k, m] : meshes_) freeMesh(m);
+  meshes_.clear();
+  if (quad_.vao) freeMesh(quad_);
+  quad_ = {};
+  for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+  textures_.clear();
+  for (auto& [k, t] : texts_) glDeleteTextures(1, &t.id);
+  texts_.clear();
+  if (white_) glDeleteTextures(1, &white_);
+  if (dot_) glDeleteTextures(1, &dot_);
+  white_ = dot_ = 0;
+  if (lit_.id) glDeleteProgram(lit_.id);
+  lit_ = {};
+  ok_ = false;
+}
+
+bool Gpu::buildPrograms() {
+  unsigned vs = compile(GL_VERTEX_SHADER, kLitVertex), fs = compile(GL_FRAGMENT_SHADER, kLitFragment);
+  if (!vs || !fs) return false;
+  unsigned p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  int ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    glDeleteProgram(p);
+    return false;
+  }
+  lit_.id = p;
+  lit_.mvp = glGetUniformLocation(p, "uMvp");
+  lit_.normal = glGetUniformLocation(p, "uNormal");
+  lit_.color = glGetUniformLocation(p, "uColor");
+  lit_.tex = glGetUniformLocation(p, "uTex");
+  lit_.light = glGetUniformLocation(p, "uLight");
+  lit_.ambient = glGetUniformLocation(p, "uAmbient");
+  lit_.diffuse = glGetUniformLocation(p, "uDiffuse");
+  lit_.lit = glGetUniformLocation(p, "uLit");
+  lit_.uv = glGetUniformLocation(p, "uUv");
+  // Sprites, particles and the interface use the same program, unlit.
+  flat_ = lit_;
+  return true;
+}
+
+Gpu::GpuMesh Gpu::upload(const Mesh& mesh) {
+  GpuMesh g;
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Mesh::Vertex)),
+               mesh.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &g.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Mesh::Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glBindVertexArray(0);
+  g.count = static_cast<int>(mesh.indices.size());
+  return g;
+}
+
+const Gpu::GpuMesh& Gpu::meshFor(const MeshRenderer& m) {
+  const Shape& s = m.shape();
+  auto key = std::tuple{static_cast<int>(s.kind), s.rounding, s.segments};
+  auto it = meshes_.find(key);
+  if (it == meshes_.end()) it = meshes_.emplace(key, upload(m.mesh())).first;
+  return it->second;
+}
+
+unsigned Gpu::texture(World& world, const std::string& name, int* width, int* height) {
+  if (name.empty()) return white_;
+  auto& lib = Textures::in(world);
+  const Bitmap* b = lib.find(name);
+  auto it = textures_.find(name);
+  if (!b || b->empty()) {
+    if (it != textures_.end()) {
+      glDeleteTextures(1, &it->second.id);
+      textures_.erase(it);
+    }
+    return white_;
+  }
+  std::uint64_t version = lib.version(name);
+  if (it == textures_.end()) {
+    it = textures_.emplace(name, GpuTexture{uploadTexture(*b), version, b->width, b->height}).first;
+  } else if (it->second.version != version) {
+    GpuTexture& t = it->second;
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (t.width == b->width && t.height == b->height)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, b->width, b->height, GL_RGBA, GL_UNSIGNED_BYTE, b->rgba.data());
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b->width, b->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, b->rgba.data());
+    t.version = version;
+    t.width = b->width;
+    t.height = b->height;
+  }
+  if (width) *width = it->second.width;
+  if (height) *height = it->second.height;
+  return it->second.id;
+}
+
+unsigned Gpu::softDot() {
+  if (!dot_) {
+    // The default particle: a round dot with a soft rim.
+    const int n = 32;
+    Bitmap b(n, n, {1, 1, 1, 0});
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+        float d = std::sqrt(dx * dx + dy * dy);
+        b.setPixel(x, y, {1, 1, 1, std::clamp((1 - d) * 4, 0.0f, 1.0f)});
+      }
+    dot_ = uploadTexture(b);
+  }
+  return dot_;
+}
+
+void Gpu::drawFrame(World& world, Renderer& renderer) {
+  ++frame_;
+  screenW_ = std::max(world.screen().width, 1);
+  screenH_ = std::max(world.screen().height, 1);
+  screen_ = ortho(0, static_cast<float>(screenW_), 0, static_cast<float>(screenH_));
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, screenW_, screenH_);
+  glDepthMask(GL_TRUE);
+  Color e = renderer.emptyColor();
+  glClearColor(e.r, e.g, e.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+
+  glUseProgram(lit_.id);
+  glUniform1i(lit_.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  Vec3 l = renderer.lighting().direction.normalized();
+  glUniform3f(lit_.light, l.x, l.y, l.z);
+  glUniform1f(lit_.ambient, renderer.lighting().ambient);
+  glUniform1f(lit_.diffuse, renderer.lighting().diffuse);
+  glUniform4f(lit_.uv, 0, 0, 1, 1);
+
+  for (Camera* c : Camera::allByDepth(world)) drawCamera(world, renderer, *c);
+
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, screenW_, screenH_);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUniform1i(flat_.lit, 0);
+  if (world.service<Interface>()) drawInterface(world);
+  if (world.service<Gui>()) drawGui(world);
+
+  // Texts not drawn for a while go.
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastUsed > 120) {
+      glDeleteTextures(1, &it->second.id);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  glBindVertexArray(0);
+}
+
+void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
+  Rect px = camera.pixelRect();
+  auto x = static_cast<int>(std::lround(px.x)), y = static_cast<int>(std::lround(px.y));
+  auto w = static_cast<int>(std::lround(px.width)), h = static_cast<int>(std::lround(px.height));
+  if (w <= 0 || h <= 0) return;
+  glViewport(x, y, w, h);
+  glScissor(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  if (camera.clearFlags() == Camera::ClearFlags::ColorAndDepth) {
+    Color bg = camera.backgroundColor();
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  const Mat4 vp = multiply(camera.projectionMatrix(), camera.viewMatrix());
+  const std::uint32_t mask = camera.cullingMask();
+  const SceneObject& eye = camera.object();
+  const Vec3 eyePos = eye.position(), eyeFwd = eye.forward();
+  auto visible = [&](const SceneObject& o) { return (mask >> o.layer()) & 1u; };
+
+  struct Blended {
+    int order;
+    float depth;
+    const MeshRenderer* mesh;
+    const SpriteRenderer* sprite;
+  };
+  std::vector<Blended> blended;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  auto drawMesh = [&](const MeshRenderer& m) {
+    const SceneObject& o = m.object();
+    Mat4 mvp = multiply(vp, worldMatrix(o));
+    auto nm = normalMatrix(o);
+    glUniformMatrix4fv(lit_.mvp, 1, GL_FALSE, mvp.data());
+    glUniformMatrix3fv(lit_.normal, 1, GL_FALSE, nm.data());
+    Color c = m.materialColor();
+    glUniform4f(lit_.color, c.r, c.g, c.b, c.a);
+    glUniform1i(lit_.lit, m.lit() ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture(world, m.texture()));
+    const GpuMesh& g = meshFor(m);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  };
+  for (const MeshRenderer* m : renderer.meshes()) {
+    if (!m->isActiveAndEnabled() || !visible(m->object())) continue;
+    if (m->materialColor().a < 0.999f) {
+      blended.push_back({0, Vec3::dot(m->object().position() - eyePos, eyeFwd), m, nullptr});
+      continue;
+    }
+    drawMesh(*m);
+  }
+  for (const SpriteRenderer* s : renderer.sprites())
+    if (s->isActiveAndEnabled() && visible(s->object()))
+      blended.push_back({s->sortingOrder(), Vec3::dot(s->object().position() - eyePos, eyeFwd), nullptr, s});
+
+  // Far to near within a sorting order, so see-through things cover what is behind them.
+  std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+    return a.order != b.order ? a.order < b.order : a.depth > b.depth;
+  });
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  const std::array<float, 9> identity3{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (const Blended& b : blended) {
+    if (b.mesh) {
+      drawMesh(*b.mesh);
+      continue;
+    }
+    const SpriteRenderer& s = *b.sprite;
+    int tw = 0, th = 0;
+    unsigned tex = texture(world, s.texture(), &tw, &th);
+    Vec2 size = s.size();
+    if (size.x <= 0 || size.y <= 0) size = tw > 0 ? Vec2{tw / 100.0f, th / 100.0f} : Vec2{1, 1};
+    Mat4 mvp = multiply(vp, worldMatrix(s.object(), {s.flipX() ? -size.x : size.x, size.y, 1}));
+    glUniformMatrix4fv(lit_.mvp, 1, GL_FALSE, mvp.data());
+    glUniformMatrix3fv(lit_.normal, 1, GL_FALSE, identity3.data());
+    Color c = s.color();
+    glUniform4f(lit_.color, c.r, c.g, c.b, c.a);
+    glUniform1i(lit_.lit, 0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindVertexArray(quad_.vao);
+    glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
+  }
+
+  // Particles face the camera.
+  const Vec3 right = eye.right(), up = eye.up(), fwd = eyeFwd;
+  glUniform1i(lit_.lit, 0);
+  glUniformMatrix3fv(lit_.normal, 1, GL_FALSE, identity3.data());
+  glBindVertexArray(quad_.vao);
+  for (const ParticleEffect* p : renderer.particleEffects()) {
+    if (!p->isActiveAndEnabled() || !visible(p->object()) || p->particles().empty()) continue;
+    glBindTexture(GL_TEXTURE_2D, p->texture().empty() ? softDot() : texture(world, p->texture()));
+    for (const auto& q : p->particles()) {
+      Vec3 r = right * q.size, u = up * q.size;
+      Mat4 model{r.x,   r.y,   r.z,   0, u.x,          u.y,          u.z,          0,
+                 fwd.x, fwd.y, fwd.z, 0, q.position.x, q.position.y, q.position.z, 1};
+      Mat4 mvp = multiply(vp, model);
+      float alpha = q.color.a * (p->fadeOut() ? std::clamp(1 - q.age / q.lifetime, 0.0f, 1.0f) : 1.0f);
+      glUniformMatrix4fv(lit_.mvp, 1, GL_FALSE, mvp.data());
+      glUniform4f(lit_.color, q.color.r, q.color.g, q.color.b, alpha);
+      glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
+    }
+  }
+  glDepthMask(GL_TRUE);
+}
+
+void Gpu::drawRect(Rect r, Color c, unsigned tex, float uScale) {
+  if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+  Mat4 model = trs({r.x + r.width / 2, r.y + r.height / 2, 0}, {}, {r.width, r.height, 1});
+  Mat4 mvp = multiply(screen_, model);
+  glUniformMatrix4fv(flat_.mvp, 1, GL_FALSE, mvp.data());
+  glUniform4f(flat_.color, c.r, c.g, c.b, c.a);
+  glUniform4f(flat_.uv, 0, 0, uScale, 1);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glBindVertexArray(quad_.vao);
+  glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
+  glUniform4f(flat_.uv, 0, 0, 1, 1);
+}
+
+TTF_Font* Gpu::font(int pixelSize) {
+  auto it = fonts_.find(pixelSize);
+  if (it != fonts_.end()) return it->second;
+  if (fontMissing_) return nullptr;
+  if (!ttf_) {
+    if (TTF_Init() != 0) {
+      fontMissing_ = true;
+      return nullptr;
+    }
+    ttf_ = true;
+  }
+  TTF_Font* f = nullptr;
+  for (const char* path : kFonts)
+    if ((f = TTF_OpenFont(path, pixelSize))) break;
+  if (!f) {
+    std::fprintf(stderr, "pricklet: no font found (fonts-dejavu-core); texts are not drawn\n");
+    fontMissing_ = true;
+    return nullptr;
+  }
+  fonts_[pixelSize] = f;
+  return f;
+}
+
+void Gpu::drawText(const std::string& text, Rect r, float pixelSize, Color c, Align align) {
+  if (text.empty() || c.a <= 0 || r.width <= 0) return;
+  const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 400);
+  const int wrap = std::max(static_cast<int>(r.width), 1);
+  auto key = std::tuple{text, size, wrap, static_cast<int>(align)};
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    TTF_Font* f = font(size);
+    if (!f) return;
+    TTF_SetFontWrappedAlign(f, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                               : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                       : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+    if (!s) return;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return;
+    Bitmap b;
+    b.width = rgba->w;
+    b.height = rgba->h;
+    b.rgba.resize(static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height) * 4);
+    for (int y = 0; y < b.height; ++y)
+      std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, b.width * 4,
+                  b.rgba.begin() + static_cast<std::ptrdiff_t>(y) * b.width * 4);
+    SDL_FreeSurface(rgba);
+    it = texts_.emplace(key, TextTexture{uploadTexture(b), b.width, b.height, frame_}).first;
+  }
+  TextTexture& t = it->second;
+  t.lastUsed = frame_;
+  const auto w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+  float x = align == Align::Left ? r.x : align == Align::Right ? r.x + r.width - w : r.x + (r.width - w) / 2;
+  float y = r.y + (r.height - h) / 2;
+  drawRect({std::round(x), std::round(y), w, h}, c, t.id);
+}
+
+void Gpu::drawInterface(World& world) {
+  // A button that cannot be pressed looks faded.
+  const Color kDisabled{0.78f, 0.78f, 0.78f, 0.5f};
+  auto tint = [](Color a, Color b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; };
+  for (UIElement* e : Interface::in(world).elementsInDrawOrder()) {
+    const SceneObject& o = e->object();
+    const Button* button = o.getComponent<Button>();
+    const bool faded = button && !button->interactable();
+    const Rect r = e->screenRect();
+    if (const Image* img = o.getComponent<Image>(); img && img->isActiveAndEnabled()) {
+      Color c = faded ? tint(img->color(), kDisabled) : img->color();
+      float fill = std::clamp(img->fillAmount(), 0.0f, 1.0f);
+      drawRect({r.x, r.y, r.width * fill, r.height}, c, texture(world, img->sprite()), fill);
+    }
+    if (const Text* t = o.getComponent<Text>(); t && t->isActiveAndEnabled()) {
+      const Canvas* canvas = e->canvas();
+      float scale = canvas ? canvas->scaleFactor() : 1.0f;
+      Align a = t->alignment() == Text::Alignment::Left    ? Align::Left
+                : t->alignment() == Text::Alignment::Right ? Align::Right
+                                                           : Align::Center;
+      drawText(t->text(), r, t->fontSize() * scale, faded ? tint(t->color(), kDisabled) : t->color(), a);
+    }
+  }
+}
+
+void Gpu::drawGui(World& world) {
+  for (const GuiCommand& cmd : Gui::in(world).commands()) {
+    const Rect& r = cmd.screenRect;
+    float size = std::clamp(r.height * 0.5f, 10.0f, 40.0f);
+    if (cmd.kind == GuiCommand::Kind::Button) {
+      drawRect(r, {0.15f, 0.15f, 0.15f, 0.85f}, white_);
+      drawText(cmd.text, r, size, {1, 1, 1, 1}, Align::Center);
+    } else {
+      drawText(cmd.text, r, size, {1, 1, 1, 1}, Align::Left);
+    }
+  }
+}
+
+Bitmap Gpu::read(int width, int height) const {
+  Bitmap b;
+  if (width <= 0 || height <= 0) return b;
+  b.width = width;
+  b.height = height;
+  b.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  std::vector<std::uint8_t> rows(b.rgba.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL's rows start at the bottom; a bitmap's at the top.
+  const auto stride = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * stride), stride,
+                b.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride));
+  return b;
+}
+
+}  // namespace engine::detail

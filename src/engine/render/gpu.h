@@ -1,0 +1,92 @@
+// The GL side of the renderer. Internal to the render library.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "engine/render/render.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Camera;
+
+namespace detail {
+
+using Mat4 = std::array<float, 16>;  // column major
+
+Mat4 multiply(const Mat4& a, const Mat4& b);
+// Translation, rotation and scale.
+Mat4 trs(Vec3 t, Quat r, Vec3 s);
+Mat4 ortho(float left, float right, float bottom, float top);
+
+class Gpu {
+ public:
+  explicit Gpu(unsigned target);
+  ~Gpu();
+  Gpu(const Gpu&) = delete;
+  Gpu& operator=(const Gpu&) = delete;
+  bool ok() const { return ok_; }
+  // Frees every GL object; the context must be current.
+  void release();
+
+  void drawFrame(World& world, Renderer& renderer);
+  Bitmap read(int width, int height) const;
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int count = 0;
+  };
+  struct GpuTexture {
+    unsigned id = 0;
+    std::uint64_t version = 0;
+    int width = 0, height = 0;
+  };
+  struct TextTexture {
+    unsigned id = 0;
+    int width = 0, height = 0;
+    int lastUsed = 0;
+  };
+  struct Program {
+    unsigned id = 0;
+    int mvp = -1, normal = -1, color = -1, tex = -1, light = -1, ambient = -1, diffuse = -1, lit = -1, uv = -1;
+  };
+
+  bool buildPrograms();
+  const GpuMesh& meshFor(const MeshRenderer& m);
+  GpuMesh upload(const Mesh& mesh);
+  // The texture of that name, or the plain white one; sets its size when known.
+  unsigned texture(World& world, const std::string& name, int* width = nullptr, int* height = nullptr);
+  unsigned softDot();
+  void drawCamera(World& world, Renderer& renderer, Camera& camera);
+  void drawInterface(World& world);
+  void drawGui(World& world);
+  // A rectangle in screen pixels (origin bottom left) with a texture.
+  void drawRect(Rect r, Color c, unsigned tex, float uScale = 1);
+  enum class Align { Left, Center, Right };
+  void drawText(const std::string& text, Rect r, float pixelSize, Color c, Align align);
+  TTF_Font* font(int pixelSize);
+
+  unsigned target_ = 0;
+  bool ok_ = false;
+  Program lit_, flat_;
+  GpuMesh quad_;
+  unsigned white_ = 0, dot_ = 0;
+  std::map<std::tuple<int, float, int>, GpuMesh> meshes_;
+  std::map<std::string, GpuTexture, std::less<>> textures_;
+  std::map<std::tuple<std::string, int, int, int>, TextTexture> texts_;
+  std::map<int, TTF_Font*> fonts_;
+  bool ttf_ = false;
+  bool fontMissing_ = false;
+  int frame_ = 0;
+  Mat4 screen_{};
+  int screenW_ = 0, screenH_ = 0;
+};
+
+}  // namespace detail
+}  // namespace engine

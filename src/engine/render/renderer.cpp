@@ -1,0 +1,44 @@
+
+#include "engine/render/gpu.h"
+#include "engine/render/render.h"
+
+namespace engine {
+
+Renderer::Renderer(World& world) : world_(world) {}
+
+Renderer::~Renderer() = default;
+
+Renderer& Renderer::in(World& world) {
+  if (auto* r = world.service<Renderer>()) return *r;
+  return world.addService<Renderer>(world);
+}
+
+bool Renderer::attachGpu(unsigned target) {
+  if (gpu_) detachGpu();
+  auto gpu = std::make_unique<detail::Gpu>(target);
+  if (!gpu->ok()) {
+    gpu->release();
+    return false;
+  }
+  gpu_ = std::move(gpu);
+  return true;
+}
+
+void Renderer::detachGpu() {
+  if (!gpu_) return;
+  gpu_->release();
+  gpu_.reset();
+}
+
+Bitmap Renderer::readFrame() const {
+  if (!gpu_) return {};
+  return gpu_->read(world_.screen().width, world_.screen().height);
+}
+
+void Renderer::render() {
+  if (!gpu_) return;
+  gpu_->drawFrame(world_, *this);
+  ++framesDrawn_;
+}
+
+}  // namespace engine

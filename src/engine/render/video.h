@@ -1,0 +1,84 @@
+// Video: a clip is a sequence of frames (made in code or loaded from image
+// files) at a frame rate; a player shows it on a quad's MeshRenderer or on an
+// interface Image, looping or once, in game time.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/render/render.h"
+
+namespace engine {
+
+class Image;
+
+struct VideoClip {
+  std::string name;
+  float frameRate = 12;
+  std::vector<std::shared_ptr<const Bitmap>> frames;
+
+  float length() const { return frameRate > 0 ? static_cast<float>(frames.size()) / frameRate : 0.0f; }
+  // Frames from image files in the order given; files that cannot be read are
+  // skipped. The clip is empty when none could be read.
+  static std::shared_ptr<VideoClip> fromFiles(std::string name, const std::vector<std::string>& paths, float frameRate);
+  // Every .png of a folder, in name order.
+  static std::shared_ptr<VideoClip> fromDirectory(std::string name, const std::string& directory, float frameRate);
+};
+
+class VideoPlayer : public Component {
+ public:
+  // The clip shown; assigning one stops the previous clip.
+  void setClip(std::shared_ptr<const VideoClip> clip);
+  const VideoClip* clip() const { return clip_.get(); }
+  bool isLooping() const { return looping_; }
+  void setLooping(bool on) { looping_ = on; }
+  // Plays as soon as a clip is assigned.
+  bool playOnAssign() const { return playOnAssign_; }
+  void setPlayOnAssign(bool on) { playOnAssign_ = on; }
+
+  // Where the frames go. Without one the player takes a MeshRenderer on its
+  // own object, else an Image there.
+  void setTarget(MeshRenderer* quad);
+  void setTarget(Image* image);
+
+  // Traces `video` (object, clip, state "play", "stop" or "end").
+  void play();
+  // Back to the first frame; the target gets its own texture back.
+  void stop();
+  void pause();
+  bool isPlaying() const { return playing_; }
+  // The frame shown, -1 before the first.
+  int frame() const { return frame_; }
+  double time() const { return time_; }
+  // The texture name under which the player's current frame is found.
+  const std::string& textureName() const { return textureName_; }
+
+  // Called by the animation clock every frame.
+  void advance(float dt);
+
+ protected:
+  void attached() override;
+  void detaching() override;
+
+ private:
+  void show(int frame);
+  void restoreTarget();
+  void traceState(const char* state);
+
+  std::shared_ptr<const VideoClip> clip_;
+  Ref<MeshRenderer> quad_;
+  Ref<Image> image_;
+  std::string savedTexture_;
+  bool saved_ = false;
+  std::string textureName_;
+  bool looping_ = true;
+  bool playOnAssign_ = false;
+  bool playing_ = false;
+  int frame_ = -1;
+  double time_ = 0;
+};
+
+}  // namespace engine

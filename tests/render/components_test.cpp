@@ -1,0 +1,201 @@
+// Shapes, particle effects and video players, without a GPU.
+#include <filesystem>
+
+#include "engine/interface/ui.h"
+#include "engine/render/render.h"
+#include "engine/render/video.h"
+#include "support.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+TEST(RenderShapes, FitTheirDocumentedSizeWithOutwardUnitNormals) {
+  struct Case {
+    const char* name;
+    Shape shape;
+    Vec3 half;  // half the size on each axis
+  };
+  const Case cases[] = {
+      {"box", Shape::box(), {0.5f, 0.5f, 0.5f}},        {"sphere", Shape::sphere(), {0.5f, 0.5f, 0.5f}},
+      {"cylinder", Shape::cylinder(), {0.5f, 1, 0.5f}}, {"capsule", Shape::capsule(), {0.5f, 1, 0.5f}},
+      {"cone", Shape::cone(), {0.5f, 0.5f, 0.5f}},      {"rounded box", Shape::roundedBox(0.2f), {0.5f, 0.5f, 0.5f}},
+      {"quad", Shape::quad(), {0.5f, 0.5f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh m = Mesh::make(c.shape);
+    ASSERT_FALSE(m.indices.empty());
+    EXPECT_EQ(m.indices.size() % 3, 0u);
+    for (auto i : m.indices) ASSERT_LT(i, m.vertices.size());
+    EXPECT_NEAR(m.boundsMax.x, c.half.x, 1e-3f);
+    EXPECT_NEAR(m.boundsMax.y, c.half.y, 1e-3f);
+    EXPECT_NEAR(m.boundsMax.z, c.half.z, 1e-3f);
+    EXPECT_NEAR(m.boundsMin.y, -c.half.y, 1e-3f);
+    int inward = 0;
+    for (const auto& v : m.vertices) {
+      EXPECT_NEAR(v.normal.length(), 1, 1e-3f);
+      if (c.shape.kind != Shape::Kind::Quad && Vec3::dot(v.normal, v.position) < -1e-4f) ++inward;
+      EXPECT_GE(v.uv.x, 0);
+      EXPECT_LE(v.uv.y, 1);
+    }
+    EXPECT_EQ(inward, 0);  // every shape is convex around its origin
+  }
+}
+
+TEST(RenderParticles, EmitAtTheirRateUpToTheLimitAndKeepOldColours) {
+  World world;
+  SceneObject& o = world.createObject("Drops");
+  o.setPosition({1, 2, 3});
+  auto& fx = o.addComponent<ParticleEffect>();
+  fx.setEmissionRate(20);
+  fx.setStartLifetime(10);
+  fx.setMaxParticles(30);
+  fx.setStartColor({0, 0, 1, 1});
+  for (int i = 0; i < 30; ++i) world.frame(kFrame);  // half a second
+  EXPECT_EQ(fx.particles().size(), 10u);
+  EXPECT_EQ(fx.particles().front().color, (Color{0, 0, 1, 1}));
+
+  fx.setStartColor({0, 0, 1, 0.5f});
+  for (int i = 0; i < 60; ++i) world.frame(kFrame);
+  EXPECT_EQ(fx.particles().size(), 30u);  // the limit
+  EXPECT_EQ(fx.particles().front().color.a, 1);
+  EXPECT_EQ(fx.particles().back().color.a, 0.5f);
+
+  fx.stop();
+  world.frame(kFrame);
+  EXPECT_EQ(fx.particles().size(), 30u);  // the living live on
+  EXPECT_FALSE(fx.isPlaying());
+  fx.clear();
+  EXPECT_FALSE(fx.isAlive());
+}
+
+TEST(RenderParticles, DieAtTheEndOfTheirLifeAndDoNotTouchTheGamesRandomNumbers) {
+  World a, b;
+  for (World* w : {&a, &b}) w->random().reseed(7);
+  auto& fx = a.createObject("Drops").addComponent<ParticleEffect>();
+  fx.setPlayOnStart(false);
+  fx.setStartLifetime(0.5f);
+  fx.emit(5);
+  for (int i = 0; i < 20; ++i) a.frame(kFrame);
+  EXPECT_EQ(fx.particles().size(), 5u);
+  for (int i = 0; i < 15; ++i) a.frame(kFrame);
+  EXPECT_TRUE(fx.particles().empty());
+  EXPECT_EQ(a.random().range(0, 1000000), b.random().range(0, 1000000));
+}
+
+struct RenderVideo : testing::Test {
+  World world;
+  SceneObject* screen = nullptr;
+  std::shared_ptr<VideoClip> clip = std::make_shared<VideoClip>();
+  void SetUp() override {
+    world.trace().keepLines();
+    screen = &world.createObject("Screen");
+    clip->name = "Dream";
+    clip->frameRate = 10;
+    for (int i = 0; i < 4; ++i) clip->frames.push_back(std::make_shared<const Bitmap>(Bitmap(2, 2)));
+  }
+  void run(int frames) {
+    for (int i = 0; i < frames; ++i) world.frame(0.05f);
+  }
+};
+
+TEST_F(RenderVideo, LoopingOrOnce) {
+  struct Case {
+    bool loop;
+    int frames;  // of 0.05 s
+    int shown;
+    bool playing;
+  };
+  for (Case c : {Case{true, 3, 1, true}, Case{true, 9, 0, true}, Case{true, 11, 1, true}, Case{false, 3, 1, true},
+                 Case{false, 9, 3, false}, Case{false, 30, 3, false}}) {
+    SCOPED_TRACE(testing::Message() << "loop " << c.loop << " after " << c.frames);
+    auto& player = screen->addComponent<VideoPlayer>();
+    player.setLooping(c.loop);
+    player.setClip(clip);
+    player.play();
+    run(c.frames);
+    EXPECT_EQ(player.frame(), c.shown);
+    EXPECT_EQ(player.isPlaying(), c.playing);
+    screen->removeComponent(player);
+    world.frame(0);
+  }
+}
+
+TEST_F(RenderVideo, FramesGoToTheTargetAndStopGivesItsLookBack) {
+  SceneObject& canvas = world.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  SceneObject& panel = world.createObject("Panel");
+  panel.setParent(&canvas, false);
+  panel.addComponent<UIElement>();
+  auto& image = panel.addComponent<Image>();
+  image.setSprite("Frame");
+  auto& player = screen->addComponent<VideoPlayer>();
+  player.setTarget(&image);
+  player.setClip(clip);
+  player.play();
+  run(3);
+  EXPECT_EQ(image.sprite(), player.textureName());
+  EXPECT_EQ(Textures::in(world).find(player.textureName()), clip->frames[1].get());
+  player.stop();
+  EXPECT_EQ(image.sprite(), "Frame");
+  EXPECT_EQ(player.frame(), -1);
+
+  int plays = 0, stops = 0;
+  for (const auto& l : world.trace().lines()) {
+    if (l.find("\"ev\":\"video\"") == std::string::npos) continue;
+    plays += l.find("\"state\":\"play\"") != std::string::npos;
+    stops += l.find("\"state\":\"stop\"") != std::string::npos;
+  }
+  EXPECT_EQ(plays, 1);
+  EXPECT_EQ(stops, 1);
+}
+
+TEST_F(RenderVideo, ClipsLoadFromImageFilesInNameOrder) {
+  auto dir = std::filesystem::path(testing::TempDir()) / "render-clip";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(writePng(Bitmap(3, 2, {0, 0, 1}), (dir / "b.png").string()));
+  ASSERT_TRUE(writePng(Bitmap(3, 2, {1, 0, 0}), (dir / "a.png").string()));
+  {
+    std::FILE* f = std::fopen((dir / "c.png").c_str(), "w");  // not an image at all
+    std::fputs("nope", f);
+    std::fclose(f);
+  }
+  auto loaded = VideoClip::fromDirectory("Test", dir.string(), 5);
+  ASSERT_EQ(loaded->frames.size(), 2u);
+  EXPECT_EQ(loaded->frames[0]->pixel(0, 0), (Color{1, 0, 0, 1}));
+  EXPECT_EQ(loaded->frames[1]->pixel(2, 1), (Color{0, 0, 1, 1}));
+  EXPECT_FLOAT_EQ(loaded->length(), 0.4f);
+}
+
+}  // namespace
+
+namespace {
+
+// What tools/make-assets.sh made and the repository carries.
+TEST(RenderAssets, CommittedPicturesAndClipsLoad) {
+  // The test program sits in the build tree inside the checkout.
+  const auto root = std::filesystem::path(findAssetsDirectory());
+  ASSERT_EQ(std::filesystem::weakly_canonical(root),
+            std::filesystem::weakly_canonical(std::filesystem::path(PRICKLET_SOURCE_DIR) / "assets"));
+  World world;
+  const int files = static_cast<int>(
+      std::distance(std::filesystem::directory_iterator(root / "textures"), std::filesystem::directory_iterator()));
+  EXPECT_GT(files, 0);
+  EXPECT_EQ(Textures::in(world).loadDirectory((root / "textures").string()), files);
+  EXPECT_EQ(Textures::in(world).find("sponge")->width, 128);
+  for (const char* dream : {"dream1", "dream2", "dream3"})
+    EXPECT_EQ(VideoClip::fromDirectory(dream, (root / "video" / dream).string(), 12)->frames.size(), 12u) << dream;
+  for (const auto& e : std::filesystem::directory_iterator(root / "sounds")) {
+    char header[12] = {};
+    std::FILE* f = std::fopen(e.path().c_str(), "rb");
+    ASSERT_TRUE(f) << e.path();
+    EXPECT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
+    std::fclose(f);
+    EXPECT_EQ(std::string(header, 4), "RIFF") << e.path();
+    EXPECT_EQ(std::string(header + 8, 4), "WAVE") << e.path();
+  }
+}
+
+}  // namespace

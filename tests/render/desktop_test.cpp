@@ -1,0 +1,122 @@
+// The desktop window, run under a virtual X display (ctest runs these under
+// xvfb-run; without a display they skip).
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/platform.h"
+#include "engine/render/test_scene.h"
+#include "support.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+struct RenderDesktop : testing::Test {
+  World world;
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    world.log().setQuiet(true);
+    world.trace().keepLines();
+  }
+};
+
+TEST_F(RenderDesktop, WindowShowsTheSceneAndWritesTheLastFrame) {
+  buildRenderTestScene(world);
+  auto file = std::filesystem::path(testing::TempDir()) / "render-desktop.png";
+  std::filesystem::remove(file);
+  DesktopOptions o;
+  o.frames = 3;
+  o.vsync = false;
+  o.screenshots.lastFrame = file.string();
+  o.safeArea = Rect{0, 0, 540, 900};
+  ASSERT_EQ(runDesktop(world, o), 0);
+  EXPECT_EQ(world.time().frameCount, 3);
+  EXPECT_EQ(world.screen().width, 540);
+  EXPECT_EQ(world.screen().height, 960);
+  EXPECT_FLOAT_EQ(world.screen().safeHeight, 900);
+  Bitmap shot = loadImage(file.string());
+  ASSERT_EQ(shot.width, 540);
+  ASSERT_EQ(shot.height, 960);
+  EXPECT_LT(difference(shot.pixel(535, 5), RenderTestScene::kBackground), 0.02f);
+  EXPECT_FALSE(Renderer::in(world).hasGpu());  // the context went with the window
+}
+
+// Feeds the window events as if a player made them, and writes down what the
+// game saw of them.
+struct Hands : Behaviour {
+  std::vector<std::string> seen;
+  void push(SDL_Event e) { SDL_PushEvent(&e); }
+  void onFrame() override {
+    const Input& in = world().input();
+    int f = world().time().frameCount;
+    if (in.pointerPressed())
+      seen.push_back("down " + std::to_string(static_cast<int>(in.pointerPosition().x)) + "," +
+                     std::to_string(static_cast<int>(in.pointerPosition().y)) + " touches " +
+                     std::to_string(in.touchCount()));
+    if (in.pointerReleased()) seen.push_back("up");
+    if (in.keyPressed(Key::Space)) seen.push_back("space");
+    SDL_Event e{};
+    if (f == 1) {
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = 100;
+      e.button.y = 200;
+      push(e);
+      SDL_Event k{};
+      k.type = SDL_KEYDOWN;
+      k.key.keysym.sym = SDLK_SPACE;
+      push(k);
+    } else if (f == 2) {
+      e.type = SDL_MOUSEBUTTONUP;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = 100;
+      e.button.y = 200;
+      push(e);
+    } else if (f == 3) {
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      push(e);
+    } else if (f == 4) {
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+      push(e);
+    } else if (f == 5) {
+      e.type = SDL_QUIT;
+      push(e);
+    }
+  }
+  void onPaused() override { seen.push_back("paused"); }
+  void onResumed() override { seen.push_back("resumed"); }
+};
+
+TEST_F(RenderDesktop, EventsBecomeInputPausesAndTheEnd) {
+  auto& hands = world.createObject("Hands").addComponent<Hands>();
+  DesktopOptions o;
+  o.frames = 100;
+  o.vsync = false;
+  ASSERT_EQ(runDesktop(world, o), 0);
+  EXPECT_EQ(world.time().frameCount, 5);  // closing ends the run
+  // Window y 200 from the top of 960 rows is pixel row 759 from the bottom.
+  EXPECT_EQ(hands.seen, (std::vector<std::string>{"down 100,759 touches 1", "space", "up", "paused", "resumed"}));
+}
+
+TEST_F(RenderDesktop, SleepTimeoutNeverKeepsTheScreenOn) {
+  struct Keeper : Behaviour {
+    bool allowedDuringRun = true;
+    void onFrame() override {
+      Platform::in(world()).setSleepTimeout(kSleepNever);
+      allowedDuringRun = SDL_IsScreenSaverEnabled();
+    }
+  };
+  auto& keeper = world.createObject("Keeper").addComponent<Keeper>();
+  DesktopOptions o;
+  o.frames = 2;
+  o.vsync = false;
+  ASSERT_EQ(runDesktop(world, o), 0);
+  EXPECT_FALSE(keeper.allowedDuringRun);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Links, the screen's sleep timeout, the microphone permission, the safe area.
+#include "engine/render/platform.h"
+
+#include "support.h"
+
+using namespace engine;
+
+namespace {
+
+struct RenderPlatform : testing::Test {
+  World world;
+  std::vector<std::string> opened;
+  void SetUp() override {
+    world.trace().keepLines();
+    world.log().setQuiet(true);
+    PlatformBackend fake;
+    fake.openUrl = [this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    };
+    Platform::in(world).setBackend(fake);
+  }
+  std::string lastTrace(std::string_view type) {
+    for (auto it = world.trace().lines().rbegin(); it != world.trace().lines().rend(); ++it)
+      if (it->find("\"ev\":\"" + std::string(type) + "\"") != std::string::npos) return *it;
+    return {};
+  }
+};
+
+TEST_F(RenderPlatform, OnlyWebLinksReachTheOpener) {
+  struct Case {
+    std::string url;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://example.org/dream?id=2", true},
+      {"http://example.org", true},
+      {"HTTPS://example.org/", true},
+      // No shell runs, so its metacharacters are plain characters of the link.
+      {"https://example.org/a;b&c|d$(e)`f`", true},
+      {"https://example.org/a b", false},
+      {"https://example.org/\n", false},
+      {std::string("https://example.org/\0x", 21), false},
+      {"https://example.org/\x7f", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"market://details?id=1", false},
+      {"ftp://example.org", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"example.org", false},
+      {"", false},
+      {" https://example.org", false},
+  };
+  for (const Case& c : cases) {
+    opened.clear();
+    EXPECT_EQ(Platform::in(world).openUrl(c.url), c.opens) << c.url;
+    EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
+    if (c.opens) {
+      EXPECT_EQ(opened[0], c.url);
+    }
+    EXPECT_NE(lastTrace("url").find(c.opens ? "\"opened\":true" : "\"opened\":false"), std::string::npos) << c.url;
+  }
+  EXPECT_NE(lastTrace("log").find("refused"), std::string::npos);
+}
+
+TEST_F(RenderPlatform, OpenerThatFailsIsReportedAsNotOpened) {
+  PlatformBackend failing;
+  failing.openUrl = [](const std::string&) { return false; };
+  Platform::in(world).setBackend(failing);
+  EXPECT_FALSE(Platform::in(world).openUrl("https://example.org"));
+  EXPECT_NE(lastTrace("url").find("\"opened\":false"), std::string::npos);
+}
+
+TEST(RenderLaunch, StartsProgramsWithoutAShell) {
+  EXPECT_TRUE(launchDetached({"true"}));
+  EXPECT_FALSE(launchDetached({"pricklet-no-such-program"}));
+  EXPECT_FALSE(launchDetached({}));
+}
+
+TEST_F(RenderPlatform, SleepTimeoutOrientationAndMicrophone) {
+  std::vector<bool> awake;
+  std::vector<Orientation> turns;
+  PlatformBackend device;
+  device.keepAwake = [&](bool on) { awake.push_back(on); };
+  device.orientationChanged = [&](Orientation o) { turns.push_back(o); };
+  bool capture = false;
+  device.microphoneAvailable = [&] { return capture; };
+  Platform& p = Platform::in(world);
+  p.setBackend(device);
+  p.setSleepTimeout(kSleepNever);
+  p.setSleepTimeout(30);
+  EXPECT_EQ(awake, (std::vector<bool>{true, false}));
+  p.setOrientation(Orientation::Portrait);
+  EXPECT_EQ(turns, (std::vector<Orientation>{Orientation::Portrait}));
+
+  EXPECT_FALSE(microphonePermissionGranted(world));
+  capture = true;
+  EXPECT_TRUE(microphonePermissionGranted(world));
+
+  // Headless: granted when the run was given a microphone.
+  World headless;
+  EXPECT_FALSE(microphonePermissionGranted(headless));
+  Platform::in(headless).setMicrophoneAvailable(true);
+  EXPECT_TRUE(microphonePermissionGranted(headless));
+}
+
+TEST(RenderSafeArea, ParsesAndClipsToTheScreen) {
+  struct Case {
+    const char* text;
+    std::optional<Rect> parsed;
+  };
+  const Case cases[] = {
+      {"0,0,1080,1820", Rect{0, 0, 1080, 1820}},
+      {"10.5,20,100,200", Rect{10.5f, 20, 100, 200}},
+      {"0,0,1080", std::nullopt},
+      {"0,0,1080,1820,5", std::nullopt},
+      {"0,0,0,100", std::nullopt},
+      {"-1,0,10,10", std::nullopt},
+      {"a,b,c,d", std::nullopt},
+      {"0, 0,10,10", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto r = parseSafeArea(c.text);
+    ASSERT_EQ(r.has_value(), c.parsed.has_value()) << c.text;
+    if (r) {
+      EXPECT_EQ(r->x, c.parsed->x);
+      EXPECT_EQ(r->height, c.parsed->height);
+    }
+  }
+
+  World world;
+  world.screen().width = 1000;
+  world.screen().height = 1000;
+  applySafeArea(world, Rect{0, 0, 1000, 900});  // a notch of 100 at the top
+  EXPECT_FLOAT_EQ(world.screen().safeHeight, 900);
+  applySafeArea(world, Rect{900, -50, 500, 500});
+  EXPECT_FLOAT_EQ(world.screen().safeX, 900);
+  EXPECT_FLOAT_EQ(world.screen().safeWidth, 100);
+  EXPECT_FLOAT_EQ(world.screen().safeY, 0);
+  EXPECT_FLOAT_EQ(world.screen().safeHeight, 450);
+  applySafeArea(world, std::nullopt);
+  EXPECT_FLOAT_EQ(world.screen().safeWidth, 1000);
+  EXPECT_FLOAT_EQ(world.screen().safeHeight, 1000);
+}
+
+}  // namespace

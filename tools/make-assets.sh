@@ -1,0 +1,97 @@
+#!/bin/sh
+# Makes the game's sounds, textures and video frames from nothing: synthesised
+# with sox, drawn with ImageMagick. The results are small and committed under
+# assets/; run this again after changing it. The same input gives the same
+# files (sox -R, and no dates in the PNGs).
+#
+#   tools/make-assets.sh [OUTPUT_DIR]     (default: assets/ beside tools/)
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+out=${1:-"$here/../assets"}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+for tool in sox convert; do
+  command -v "$tool" >/dev/null || { echo "make-assets: $tool is missing (apt-get install sox imagemagick)" >&2; exit 1; }
+done
+
+mkdir -p "$out/sounds" "$out/textures" "$out/video"
+sox_() { sox -R "$@"; }
+# png OUTPUT CONVERT-ARGUMENTS...
+png() {
+  target=$1
+  shift
+  convert "$@" -strip -define png:exclude-chunks=date,time "$target"
+}
+rate="-r 16000 -c 1 -b 16"
+
+# ---------------------------------------------------------------- sounds
+
+# The dance tune: two bars of plucked notes over a soft bass, made to loop.
+i=0
+for note in C4 E4 G4 E4 A4 G4 E4 D4 C4 E4 G4 C5 B4 G4 D4 G4; do
+  i=$((i + 1))
+  sox_ -n $rate "$tmp/n$(printf %02d $i).wav" synth 0.18 pluck "$note" fade 0 0.18 0.06 pad 0 0.02
+done
+sox_ "$tmp"/n*.wav "$tmp/melody.wav"
+sox_ -n $rate "$tmp/bass.wav" synth 3.2 sine C2 tremolo 2.5 60 vol 0.35
+sox_ -m "$tmp/melody.wav" "$tmp/bass.wav" $rate "$out/sounds/dance.wav" trim 0 3.2 norm -3
+
+# Sleep: a slow, quiet hum that rises and falls.
+sox_ -n $rate "$out/sounds/sleep.wav" synth 2 brownnoise tremolo 0.5 80 lowpass 400 fade 0.4 2 0.4 norm -12
+
+# Short effects.
+sox_ -n $rate "$out/sounds/pop.wav" synth 0.08 sine 900-300 fade 0 0.08 0.05 norm -3
+sox_ -n $rate "$out/sounds/click.wav" synth 0.03 square 1400 fade 0 0.03 0.02 norm -6
+sox_ -n $rate "$out/sounds/jump.wav" synth 0.25 sine 300-900 fade 0 0.25 0.1 norm -3
+sox_ -n $rate "$out/sounds/land.wav" synth 0.15 sine 180-60 fade 0 0.15 0.1 norm -3
+sox_ -n $rate "$out/sounds/splash.wav" synth 0.5 whitenoise lowpass 2500 fade 0 0.5 0.45 norm -6
+sox_ -n $rate "$out/sounds/flush.wav" synth 1.2 pinknoise lowpass 1200 fade 0.1 1.2 0.8 norm -6
+sox_ -n $rate "$out/sounds/buzz.wav" synth 0.6 sawtooth 220 tremolo 30 90 lowpass 1500 fade 0.05 0.6 0.1 norm -9
+sox_ -n $rate "$out/sounds/crunch.wav" synth 0.06 whitenoise vol 0.5 highpass 800 fade 0 0.06 0.04 pad 0 0.04 repeat 2 norm -6
+sox_ -n $rate "$out/sounds/gameover.wav" synth 0.7 triangle 440-110 fade 0 0.7 0.3 norm -6
+
+# -------------------------------------------------------------- textures
+
+# Tool icons: a coloured disc with the tool's letter.
+icon() {  # name colour letter
+  png "$out/textures/$1.png" -size 128x128 xc:none -fill "$2" -draw "circle 64,64 64,6" \
+    -fill white -font DejaVu-Sans-Bold -pointsize 64 -gravity center -annotate +0+2 "$3"
+}
+icon sponge "#f2c230" S
+icon shower "#3aa0e0" W
+icon towel "#e070a0" T
+icon toothbrush "#40c0b0" B
+icon shampoo "#a070e0" H
+icon hairdryer "#e08040" D
+icon hairbrush "#8a6040" R
+icon kleenex "#c0c8d0" K
+icon food "#70c040" F
+
+# Effects: a soap bubble, a water drop, a soft dot for particles.
+png "$out/textures/bubble.png" -size 64x64 xc:none -fill "rgba(255,255,255,0.35)" \
+  -stroke "rgba(255,255,255,0.9)" -strokewidth 3 -draw "circle 32,32 32,4" \
+  -fill "rgba(255,255,255,0.9)" -stroke none -draw "circle 22,20 22,14"
+png "$out/textures/drop.png" -size 48x64 xc:none -fill "#58b8f0" \
+  -draw "path 'M 24,2 C 24,2 44,34 44,42 A 20,20 0 1,1 4,42 C 4,34 24,2 24,2 Z'"
+png "$out/textures/dot.png" -size 32x32 radial-gradient:white-none
+
+# ------------------------------------------------------------------ video
+
+# Dreams: 12 frames each of 64x64, a small loop at 12 frames a second.
+dream() {  # name sky thing
+  mkdir -p "$out/video/$1"
+  for f in $(seq 0 11); do
+    x=$((10 + f * 4))
+    y=$((32 + (f % 6 < 3 ? -(f % 3) * 3 : (f % 3) * 3 - 9)))
+    png "$out/video/$1/frame-$(printf %02d "$f").png" -size 64x64 "xc:$2" -fill "$3" \
+      -draw "circle $x,$y $((x + 7)),$y" -fill "rgba(255,255,255,0.8)" -draw "circle 13,13 16,13" \
+      -draw "circle 50,18 52,18"
+  done
+}
+dream dream1 "#1c2a5a" "#f0e070"
+dream dream2 "#3a1c5a" "#70e0f0"
+dream dream3 "#1c5a3a" "#f08080"
+
+echo "assets written to $out"
