@@ -1,0 +1,233 @@
+#include <kiss_fftr.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "engine/audio/internal.h"
+
+namespace engine {
+
+namespace detail {
+
+// One spectrum size: its window, its transform and its buffers, made on the
+// first read of that size and kept.
+struct AudioState::Plan {
+  explicit Plan(int bins) : n(2 * bins), window(n), in(n), out(bins + 1) {
+    cfg = kiss_fftr_alloc(n, 0, nullptr, nullptr);
+    // Four-term Blackman-Harris, periodic: the window the analysis expects,
+    // with side lobes low enough (-92 dB) that a loud tone does not hide a
+    // quiet one a few bins away.
+    constexpr double a0 = 0.35875, a1 = 0.48829, a2 = 0.14128, a3 = 0.01168;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+      const double x = 2 * std::numbers::pi * i / n;
+      const double w = a0 - a1 * std::cos(x) + a2 * std::cos(2 * x) - a3 * std::cos(3 * x);
+      window[i] = static_cast<float>(w);
+      sum += w;
+    }
+    scale = static_cast<float>(1 / sum);
+  }
+  ~Plan() { kiss_fftr_free(cfg); }
+  Plan(const Plan&) = delete;
+  Plan& operator=(const Plan&) = delete;
+
+  int n;
+  kiss_fftr_cfg cfg;
+  std::vector<float> window;
+  float scale;
+  std::vector<float> in;
+  std::vector<kiss_fft_cpx> out;
+};
+
+namespace {
+void pushHistory(SourceState& s, const float* stereo, int n) {
+  constexpr int mask = AudioSource::kHistory - 1;
+  if (!stereo) {
+    // Silence: once the whole history is silent there is nothing to add.
+    if (s.quietFrames >= AudioSource::kHistory) return;
+    for (int i = 0; i < n; ++i) {
+      s.history[s.historyPos] = 0;
+      s.historyPos = (s.historyPos + 1) & mask;
+    }
+    s.quietFrames = std::min(AudioSource::kHistory, s.quietFrames + n);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    s.history[s.historyPos] = stereo[2 * i];
+    s.historyPos = (s.historyPos + 1) & mask;
+  }
+  s.quietFrames = 0;
+}
+}  // namespace
+
+void attachDevices(Audio& audio, std::unique_ptr<OutputDevice> output, std::unique_ptr<CaptureBackend> capture) {
+  auto& a = *audio.a_;
+  if (a.output) a.underruns += a.output->underruns();
+  a.output = std::move(output);
+  a.hadOutput = a.hadOutput || a.output != nullptr;
+  if (capture) audio.setCapture(std::move(capture));
+}
+
+}  // namespace detail
+
+Audio::Audio(World& world, AudioOptions options)
+    : world_(world), a_(std::make_unique<detail::AudioState>()), microphone_(new Microphone(world)) {
+  a_->options = std::move(options);
+  open();
+}
+
+Audio::~Audio() {
+  for (AudioSource* s : a_->sources) s->audio_ = nullptr;
+  microphone_.reset();
+  close();
+}
+
+Audio& Audio::in(World& world) {
+  if (auto* a = world.service<Audio>()) return *a;
+  return world.addService<Audio>(world);
+}
+
+Audio& Audio::configure(World& world, AudioOptions options) {
+  if (auto* a = world.service<Audio>()) {
+    a->close();
+    a->a_->options = std::move(options);
+    a->open();
+    return *a;
+  }
+  return world.addService<Audio>(world, std::move(options));
+}
+
+const AudioOptions& Audio::options() const { return a_->options; }
+int Audio::outputRate() const { return a_->options.outputRate; }
+std::int64_t Audio::framesMixed() const { return a_->framesMixed; }
+
+std::uint64_t Audio::underruns() const { return a_->underruns + (a_->output ? a_->output->underruns() : 0); }
+
+void Audio::open() {
+  auto& o = a_->options;
+  Log& log = world_.log();
+  if (o.outputRate <= 0) {
+    log.write("audio: output rate " + std::to_string(o.outputRate) + " is not usable, 48000 instead");
+    o.outputRate = 48000;
+  }
+  if (!o.outFile.empty()) {
+    SF_INFO info{};
+    info.samplerate = o.outputRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    a_->outFile = sf_open(o.outFile.c_str(), SFM_WRITE, &info);
+    if (!a_->outFile) log.write("audio out: cannot write " + o.outFile + ": " + sf_strerror(nullptr));
+  }
+  if (o.useDevices) {
+    a_->output = detail::openDeviceOutput(o.outputRate, log);
+    a_->hadOutput = a_->output != nullptr;
+  }
+  std::unique_ptr<detail::CaptureBackend> capture;
+  if (!o.micFile.empty() && o.micFile != "none") {
+    capture = detail::makeFileCapture(o.micFile, log);
+  } else if (o.micFile.empty() && o.useDevices) {
+    capture = detail::makeDeviceCapture(log);
+  }
+  if (!capture) capture = detail::makeNoCapture();
+  setCapture(std::move(capture));
+}
+
+void Audio::setCapture(std::unique_ptr<detail::CaptureBackend> capture) { microphone_->setBackend(std::move(capture)); }
+
+void Audio::close() {
+  if (a_->outFile) {
+    sf_close(static_cast<SNDFILE*>(a_->outFile));
+    a_->outFile = nullptr;
+  }
+  if (a_->output) {
+    a_->underruns += a_->output->underruns();
+    a_->output.reset();
+  }
+  if (a_->hadOutput) {
+    world_.log().write("audio output: " + std::to_string(a_->underruns) + " underruns");
+    a_->hadOutput = false;
+  }
+}
+
+void Audio::add(AudioSource& source) { a_->sources.push_back(&source); }
+
+void Audio::remove(AudioSource& source) { std::erase(a_->sources, &source); }
+
+void Audio::advanceAudio(float unscaledDt) {
+  microphone_->advance(unscaledDt);
+
+  if (a_->output && a_->output->lost()) {
+    world_.log().write("audio output device lost; the game goes on silent");
+    a_->underruns += a_->output->underruns();
+    a_->output.reset();
+  }
+  // A device sets the pace by how much it has taken; without one the
+  // frame's own duration does.
+  const std::int64_t frames =
+      a_->output ? a_->output->framesWanted(unscaledDt) : a_->clock.advance(unscaledDt, a_->options.outputRate);
+  mix(static_cast<int>(frames));
+}
+
+void Audio::mix(int frames) {
+  auto& a = *a_;
+  while (frames > 0) {
+    const int n = std::min(frames, detail::kChunk);
+    float* bus = a.bus.data();
+    std::fill_n(bus, 2 * n, 0.0f);
+    // By index and without copying: nothing in the mix adds or removes sources.
+    for (std::size_t i = 0; i < a.sources.size(); ++i) render(*a.sources[i], n, bus);
+    if (a.outFile) sf_writef_float(static_cast<SNDFILE*>(a.outFile), bus, n);
+    if (a.output) a.output->write(bus, n);
+    a.framesMixed += n;
+    frames -= n;
+  }
+}
+
+void Audio::render(AudioSource& source, int n, float* bus) {
+  auto& s = *source.s_;
+  if (!s.enabled || !source.object().activeInHierarchy()) return;
+  if (!s.playing && s.shots.empty()) {
+    detail::pushHistory(s, nullptr, n);
+    return;
+  }
+  float* out = s.scratch.data();
+  std::fill_n(out, 2 * n, 0.0f);
+  const double rate = a_->options.outputRate;
+  auto step = [&](const AudioClip& c) {
+    return std::clamp(static_cast<double>(s.pitch) * c.rate() / rate, 1.0 / 256, 256.0);
+  };
+  if (s.pitch > 0) {
+    if (s.playing) {
+      auto& m = s.main;
+      if (m.render(out, n, step(*m.clip), s.tmp.data()).ended) {
+        s.playing = false;
+        source.traceOp("stop", m.clip.get(), m.clip->samples());
+        m.playhead = 0;
+        m.primed = false;
+      }
+    }
+    for (auto& shot : s.shots)
+      if (shot->render(out, n, step(*shot->clip), s.tmp.data()).ended) shot.reset();
+    std::erase(s.shots, nullptr);
+  }
+  detail::pushHistory(s, out, n);
+  if (s.mute || s.volume <= 0) return;
+  for (int i = 0; i < 2 * n; ++i) bus[i] += out[i] * s.volume;
+}
+
+void Audio::spectrum(const AudioSource& source, int bins, float* out) {
+  const auto k = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(bins)));
+  if (a_->plans.size() <= k) a_->plans.resize(k + 1);
+  auto& plan = a_->plans[k];
+  if (!plan) plan = std::make_unique<detail::AudioState::Plan>(bins);
+  auto& p = *plan;
+  source.getOutputData(p.in.data(), p.n);
+  for (int i = 0; i < p.n; ++i) p.in[i] *= p.window[i];
+  kiss_fftr(p.cfg, p.in.data(), p.out.data());
+  for (int i = 0; i < bins; ++i) out[i] = std::sqrt(p.out[i].r * p.out[i].r + p.out[i].i * p.out[i].i) * p.scale;
+}
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+// The desktop's sound devices through SDL2.
+//
+// SDL calls the device callbacks on its own threads. They only move samples
+// between the device and a lock-free ring (SpscRing): the frame loop mixes
+// into the output ring and drains the capture ring, so no callback ever
+// allocates or waits for the frame loop.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/audio/internal.h"
+#include "engine/log.h"
+
+namespace engine::detail {
+
+namespace {
+
+// The device buffer, in frames: short enough for the pet's voice to follow the
+// animation closely.
+constexpr int kDeviceFrames = 512;
+
+// SDL's audio subsystem, counted: every device holds one.
+class SdlAudioUse {
+ public:
+  SdlAudioUse() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+  ~SdlAudioUse() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  SdlAudioUse(const SdlAudioUse&) = delete;
+  SdlAudioUse& operator=(const SdlAudioUse&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+class SdlOutput : public OutputDevice {
+ public:
+  explicit SdlOutput(int rate) : rate_(rate), ring_(1 << 15) {}
+  ~SdlOutput() override {
+    if (device_) SDL_CloseAudioDevice(device_);
+  }
+
+  bool open(Log& log) {
+    if (!sdl_.ok()) {
+      log.write(std::string("no sound output (") + SDL_GetError() + "): the game runs silent");
+      return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = rate_;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kDeviceFrames;
+    want.callback = &SdlOutput::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware wants, so the
+    // callback always sees our rate, format and buffer size.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device_) {
+      log.write(std::string("no sound output (") + SDL_GetError() + "): the game runs silent");
+      return false;
+    }
+    return true;
+  }
+
+  int framesWanted(float unscaledDt) override {
+    // Keep two device buffers and two frames' worth queued, so a frame that
+    // comes a little late still finds the device fed.
+    const double dt = std::clamp(static_cast<double>(unscaledDt), 0.0, 0.1);
+    const auto target =
+        std::min<std::size_t>(2 * kDeviceFrames + 2 * static_cast<std::size_t>(dt * rate_ + 1), ring_.capacity() / 2);
+    const std::size_t queued = ring_.size() / 2;
+    return queued >= target ? 0 : static_cast<int>(target - queued);
+  }
+
+  void write(const float* stereo, int frames) override {
+    ring_.push(stereo, static_cast<std::size_t>(frames) * 2);
+    if (!started_) {
+      started_ = true;
+      SDL_PauseAudioDevice(device_, 0);
+    }
+  }
+
+  bool lost() const override { return started_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+  std::uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+
+ private:
+  static void callback(void* user, Uint8* stream, int len) {
+    auto& self = *static_cast<SdlOutput*>(user);
+    auto* out = reinterpret_cast<float*>(stream);
+    const auto want = static_cast<std::size_t>(len) / sizeof(float);
+    const std::size_t got = self.ring_.pop(out, want);
+    if (got < want) {
+      std::memset(out + got, 0, (want - got) * sizeof(float));
+      self.underruns_.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+
+  SdlAudioUse sdl_;
+  int rate_;
+  SpscRing ring_;
+  SDL_AudioDeviceID device_ = 0;
+  bool started_ = false;
+  std::atomic<std::uint64_t> underruns_{0};
+};
+
+class SdlCaptureStream : public CaptureStream {
+ public:
+  SdlCaptureStream() : ring_(1 << 18) {}
+  ~SdlCaptureStream() override {
+    if (device_) SDL_CloseAudioDevice(device_);
+  }
+
+  bool open(const std::string& name, int rate) {
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = kDeviceFrames;
+    want.callback = &SdlCaptureStream::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &want, &have, 0);
+    if (!device_) return false;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void deliver(float, std::vector<float>& out) override {
+    const std::size_t n = ring_.size();
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    out.resize(at + ring_.pop(out.data() + at, n));
+  }
+
+  bool lost() const override { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+
+ private:
+  static void callback(void* user, Uint8* stream, int len) {
+    auto& self = *static_cast<SdlCaptureStream*>(user);
+    // A frame loop that stalls for longer than the ring holds (about six
+    // seconds at 44.1 kHz) loses the newest samples, never blocks the device.
+    self.ring_.push(reinterpret_cast<const float*>(stream), static_cast<std::size_t>(len) / sizeof(float));
+  }
+
+  SdlAudioUse sdl_;
+  SpscRing ring_;
+  SDL_AudioDeviceID device_ = 0;
+};
+
+class SdlCapture : public CaptureBackend {
+ public:
+  std::vector<std::string> devices() const override {
+    std::vector<std::string> out;
+    if (!sdl_.ok()) return out;
+    const int n = SDL_GetNumAudioDevices(1);
+    for (int i = 0; i < n; ++i)
+      if (const char* name = SDL_GetAudioDeviceName(i, 1)) out.emplace_back(name);
+    return out;
+  }
+
+  void caps(const std::string& device, int& minRate, int& maxRate) const override {
+    minRate = maxRate = 0;
+    if (!sdl_.ok()) return;
+    SDL_AudioSpec spec{};
+    if (device.empty()) {
+      char* name = nullptr;
+      if (SDL_GetDefaultAudioInfo(&name, &spec, 1) != 0) return;
+      SDL_free(name);
+    } else {
+      const int n = SDL_GetNumAudioDevices(1);
+      int index = -1;
+      for (int i = 0; i < n && index < 0; ++i)
+        if (const char* name = SDL_GetAudioDeviceName(i, 1); name && device == name) index = i;
+      if (index < 0 || SDL_GetAudioDeviceSpec(index, 1, &spec) != 0) return;
+    }
+    // SDL knows one preferred rate per device, not a range.
+    if (spec.freq > 0) minRate = maxRate = spec.freq;
+  }
+
+  std::unique_ptr<CaptureStream> open(const std::string& device, int rate, Log& log) override {
+    if (!sdl_.ok()) return nullptr;
+    auto stream = std::make_unique<SdlCaptureStream>();
+    if (!stream->open(device, rate)) {
+      log.once("mic-open:" + device, "microphone \"" + device + "\" does not open: " + SDL_GetError());
+      return nullptr;
+    }
+    return stream;
+  }
+
+ private:
+  SdlAudioUse sdl_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputDevice> openDeviceOutput(int rate, Log& log) {
+  auto out = std::make_unique<SdlOutput>(rate);
+  if (!out->open(log)) return nullptr;
+  return out;
+}
+
+std::unique_ptr<CaptureBackend> makeDeviceCapture(Log&) { return std::make_unique<SdlCapture>(); }
+
+}  // namespace engine::detail

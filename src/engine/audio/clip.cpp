@@ -1,0 +1,77 @@
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+
+#include "engine/audio/audio.h"
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, int samples, int channels, int rate)
+    : name_(std::move(name)),
+      samples_(samples),
+      channels_(channels),
+      rate_(rate),
+      data_(static_cast<std::size_t>(samples) * static_cast<std::size_t>(channels)) {}
+
+std::shared_ptr<AudioClip> AudioClip::create(std::string name, int lengthSamples, int channels, int rate) {
+  if (lengthSamples <= 0 || channels <= 0 || rate <= 0) return nullptr;
+  return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), lengthSamples, channels, rate));
+}
+
+std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string* error) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) {
+    if (error) *error = sf_strerror(nullptr);
+    return nullptr;
+  }
+  std::shared_ptr<AudioClip> clip;
+  if (info.frames > 0 && info.frames <= INT32_MAX && info.channels > 0) {
+    clip = create(std::filesystem::path(path).stem().string(), static_cast<int>(info.frames), info.channels,
+                  info.samplerate);
+  }
+  if (!clip) {
+    if (error) *error = "no samples";
+    sf_close(f);
+    return nullptr;
+  }
+  sf_count_t got = sf_readf_float(f, clip->data_.data(), info.frames);
+  sf_close(f);
+  if (got != info.frames) {
+    if (error) *error = "short read";
+    return nullptr;
+  }
+  return clip;
+}
+
+bool AudioClip::getData(float* out, std::size_t count, std::size_t offsetSamples) const {
+  if (offsetSamples >= static_cast<std::size_t>(samples_)) return false;
+  const std::size_t total = data_.size();
+  std::size_t at = offsetSamples * static_cast<std::size_t>(channels_);
+  while (count > 0) {
+    const std::size_t run = std::min(count, total - at);
+    std::copy_n(data_.data() + at, run, out);
+    out += run;
+    count -= run;
+    at = 0;
+  }
+  return true;
+}
+
+bool AudioClip::setData(const float* in, std::size_t count, std::size_t offsetSamples) {
+  if (offsetSamples >= static_cast<std::size_t>(samples_)) return false;
+  const std::size_t total = data_.size();
+  std::size_t at = offsetSamples * static_cast<std::size_t>(channels_);
+  while (count > 0) {
+    const std::size_t run = std::min(count, total - at);
+    std::copy_n(in, run, data_.data() + at);
+    in += run;
+    count -= run;
+    at = 0;
+  }
+  return true;
+}
+
+}  // namespace engine

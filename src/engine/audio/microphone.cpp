@@ -1,0 +1,233 @@
+#include <sndfile.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/audio/internal.h"
+
+namespace engine {
+
+namespace detail {
+
+namespace {
+
+class NoCapture : public CaptureBackend {
+ public:
+  std::vector<std::string> devices() const override { return {}; }
+  void caps(const std::string&, int& minRate, int& maxRate) const override { minRate = maxRate = 0; }
+  std::unique_ptr<CaptureStream> open(const std::string&, int, Log&) override { return nullptr; }
+};
+
+// A recording of the file: it starts at the file's first sample when the
+// recording starts and runs in step with the frames' durations; silence after
+// the file's end.
+class FileStream : public CaptureStream {
+ public:
+  FileStream(std::shared_ptr<const std::vector<float>> samples, int fileRate, int rate)
+      : samples_(std::move(samples)), fileRate_(fileRate), rate_(rate), resampler_(&FileStream::pull, this) {
+    if (fileRate_ != rate_) resampler_.restart(1, static_cast<double>(rate_) / fileRate_);
+  }
+
+  void deliver(float unscaledDt, std::vector<float>& out) override {
+    auto n = clock_.advance(unscaledDt, rate_);
+    const auto& s = *samples_;
+    if (fileRate_ == rate_) {
+      for (; n > 0; --n, ++cursor_) out.push_back(cursor_ < static_cast<std::int64_t>(s.size()) ? s[cursor_] : 0.0f);
+      return;
+    }
+    const double ratio = static_cast<double>(rate_) / fileRate_;
+    while (n > 0) {
+      const long want = static_cast<long>(std::min<std::int64_t>(n, kChunk));
+      const long got = resampler_.read(ratio, tmp_, want);
+      if (got <= 0) break;
+      out.insert(out.end(), tmp_, tmp_ + got);
+      n -= got;
+    }
+  }
+  bool lost() const override { return false; }
+
+ private:
+  static long pull(void* user, float** data) {
+    auto& f = *static_cast<FileStream*>(user);
+    const auto& s = *f.samples_;
+    for (int i = 0; i < kFeedFrames; ++i, ++f.cursor_)
+      f.feed_[i] = f.cursor_ < static_cast<std::int64_t>(s.size()) ? s[f.cursor_] : 0.0f;
+    *data = f.feed_;
+    return kFeedFrames;
+  }
+
+  std::shared_ptr<const std::vector<float>> samples_;
+  int fileRate_;
+  int rate_;
+  FrameClock clock_;
+  std::int64_t cursor_ = 0;
+  Resampler resampler_;
+  float feed_[kFeedFrames] = {};
+  float tmp_[kChunk] = {};
+};
+
+// A WAV file as the only capture device, which is also the default one.
+class FileCapture : public CaptureBackend {
+ public:
+  FileCapture(std::string name, std::shared_ptr<const std::vector<float>> samples, int rate)
+      : name_(std::move(name)), samples_(std::move(samples)), rate_(rate) {}
+
+  std::vector<std::string> devices() const override { return {name_}; }
+  void caps(const std::string& device, int& minRate, int& maxRate) const override {
+    minRate = maxRate = known(device) ? rate_ : 0;
+  }
+  std::unique_ptr<CaptureStream> open(const std::string& device, int rate, Log& log) override {
+    if (!known(device)) {
+      log.once("mic-unknown:" + device, "no microphone named \"" + device + "\"");
+      return nullptr;
+    }
+    return std::make_unique<FileStream>(samples_, rate_, rate);
+  }
+
+ private:
+  bool known(const std::string& device) const { return device.empty() || device == name_; }
+  std::string name_;
+  std::shared_ptr<const std::vector<float>> samples_;
+  int rate_;
+};
+
+}  // namespace
+
+std::unique_ptr<CaptureBackend> makeNoCapture() { return std::make_unique<NoCapture>(); }
+
+std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& log) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) {
+    log.write("microphone file " + path + ": " + sf_strerror(nullptr) + "; no microphone");
+    return nullptr;
+  }
+  // A microphone is mono: the file's first channel.
+  std::vector<float> frames(static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0)) * info.channels);
+  const sf_count_t got = sf_readf_float(f, frames.data(), info.frames);
+  sf_close(f);
+  auto mono = std::make_shared<std::vector<float>>(static_cast<std::size_t>(std::max<sf_count_t>(got, 0)));
+  for (std::size_t i = 0; i < mono->size(); ++i) (*mono)[i] = frames[i * info.channels];
+  return std::make_unique<FileCapture>(std::filesystem::path(path).filename().string(), std::move(mono),
+                                       info.samplerate);
+}
+
+struct Recording {
+  std::string device;
+  std::shared_ptr<AudioClip> clip;
+  bool loop = false;
+  bool recording = true;
+  int position = 0;
+  int lengthSec = 0;
+  int rate = 0;
+  std::unique_ptr<CaptureStream> stream;
+};
+
+struct MicState {
+  explicit MicState(World& w) : world(w) {}
+  World& world;
+  std::unique_ptr<CaptureBackend> backend = makeNoCapture();
+  std::vector<Recording> recordings;
+  std::vector<float> incoming;
+
+  Recording* find(const std::string& device) {
+    for (auto& r : recordings)
+      if (r.device == device) return &r;
+    return nullptr;
+  }
+  void trace(const char* op, const Recording& r) {
+    world.trace()
+        .event("mic")
+        .field("op", op)
+        .field("device", r.device)
+        .field("length", r.lengthSec)
+        .field("rate", r.rate)
+        .field("position", r.position);
+  }
+};
+
+}  // namespace detail
+
+Microphone::Microphone(World& world) : m_(std::make_unique<detail::MicState>(world)) {}
+
+Microphone::~Microphone() = default;
+
+void Microphone::setBackend(std::unique_ptr<detail::CaptureBackend> backend) {
+  // Recordings in progress go on without their device.
+  for (auto& r : m_->recordings) r.stream.reset();
+  m_->backend = std::move(backend);
+}
+
+std::vector<std::string> Microphone::devices() const { return m_->backend->devices(); }
+
+void Microphone::getDeviceCaps(const std::string& device, int& minRate, int& maxRate) const {
+  m_->backend->caps(device, minRate, maxRate);
+}
+
+std::shared_ptr<AudioClip> Microphone::start(const std::string& device, bool loop, int lengthSec, int rate) {
+  Log& log = m_->world.log();
+  if (lengthSec <= 0 || rate <= 0 || static_cast<long long>(lengthSec) * rate > INT32_MAX) {
+    log.write("microphone: cannot record " + std::to_string(lengthSec) + " s at " + std::to_string(rate) + " Hz");
+    return nullptr;
+  }
+  if (m_->find(device)) end(device);
+  detail::Recording r;
+  r.device = device;
+  r.clip = AudioClip::create("Microphone", lengthSec * rate, 1, rate);
+  r.loop = loop;
+  r.lengthSec = lengthSec;
+  r.rate = rate;
+  r.stream = m_->backend->open(device, rate, log);
+  if (!r.stream) log.once("mic-none:" + device, "no microphone \"" + device + "\": recording hears nothing");
+  m_->trace("start", r);
+  m_->recordings.push_back(std::move(r));
+  return m_->recordings.back().clip;
+}
+
+int Microphone::getPosition(const std::string& device) const {
+  const auto* r = m_->find(device);
+  return r ? r->position : 0;
+}
+
+void Microphone::end(const std::string& device) {
+  auto* r = m_->find(device);
+  if (!r) return;
+  m_->trace("end", *r);
+  std::erase_if(m_->recordings, [&](const detail::Recording& x) { return x.device == device; });
+}
+
+bool Microphone::isRecording(const std::string& device) const {
+  const auto* r = m_->find(device);
+  return r && r->recording;
+}
+
+void Microphone::advance(float unscaledDt) {
+  for (auto& r : m_->recordings) {
+    if (!r.recording || !r.stream) continue;
+    if (r.stream->lost()) {
+      m_->world.log().once("mic-lost:" + r.device,
+                           "microphone \"" + r.device + "\" went away; recording goes on without it");
+      r.stream.reset();
+      continue;
+    }
+    m_->incoming.clear();
+    r.stream->deliver(unscaledDt, m_->incoming);
+    float* data = r.clip->mutableData();
+    const int length = r.clip->samples();
+    for (float v : m_->incoming) {
+      data[r.position++] = v;
+      if (r.position < length) continue;
+      if (r.loop) {
+        r.position = 0;
+        continue;
+      }
+      // Full: the clip keeps what it has and the device is let go.
+      r.recording = false;
+      r.stream.reset();
+      m_->trace("end", r);
+      break;
+    }
+  }
+}
+
+}  // namespace engine
