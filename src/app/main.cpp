@@ -9,9 +9,12 @@
 
 #include "adservice/adservice.h"
 #include "app/options.h"
+#include "engine/audio/audio.h"
 #include "engine/backends/input_script.h"
 #include "engine/engine.h"
 #include "engine/interface/interface.h"
+#include "engine/render/desktop.h"
+#include "engine/render/platform.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -72,11 +75,6 @@ bool readFile(const std::string& path, std::string& out) {
 }
 
 int run(const app::RunOptions& o) {
-  if (!o.headless) {
-    std::fprintf(stderr, "pricklet: this build has no desktop window yet; run with --headless\n");
-    return kBadArguments;
-  }
-
   // Everything that can be wrong with the arguments is found before the first frame.
   std::unique_ptr<engine::InputScript> script;
   if (!o.inputScript.empty()) {
@@ -92,7 +90,6 @@ int run(const app::RunOptions& o) {
       return kBadArguments;
     }
   }
-
   std::optional<adservice::HouseAdsConfig> ads;
   if (!o.ads.empty()) {
     std::string why;
@@ -102,25 +99,42 @@ int run(const app::RunOptions& o) {
       return kBadArguments;
     }
   }
+  std::optional<engine::Rect> safeArea;
+  if (!o.safeArea.empty() && !(safeArea = engine::parseSafeArea(o.safeArea))) {
+    std::fprintf(stderr, "pricklet: --safe-area must be X,Y,W,H in pixels\n");
+    return kBadArguments;
+  }
+  const std::string mic = o.mic == "none" ? std::string() : o.mic;
+  if (!mic.empty() && !std::filesystem::is_regular_file(mic)) {
+    std::fprintf(stderr, "pricklet: --mic: no file %s\n", mic.c_str());
+    return kBadArguments;
+  }
 
   engine::World world;
   if (!o.traceFile.empty() && !world.trace().open(o.traceFile)) {
     std::fprintf(stderr, "pricklet: cannot write the trace to %s\n", o.traceFile.c_str());
     return kBadArguments;
   }
-  world.random().reseed(o.seed.value_or(1));
+  // Headless runs repeat exactly; a desktop game is new every time.
+  std::uint64_t seed = o.seed.value_or(
+      o.headless ? 1 : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  world.random().reseed(seed);
   auto& screen = world.screen();
-  screen.width = o.screenWidth;
-  screen.height = o.screenHeight;
-  screen.safeX = screen.safeY = 0;
-  screen.safeWidth = static_cast<float>(o.screenWidth);
-  screen.safeHeight = static_cast<float>(o.screenHeight);
+  screen.width = o.screenWidth.value_or(o.headless ? 1080 : 540);
+  screen.height = o.screenHeight.value_or(o.headless ? 1920 : 960);
+  engine::applySafeArea(world, safeArea);
   world.setSettings(
       engine::SettingsStore::open(dataDirectory(o.dataDir) / engine::kSettingsFileName, &world.log(), timestamp));
   if (script) world.setInputSource(script.get());
   // Clicks and the @Name targets of input scripts need the interface from the start.
   engine::Interface::in(world);
   if (ads) adservice::installHouseAds(world, *ads);
+  engine::AudioOptions audio;
+  audio.micFile = mic;
+  audio.outFile = o.audioOut;
+  audio.useDevices = !o.headless;
+  engine::Audio::configure(world, audio);
+  if (o.headless) engine::Platform::in(world).setMicrophoneAvailable(!mic.empty());
   scenes::registerAll(world);
 
   bool loaded = false;
@@ -136,17 +150,50 @@ int run(const app::RunOptions& o) {
     return kBadArguments;
   }
 
+  engine::ScreenshotOptions shots;
+  shots.lastFrame = o.screenshot;
+  shots.directory = o.screenshotsDir;
+  shots.every = o.every;
+
+  auto scriptFailed = [&] {
+    if (!script || !script->failure()) return false;
+    std::fprintf(stderr, "pricklet: %s\n", script->failure()->c_str());
+    return true;
+  };
+
+  if (!o.headless) {
+    engine::DesktopOptions desktop;
+    desktop.width = screen.width;
+    desktop.height = screen.height;
+    desktop.frames = o.frames;
+    desktop.seconds = o.seconds;
+    desktop.screenshots = shots;
+    desktop.safeArea = safeArea;
+    desktop.inputScript = script.get();
+    world.setInputSource(nullptr);  // the window's event pump plays the script alongside the mouse
+    int rc = engine::runDesktop(world, desktop);
+    return scriptFailed() ? kScriptTargetMissing : rc;
+  }
+
+  std::unique_ptr<engine::HeadlessScreenshots> pictures;
+  if (shots.wanted()) {
+    std::string why;
+    pictures = engine::HeadlessScreenshots::start(world, shots, &why);
+    if (!pictures) {
+      std::fprintf(stderr, "pricklet: no screenshots: %s\n", why.c_str());
+      return 1;
+    }
+  }
   int frames = kHeadlessDefaultFrames;
   if (o.frames) frames = *o.frames;
   if (o.seconds) frames = static_cast<int>(std::ceil(*o.seconds * o.fps - 1e-9));
   const float dt = static_cast<float>(1.0 / o.fps);
   for (int i = 0; i < frames; ++i) {
     world.frame(dt);
-    if (script && script->failure()) {
-      std::fprintf(stderr, "pricklet: %s\n", script->failure()->c_str());
-      return kScriptTargetMissing;
-    }
+    if (pictures) pictures->afterFrame();
+    if (scriptFailed()) return kScriptTargetMissing;
   }
+  if (pictures && !pictures->finish()) return 1;
   return 0;
 }
 

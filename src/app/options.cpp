@@ -47,6 +47,14 @@ Command parseCommandLine(int argc, char** argv) {
   cli.add_option("--data-dir", o.dataDir, "Keep the settings store in DIR");
   cli.add_option("--seed", o.seed, "Seed of the random-number service");
   cli.add_option("--ads", o.ads, "House ads: fill=CHANCE,load=SECONDS,fail=CHANCE,length=SECONDS");
+  cli.add_option("--mic", o.mic, "A WAV file as the microphone, or none (the headless default)");
+  cli.add_option("--audio-out", o.audioOut, "Write what is heard to a WAV file");
+  cli.add_option("--screenshot", o.screenshot, "Write the last frame to a PNG file");
+  auto* shots = cli.add_option("--screenshots", o.screenshotsDir, "Write a PNG every N frames into DIR");
+  cli.add_option("--every", o.every, "With --screenshots: every N frames")
+      ->check(positive("a positive number of frames"))
+      ->needs(shots);
+  cli.add_option("--safe-area", o.safeArea, "Simulate a notch: the safe area X,Y,W,H in pixels");
 
   auto* settings = cli.add_subcommand("settings", "Read or change the settings store");
   settings->add_option("action", s.action, "list | get KEY | set-int KEY N | set-text KEY TEXT | reset")
@@ -66,6 +74,7 @@ Command parseCommandLine(int argc, char** argv) {
       o.screenWidth = std::stoi(m[1]);
       o.screenHeight = std::stoi(m[2]);
     }
+    if (!o.screenshotsDir.empty() && o.every == 0) throw CLI::ValidationError("--screenshots", "needs --every N");
     if (settings->parsed()) {
       cmd.kind = Command::Kind::Settings;
       bool needsKey = s.action != "list" && s.action != "reset";

@@ -13,12 +13,19 @@ struct RunOptions {
   std::optional<int> frames;
   std::optional<double> seconds;
   double fps = 60;
-  int screenWidth = 1080, screenHeight = 1920;
+  // The headless screen, or the desktop window (540x960 unless given).
+  std::optional<int> screenWidth, screenHeight;
   std::string inputScript;
   std::string traceFile;
   std::string dataDir;
   std::optional<std::uint64_t> seed;
-  std::string ads;  // the house ad network's settings, e.g. fill=1,load=0.5,fail=0,length=3
+  std::string ads;       // the house ad network's settings, e.g. fill=1,load=0.5,fail=0,length=3
+  std::string mic;       // a WAV file as the microphone, or "none"
+  std::string audioOut;  // what is heard, as a WAV file
+  std::string screenshot;
+  std::string screenshotsDir;
+  int every = 0;
+  std::string safeArea;  // X,Y,W,H in pixels, origin bottom left
 };
 
 struct SettingsCommand {
