@@ -154,7 +154,7 @@ Alias aliasLevel(const std::vector<float>& out, int rate) {
     const double x = 2.0 * i / (n - 1) - 1;
     window[i] = static_cast<float>(std::cyl_bessel_i(0.0, beta * std::sqrt(1 - x * x)) / std::cyl_bessel_i(0.0, beta));
   }
-  std::vector<kiss_fft_cpx> spec(n / 2 + 1);
+  std::vector<kiss_fft_cpx> bins(n / 2 + 1);
   kiss_fftr_cfg cfg = kiss_fftr_alloc(n, 0, nullptr, nullptr);
   const double k = std::log(kSweepTo / kSweepFrom);
   const double binHz = static_cast<double>(rate) / n;
@@ -170,12 +170,12 @@ Alias aliasLevel(const std::vector<float>& out, int rate) {
     const double glide = expected * kPitch * k / kSweepSeconds * (static_cast<double>(n) / rate) / 2;
     const double band = glide + 8 * binHz;
     for (int i = 0; i < n; ++i) in[i] = out[start + i] * window[i];
-    kiss_fftr(cfg, in.data(), spec.data());
+    kiss_fftr(cfg, in.data(), bins.data());
     double wOn = 0, wAway = 0;
     for (int b = 1; b <= n / 2; ++b) {
       const double f = b * binHz;
       if (f < 20) continue;
-      const double e = static_cast<double>(spec[b].r) * spec[b].r + static_cast<double>(spec[b].i) * spec[b].i;
+      const double e = static_cast<double>(bins[b].r) * bins[b].r + static_cast<double>(bins[b].i) * bins[b].i;
       if (expected < nyquist && std::fabs(f - expected) <= band)
         wOn += e;
       else

@@ -164,20 +164,20 @@ class SdlCapture : public CaptureBackend {
   void caps(const std::string& device, int& minRate, int& maxRate) const override {
     minRate = maxRate = 0;
     if (!sdl_.ok()) return;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     if (device.empty()) {
       char* name = nullptr;
-      if (SDL_GetDefaultAudioInfo(&name, &spec, 1) != 0) return;
+      if (SDL_GetDefaultAudioInfo(&name, &format, 1) != 0) return;
       SDL_free(name);
     } else {
       const int n = SDL_GetNumAudioDevices(1);
       int index = -1;
       for (int i = 0; i < n && index < 0; ++i)
         if (const char* name = SDL_GetAudioDeviceName(i, 1); name && device == name) index = i;
-      if (index < 0 || SDL_GetAudioDeviceSpec(index, 1, &spec) != 0) return;
+      if (index < 0 || SDL_GetAudioDeviceSpec(index, 1, &format) != 0) return;
     }
     // SDL knows one preferred rate per device, not a range.
-    if (spec.freq > 0) minRate = maxRate = spec.freq;
+    if (format.freq > 0) minRate = maxRate = format.freq;
   }
 
   std::unique_ptr<CaptureStream> open(const std::string& device, int rate, Log& log) override {
