@@ -1,0 +1,391 @@
+#include "scenes/pet.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/physics/physics.h"
+#include "engine/render/animator.h"
+#include "engine/render/render.h"
+#include "shell/shell.h"
+#include "voice/voice.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::AnimationState;
+using engine::Color;
+using engine::SceneObject;
+using engine::Shape;
+using engine::Vec3;
+
+// The pet is modelled facing local +z; its spawn points turn it round to the
+// camera, and the walk-out's turn to (0, 90, 0) then faces it the way it goes.
+constexpr Color kGreen{0.36f, 0.68f, 0.32f};
+constexpr Color kPot{0.78f, 0.40f, 0.24f};
+
+// Rest poses of the parts the animator moves.
+constexpr Vec3 kEye{0.15f, 0.2f, 0.1f};
+constexpr Vec3 kMouth{0.24f, 0.07f, 0.06f};
+constexpr Vec3 kArmL{0, 0, 25};
+constexpr Vec3 kArmR{0, 0, -25};
+
+SceneObject& part(SceneObject& parent, const std::string& name, Shape shape, Color color, Vec3 position, Vec3 scale,
+                  Vec3 euler = {}) {
+  SceneObject& o = parent.createChild(name);
+  o.setLocalPosition(position);
+  o.setLocalScale(scale);
+  o.setLocalEulerAngles(euler);
+  o.addComponent<engine::MeshRenderer>(shape, color);
+  return o;
+}
+
+SceneObject& point(SceneObject& parent, const std::string& name, Vec3 position) {
+  SceneObject& o = parent.createChild(name);
+  o.setLocalPosition(position);
+  return o;
+}
+
+std::string indexed(const char* list, int i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
+
+// ---------------------------------------------------------------- states
+
+AnimationState state(const char* name, bool loop = true) {
+  AnimationState s;
+  s.name = name;
+  s.loop = loop;
+  return s;
+}
+
+void eyes(AnimationState& s, Vec3 scale) {
+  s.part("Eye_L").scale.key(0, scale);
+  s.part("Eye_R").scale.key(0, scale);
+}
+
+void arms(AnimationState& s, float raise) {
+  s.part("Arm_L").rotation.key(0, {0, 0, kArmL.z + raise});
+  s.part("Arm_R").rotation.key(0, {0, 0, kArmR.z - raise});
+}
+
+// Left and right arm swinging against each other about x, `period` seconds.
+void swingArms(AnimationState& s, float degrees, float period) {
+  // One part at a time: adding a part may move the others.
+  auto& l = s.part("Arm_L").rotation;
+  l.key(0, {0, 0, kArmL.z}).key(period / 4, {degrees, 0, kArmL.z}).key(period * 3 / 4, {-degrees, 0, kArmL.z});
+  l.key(period, {0, 0, kArmL.z});
+  auto& r = s.part("Arm_R").rotation;
+  r.key(0, {0, 0, kArmR.z}).key(period / 4, {-degrees, 0, kArmR.z}).key(period * 3 / 4, {degrees, 0, kArmR.z});
+  r.key(period, {0, 0, kArmR.z});
+}
+
+void blink(AnimationState& s, float at, float length) {
+  for (const char* eye : {"Eye_L", "Eye_R"}) {
+    auto& c = s.part(eye).scale;
+    c.smooth = false;
+    c.key(0, kEye).key(at, kEye).key(at + 0.06f, {kEye.x, 0.02f, kEye.z}).key(at + 0.12f, kEye).key(length, kEye);
+  }
+}
+
+void addStates(engine::Animator& am) {
+  {  // breathing and a blink now and then: the first state, where the pet starts
+    auto s = state("Idle");
+    s.part("Plant").scale.key(0, {1, 1, 1}).key(1.2f, {1.03f, 0.97f, 1.03f}).key(2.4f, {1, 1, 1});
+    blink(s, 2.0f, 2.4f);
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // sporty: hopping in place with the arms up
+    auto s = state("Idle Minigame");
+    s.part("Plant").position.key(0, {}).key(0.2f, {0, 0.08f, 0}).key(0.4f, {}).key(0.6f, {0, 0.08f, 0}).key(0.8f, {});
+    s.part("Plant").rotation.key(0, {0, 0, 5}).key(0.4f, {0, 0, -5}).key(0.8f, {0, 0, 5});
+    arms(s, 45);
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // a chilly shiver, a little paler
+    auto s = state("Idle Bathroom");
+    s.part("Plant").rotation.key(0, {0, 0, 2}).key(0.1f, {0, 0, -2}).key(0.2f, {0, 0, 2});
+    s.part("Body").color.key(0, {0.40f, 0.70f, 0.55f});
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // sleepy: slow breath, head on one side, eyes half shut, in the dark
+    auto s = state("Idle Bedroom");
+    s.part("Plant").rotation.key(0, {0, 0, 8});
+    s.part("Plant").scale.key(0, {1, 1, 1}).key(2, {1.02f, 0.98f, 1.02f}).key(4, {1, 1, 1});
+    eyes(s, {kEye.x, 0.06f, kEye.z});
+    s.part("Body").color.key(0, {0.26f, 0.50f, 0.30f});
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // hungry: leaning in with the mouth open
+    auto s = state("Idle Kitchen");
+    s.part("Plant").rotation.key(0, {6, 0, 0});
+    s.part("Plant").position.key(0, {}).key(0.6f, {0, 0.05f, 0}).key(1.2f, {});
+    s.part("Mouth").scale.key(0, {0.16f, 0.14f, 0.06f});
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // head cocked, eyes wide, mouth shut
+    auto s = state("Listen");
+    s.part("Plant").rotation.key(0, {5, 0, 12}).key(0.75f, {5, 0, 9}).key(1.5f, {5, 0, 12});
+    eyes(s, {0.19f, 0.27f, 0.1f});
+    s.part("Mouth").scale.key(0, {0.1f, 0.04f, 0.06f});
+    arms(s, 15);
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // the mouth flaps open and shut as the voice plays
+    auto s = state(kTalkState);
+    s.part("Mouth").scale.key(0, {0.2f, 0.04f, 0.06f}).key(0.09f, {0.26f, 0.22f, 0.06f});
+    s.part("Mouth").scale.key(0.18f, {0.22f, 0.08f, 0.06f}).key(0.27f, {0.24f, 0.2f, 0.06f});
+    s.part("Mouth").scale.key(0.36f, {0.2f, 0.04f, 0.06f});
+    s.part("Plant").position.key(0, {}).key(0.18f, {0, 0.03f, 0}).key(0.36f, {});
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // swaying and bouncing to the beat, arms waving
+    auto s = state("Dance");
+    s.part("Plant").rotation.key(0, {0, 0, -14}).key(0.5f, {0, 0, 14}).key(1, {0, 0, -14});
+    auto& y = s.part("Plant").position;
+    y.key(0, {}).key(0.125f, {0, 0.15f, 0}).key(0.25f, {}).key(0.375f, {0, 0.15f, 0}).key(0.5f, {});
+    y.key(0.625f, {0, 0.15f, 0}).key(0.75f, {}).key(0.875f, {0, 0.15f, 0}).key(1, {});
+    s.part("Arm_L").rotation.key(0, {0, 0, 70}).key(0.5f, {0, 0, 10}).key(1, {0, 0, 70});
+    s.part("Arm_R").rotation.key(0, {0, 0, -10}).key(0.5f, {0, 0, -70}).key(1, {0, 0, -10});
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // crouch, spring, land
+    auto s = state("Jump Vase", false);
+    s.part("Plant").scale.key(0, {1, 1, 1}).key(0.15f, {1.12f, 0.8f, 1.12f}).key(0.35f, {0.9f, 1.15f, 0.9f});
+    s.part("Plant").scale.key(0.9f, {1.08f, 0.92f, 1.08f}).key(1, {1, 1, 1});
+    arms(s, 50);
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // a waddle
+    auto s = state("Walk");
+    s.part("Plant").rotation.key(0, {0, 0, 0}).key(0.125f, {0, 0, 7}).key(0.375f, {0, 0, -7}).key(0.5f, {0, 0, 0});
+    auto& y = s.part("Plant").position;
+    y.key(0, {}).key(0.125f, {0, 0.06f, 0}).key(0.25f, {}).key(0.375f, {0, 0.06f, 0}).key(0.5f, {});
+    swingArms(s, 25, 0.5f);
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // leaning into a quick waddle
+    auto s = state("Run");
+    s.part("Plant").rotation.key(0, {12, 0, 0}).key(0.075f, {12, 0, 9}).key(0.225f, {12, 0, -9}).key(0.3f, {12, 0, 0});
+    auto& y = s.part("Plant").position;
+    y.key(0, {}).key(0.075f, {0, 0.1f, 0}).key(0.15f, {}).key(0.225f, {0, 0.1f, 0}).key(0.3f, {});
+    swingArms(s, 45, 0.3f);
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // a wide grin for the brush
+    auto s = state("Teeth");
+    s.part("Mouth").scale.key(0, {0.32f, 0.16f, 0.06f});
+    eyes(s, {kEye.x, 0.1f, kEye.z});
+    s.part("Plant").rotation.key(0, {0, -5, 0}).key(0.4f, {0, 5, 0}).key(0.8f, {0, -5, 0});
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // sitting down, eyes shut, straining a little
+    auto s = state("Loo");
+    s.part("Plant").position.key(0, {0, -0.15f, 0});
+    s.part("Plant").scale.key(0, {1.08f, 0.9f, 1.08f}).key(1, {1.1f, 0.88f, 1.1f}).key(2, {1.08f, 0.9f, 1.08f});
+    eyes(s, {kEye.x, 0.03f, kEye.z});
+    s.part("Mouth").scale.key(0, {0.12f, 0.04f, 0.06f});
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // shaking the water off, eyes screwed shut, grinning
+    auto s = state("Shower");
+    s.part("Plant").rotation.key(0, {0, 0, 3}).key(0.05f, {0, 0, -3}).key(0.1f, {0, 0, 3});
+    eyes(s, {0.16f, 0.02f, kEye.z});
+    s.part("Mouth").scale.key(0, {0.3f, 0.05f, 0.06f});
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // two chomps, then back to waiting for more
+    auto s = state("Eat", false);
+    s.next = "Idle Kitchen";
+    auto& m = s.part("Mouth").scale;
+    m.key(0, {0.2f, 0.18f, 0.06f}).key(0.15f, {0.25f, 0.03f, 0.06f}).key(0.3f, {0.2f, 0.16f, 0.06f});
+    m.key(0.45f, {0.25f, 0.03f, 0.06f}).key(0.6f, kMouth);
+    s.part("Plant").scale.key(0, {1, 1, 1}).key(0.15f, {1.04f, 0.96f, 1.04f}).key(0.3f, {1, 1, 1});
+    s.part("Plant").scale.key(0.45f, {1.04f, 0.96f, 1.04f}).key(0.6f, {1, 1, 1});
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // a stretch up with the arms high
+    auto s = state("Jump", false);
+    s.part("Plant").scale.key(0, {1, 1, 1}).key(0.15f, {0.9f, 1.2f, 0.9f}).key(0.45f, {1.05f, 0.95f, 1.05f});
+    s.part("Plant").scale.key(0.6f, {1, 1, 1});
+    arms(s, 60);
+    am.addStateWithTrigger(std::move(s));
+  }
+  {  // a full spin in the air
+    auto s = state("Jump Trampoline", false);
+    s.part("Plant").rotation.key(0, {}).key(0.4f, {0, 180, 0}).key(0.8f, {0, 360, 0});
+    s.part("Plant").scale.key(0, {1.1f, 0.85f, 1.1f}).key(0.3f, {0.92f, 1.15f, 0.92f}).key(0.8f, {1, 1, 1});
+    arms(s, 70);
+    am.addStateWithTrigger(std::move(s));
+  }
+}
+
+// ---------------------------------------------------------------- model
+
+struct Model {
+  SceneObject* vase = nullptr;
+  SceneObject* plant = nullptr;
+  SceneObject* face = nullptr;
+};
+
+Model buildModel(SceneObject& root) {
+  Model m;
+  // The root sits where the plant meets the soil; the vase hangs below it.
+  SceneObject& vase = root.createChild("Vase");
+  part(vase, "Vase_Pot", Shape::cylinder(), kPot, {0, -0.55f, 0}, {1.25f, 0.5f, 1.25f});
+  part(vase, "Vase_Band", Shape::cylinder(), {0.96f, 0.86f, 0.66f}, {0, -0.45f, 0}, {1.27f, 0.06f, 1.27f});
+  part(vase, "Vase_Rim", Shape::cylinder(), {0.85f, 0.47f, 0.30f}, {0, -0.06f, 0}, {1.42f, 0.09f, 1.42f});
+  part(vase, "Vase_Soil", Shape::cylinder(), {0.33f, 0.22f, 0.14f}, {0, 0.02f, 0}, {1.28f, 0.02f, 1.28f});
+  m.vase = &vase;
+
+  SceneObject& plant = root.createChild("Plant");
+  m.plant = &plant;
+  part(plant, "Body", Shape::capsule(), kGreen, {0, 0.95f, 0}, {1.0f, 0.95f, 0.9f});
+  part(plant, "Arm_L", Shape::capsule(), kGreen, {0.62f, 1.05f, 0}, {0.3f, 0.3f, 0.3f}, kArmL);
+  part(plant, "Arm_R", Shape::capsule(), kGreen, {-0.62f, 1.2f, 0}, {0.3f, 0.3f, 0.3f}, kArmR);
+  // Spines round the body, pointing outwards.
+  for (int i = 0; i < 10; ++i) {
+    const float a = static_cast<float>(i) * 36.0f + 18.0f;
+    const float rad = a * engine::kDegToRad;
+    const float y = 0.4f + 0.22f * static_cast<float>(i % 4);
+    part(plant, indexed("Spine", i), Shape::cone(8), {0.98f, 0.95f, 0.78f},
+         {0.53f * std::sin(rad), y, 0.48f * std::cos(rad)}, {0.06f, 0.14f, 0.06f}, {90, a, 0});
+  }
+  part(plant, "Flower", Shape::sphere(), {0.95f, 0.45f, 0.65f}, {0.18f, 1.9f, 0}, {0.36f, 0.22f, 0.36f});
+  part(plant, "Flower_Heart", Shape::sphere(), {1.0f, 0.85f, 0.3f}, {0.18f, 1.99f, 0}, {0.12f, 0.08f, 0.12f});
+
+  SceneObject& face = plant.createChild("Face");
+  face.setLocalPosition({0, 1.15f, 0.42f});
+  m.face = &face;
+  constexpr Color kInk{0.08f, 0.08f, 0.1f};
+  SceneObject& eyeL = part(face, "Eye_L", Shape::sphere(), kInk, {0.2f, 0.15f, 0.02f}, kEye);
+  SceneObject& eyeR = part(face, "Eye_R", Shape::sphere(), kInk, {-0.2f, 0.15f, 0.02f}, kEye);
+  part(eyeL, "Eye_L_Shine", Shape::sphere(), {1, 1, 1}, {0.18f, 0.2f, 0.4f}, {0.35f, 0.3f, 0.3f});
+  part(eyeR, "Eye_R_Shine", Shape::sphere(), {1, 1, 1}, {0.18f, 0.2f, 0.4f}, {0.35f, 0.3f, 0.3f});
+  part(face, "Mouth", Shape::sphere(), {0.45f, 0.1f, 0.12f}, {0, -0.12f, 0.03f}, kMouth);
+  part(face, "Cheek_L", Shape::sphere(), {0.98f, 0.55f, 0.6f}, {0.33f, -0.04f, 0}, {0.12f, 0.07f, 0.03f});
+  part(face, "Cheek_R", Shape::sphere(), {0.98f, 0.55f, 0.6f}, {-0.33f, -0.04f, 0}, {0.12f, 0.07f, 0.03f});
+  return m;
+}
+
+// The props, hidden until a room shows them.
+void buildProps(SceneObject& root, const Model& m, Character& pet) {
+  SceneObject& mouthKitchen = m.face->createChild("MouthKitchen");
+  mouthKitchen.setLocalPosition({0, -0.12f, 0.07f});
+  // Sprites face -z; the face looks along +z.
+  mouthKitchen.setLocalEulerAngles({0, 180, 0});
+  auto& smear = mouthKitchen.addComponent<engine::SpriteRenderer>("", Color{0.55f, 0.30f, 0.12f, 0.0f});
+  smear.setSize({0.45f, 0.2f});
+  smear.setSortingOrder(5);
+  mouthKitchen.setActive(false);
+  pet.MouthKitchen = &mouthKitchen;
+
+  constexpr Color kBubble{1, 1, 1, 0.75f};
+  const Vec3 body[] = {{0.35f, 0.5f, 0.3f}, {-0.4f, 0.8f, 0.25f}, {0.3f, 1.3f, 0.32f},
+                       {-0.3f, 1.5f, 0.3f}, {0.1f, 0.25f, 0.42f}, {-0.1f, 1.7f, 0.3f}};
+  for (int i = 0; i < 6; ++i) {
+    auto& b = part(*m.plant, indexed("SoapBubbles", i), Shape::sphere(12), kBubble, body[i], {0.22f, 0.22f, 0.22f});
+    b.setActive(false);
+    pet.SoapBubbles.push_back(&b);
+  }
+  const Vec3 hair[] = {{0.0f, 1.95f, 0.1f}, {0.3f, 1.85f, -0.05f}, {-0.25f, 1.88f, 0.05f}};
+  for (int i = 0; i < 3; ++i) {
+    auto& b = part(*m.plant, indexed("SoapBubblesHair", i), Shape::sphere(12), kBubble, hair[i], {0.2f, 0.2f, 0.2f});
+    b.setActive(false);
+    pet.SoapBubblesHair.push_back(&b);
+  }
+  const Vec3 drops[] = {{0.45f, 1.4f, 0.2f}, {-0.45f, 1.2f, 0.2f}, {0.3f, 0.6f, 0.35f}, {-0.3f, 0.7f, 0.35f}};
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& d = m.plant->createChild(indexed("WaterDrop", i));
+    d.setLocalPosition(drops[i]);
+    auto& fx = d.addComponent<engine::ParticleEffect>();
+    fx.setStartColor({0.55f, 0.8f, 1.0f, 0.9f});
+    fx.setEmissionRate(6);
+    fx.setStartLifetime(0.8f);
+    fx.setStartSpeed(0.3f);
+    fx.setStartSize(0.08f);
+    fx.setGravity(2);
+    d.setActive(false);
+    pet.WaterDrop.push_back(&d);
+  }
+  for (int i = 0; i < 2; ++i) {
+    auto& t = part(*m.face, indexed("ToothPast", i), Shape::sphere(12), {0.85f, 0.95f, 1.0f},
+                   {i == 0 ? 0.07f : -0.06f, -0.1f, 0.07f}, {0.1f, 0.06f, 0.05f});
+    t.setActive(false);
+    pet.ToothPast.push_back(&t);
+  }
+  pet.SleepingMask_Point = &point(*m.face, "SleepingMask_Point", {0, 0.15f, 0.06f});
+  const Vec3 feet[] = {{0.35f, 0, 0.3f}, {-0.35f, 0, 0.3f}, {0.35f, 0, -0.3f}, {-0.35f, 0, -0.3f}};
+  for (int i = 0; i < 4; ++i) pet.PointDetector.push_back(&point(root, indexed("PointDetector", i), feet[i]));
+  pet.Vase = m.vase;
+}
+
+}  // namespace
+
+void buildCactusModel(SceneObject& root) {
+  buildModel(root);
+  addStates(root.addComponent<engine::Animator>());
+}
+
+engine::ObjectTemplate cactusTemplate() {
+  return {"Cactus", [](SceneObject& root) {
+            Model m = buildModel(root);
+            addStates(root.addComponent<engine::Animator>());
+            // Kinematic: tweens move the pet, and the stack-jump game gives
+            // it its own physics when it needs them.
+            auto& body = root.addComponent<engine::RigidBody>();
+            body.setKinematic(true);
+            body.setUseGravity(false);
+            root.addComponent<engine::CapsuleCollider>(0.5f, 1.9f, engine::CapsuleCollider::Axis::Y, Vec3{0, 0.95f, 0});
+            // The capture source: it plays the live microphone clip so that
+            // its output can be measured, and is never heard.
+            root.addComponent<engine::AudioSource>().setMute(true);
+            auto& pet = root.addComponent<Character>();
+            buildProps(root, m, pet);
+            auto& voice = root.addComponent<VoiceRecognitionRepeating>();
+            voice.CanRecord = false;
+            voice.averageVolumeBuffer = kSpeechLoudness;
+            voice.talkAnim = kTalkState;
+            voice.idleAnim = "Idle";
+          }};
+}
+
+// ---------------------------------------------------------------- music
+
+std::shared_ptr<engine::AudioClip> danceClip() {
+  // Four bars at 120 beats a minute: a bouncy tune over a bass and a kick.
+  constexpr int kRate = 44100;
+  constexpr double kBeat = 0.5;
+  constexpr int kBeats = 16;
+  const int n = static_cast<int>(kBeats * kBeat * kRate);
+  std::vector<float> v(static_cast<std::size_t>(n));
+  // Semitones above A4, one a half beat.
+  const int melody[] = {3, 7, 10, 7, 12, 10, 7, 3,  5, 8, 12, 8, 15, 12, 8, 5,
+                        3, 7, 10, 7, 12, 10, 7, 10, 8, 7, 5,  3, 5,  7,  3, -1};
+  const int bass[] = {-21, -21, -16, -16, -19, -19, -14, -14, -21, -21, -16, -16, -19, -19, -14, -21};
+  auto hz = [](int semitones) { return 440.0 * std::pow(2.0, semitones / 12.0); };
+  const double twoPi = 2 * std::numbers::pi;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const int beat = static_cast<int>(t / kBeat);
+    const double inBeat = t - beat * kBeat;
+    const int half = static_cast<int>(t / (kBeat / 2));
+    const double inHalf = t - half * (kBeat / 2);
+    double s = 0;
+    if (melody[half % 32] >= 0) {
+      const double f = hz(melody[half % 32]);
+      const double env = std::exp(-inHalf * 6) * std::min(1.0, inHalf * 200);
+      s += 0.22 * env * (std::sin(twoPi * f * t) + 0.3 * std::sin(twoPi * 2 * f * t));
+    }
+    const double fb = hz(bass[beat % 16]);
+    s += 0.2 * std::exp(-inBeat * 3) * std::min(1.0, inBeat * 200) * std::sin(twoPi * fb * t);
+    // A kick: a falling thump at the start of every beat.
+    s += 0.35 * std::exp(-inBeat * 25) * std::sin(twoPi * (50 + 120 * std::exp(-inBeat * 30)) * inBeat);
+    v[static_cast<std::size_t>(i)] = static_cast<float>(s);
+  }
+  auto clip = engine::AudioClip::create("Clip_Dance", n, 1, kRate);
+  clip->setData(v.data(), v.size(), 0);
+  return clip;
+}
+
+}  // namespace scenes

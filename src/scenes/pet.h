@@ -1,0 +1,29 @@
+// The pet's template and the assets that go with it.
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/audio.h"
+#include "engine/world.h"
+
+namespace scenes {
+
+// The state the pet plays while it says the recording back.
+inline constexpr const char* kTalkState = "Talk";
+
+// The loudness (mean absolute sample over 256 samples) above which the pet
+// takes a measurement for speech. A quiet room measures a few thousandths at
+// most; a voice at a normal distance measures a few hundredths on its vowels.
+inline constexpr float kSpeechLoudness = 0.01f;
+
+// Prefab_Cactus: the cactus in its vase, with its face, animator, props, the
+// pet behaviour, the voice loop and its muted capture source.
+engine::ObjectTemplate cactusTemplate();
+
+// Only the look of the pet and its animator, for the title screen.
+void buildCactusModel(engine::SceneObject& root);
+
+// The dance music, made in code.
+std::shared_ptr<engine::AudioClip> danceClip();
+
+}  // namespace scenes

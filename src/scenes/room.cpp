@@ -1,0 +1,181 @@
+#include "scenes/room.h"
+
+#include <cmath>
+
+#include "engine/audio/audio.h"
+#include "engine/interface/camera.h"
+#include "engine/interface/ui.h"
+#include "engine/render/render.h"
+#include "scenes/pet.h"
+#include "scenes/ui_kit.h"
+#include "shell/shell.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::World;
+
+struct RoomButton {
+  const char* name;
+  const char* label;
+  Color color;
+  void (MainGame::*onClick)();
+};
+
+const RoomButton kRoomButtons[] = {
+    {"Room_MainRoom", "Home", {0.95f, 0.62f, 0.25f}, &MainGame::OnClick_MainRoom},
+    {"Room_BathRoom", "Bath", {0.35f, 0.70f, 0.95f}, &MainGame::OnClick_BathRoom},
+    {"Room_BedRoom", "Bed", {0.55f, 0.45f, 0.85f}, &MainGame::OnClick_BedRoom},
+    {"Room_Kitchen", "Food", {0.95f, 0.80f, 0.25f}, &MainGame::OnClick_Kitchen},
+    {"Room_MiniGame", "Play", {0.40f, 0.78f, 0.40f}, &MainGame::OnClick_MiniGame},
+    {"Room_Doctor", "Doctor", {0.92f, 0.40f, 0.45f}, &MainGame::OnClick_Doctor},
+};
+
+// The pet stands in the middle of the room, its vase on the floor; the spawn
+// point turns it to face the camera.
+constexpr float kPetScale = 1.3f;
+constexpr float kVaseDepth = 1.05f;  // from the soil down to the vase's bottom, unscaled
+
+void backdrop(World& world, const RoomLook& look) {
+  SceneObject& floor = world.createObject("Floor");
+  floor.setPosition({0, kFloorY - 0.2f, -1.5f});
+  floor.setLocalScale({16, 0.4f, 13});
+  floor.addComponent<engine::MeshRenderer>(engine::Shape::box(), look.floor);
+  SceneObject& wall = world.createObject("Wall");
+  wall.setPosition({0, 3, 5});
+  wall.setLocalScale({16, 14, 0.2f});
+  wall.addComponent<engine::MeshRenderer>(engine::Shape::box(), look.wall);
+  SceneObject& skirting = world.createObject("Skirting");
+  skirting.setPosition({0, kFloorY + 0.15f, 4.85f});
+  skirting.setLocalScale({16, 0.3f, 0.1f});
+  skirting.addComponent<engine::MeshRenderer>(engine::Shape::box(), look.accent);
+  SceneObject& rug = world.createObject("Rug");
+  rug.setPosition({0, kFloorY + 0.01f, 0.3f});
+  rug.setLocalScale({3.6f, 0.01f, 2.4f});
+  rug.addComponent<engine::MeshRenderer>(engine::Shape::cylinder(40),
+                                         Color{look.accent.r * 0.9f, look.accent.g * 0.9f, look.accent.b * 0.9f});
+}
+
+SceneObject& mainCamera(World& world) {
+  SceneObject& o = world.createObject("Main Camera");
+  o.setTag("MainCamera");
+  o.setPosition({0, 0.6f, -10});
+  auto& camera = o.addComponent<engine::Camera>();
+  camera.setFieldOfView(60);
+  camera.setBackgroundColor({0.2f, 0.2f, 0.25f, 1});
+  o.addComponent<MainCamera>();
+  return o;
+}
+
+// On a canvas of its own above the room's, so that it hides whatever a room
+// puts on the screen, and takes the pointer while a scene loads.
+SceneObject& loadingPanel(World& world, engine::Ref<engine::Image>& bar) {
+  SceneObject& canvas = world.createObject("LoadingCanvas");
+  canvas.addComponent<engine::Canvas>().setSortingOrder(10);
+  SceneObject& panel = element(canvas, "Panel_LoadingScreen", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  panel.addComponent<engine::Image>().setColor({0.16f, 0.36f, 0.30f, 1});
+  SceneObject& title = element(panel, "Loading_Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {800, 120});
+  auto& text = title.addComponent<engine::Text>();
+  text.setText("Loading...");
+  text.setFontSize(72);
+  text.setColor({1, 1, 1, 1});
+  SceneObject& back = element(panel, "Loading_Back", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {720, 48});
+  auto& backImage = back.addComponent<engine::Image>();
+  backImage.setColor({0.08f, 0.18f, 0.15f, 1});
+  backImage.setRaycastTarget(false);
+  SceneObject& fill = element(panel, "Loading", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {720, 48});
+  auto& fillImage = fill.addComponent<engine::Image>();
+  bar = &fillImage;
+  fillImage.setColor({0.55f, 0.90f, 0.45f, 1});
+  fillImage.setFillAmount(0);
+  fillImage.setRaycastTarget(false);
+  panel.setActive(false);
+  return panel;
+}
+
+}  // namespace
+
+SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std::string& label, Vec2 anchor,
+                         Vec2 position, float size, Color color) {
+  SceneObject& o = element(canvas, name, anchor, anchor, position, {size, size});
+  auto& image = o.addComponent<engine::Image>();
+  image.setSprite(circleTexture(canvas.world()));
+  image.setColor(color);
+  o.addComponent<engine::Button>();
+  SceneObject& caption = element(o, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& text = caption.addComponent<engine::Text>();
+  text.setText(label);
+  text.setFontSize(size * 0.24f);
+  text.setColor({1, 1, 1, 1});
+  return o;
+}
+
+Room buildRoom(World& world, const RoomLook& look) {
+  Room room;
+  // The controller comes first: it spawns the pet while it is created, before
+  // any other behaviour of the scene runs.
+  SceneObject& controller = world.createObject("MainGame");
+  controller.addComponent<engine::AudioSource>();
+  auto& game = controller.addComponent<MainGame>();
+  room.game = &game;
+
+  room.camera = &mainCamera(world);
+  backdrop(world, look);
+
+  SceneObject& spawn = world.createObject("CactusPoint");
+  spawn.setPosition({0, kFloorY + kVaseDepth * kPetScale, 0});
+  spawn.setLocalEulerAngles({0, 180, 0});
+  spawn.setLocalScale({kPetScale, kPetScale, kPetScale});
+  SceneObject& landing = world.createObject("PointJumpFromVase");
+  landing.setPosition({1.9f, kFloorY, -0.4f});
+
+  // The talk-back source, heard at full volume.
+  SceneObject& handler = world.createObject("AnimationHandler");
+  auto& talk = handler.addComponent<engine::AudioSource>();
+  auto& animationHandler = handler.addComponent<AnimationHandler>();
+  animationHandler.audioPlayingSource = &talk;
+
+  SceneObject& canvas = world.createObject("Canvas");
+  canvas.addComponent<engine::Canvas>();
+  room.canvas = &canvas;
+  // Right of the screen at the pet's height: where it walks off to.
+  SceneObject& exit = element(canvas, "PointMoveToAnotherScene", {1, 0.5f}, {1, 0.5f}, {260, -420}, {10, 10});
+
+  MainGame::UI ui;
+  constexpr float kButton = 150;
+  constexpr float kGap = 24;
+  const float first = -2.5f * (kButton + kGap);
+  for (int i = 0; i < 6; ++i) {
+    const auto& b = kRoomButtons[i];
+    SceneObject& button = roundButton(canvas, b.name, b.label, {0.5f, 0},
+                                      {first + static_cast<float>(i) * (kButton + kGap), 130}, kButton, b.color);
+    engine::Ref<MainGame> target(game);
+    auto onClick = b.onClick;
+    button.getComponent<engine::Button>()->onClick([target, onClick] {
+      if (auto* g = target.get()) (g->*onClick)();
+    });
+    ui.AllButtons.push_back(&button);
+  }
+  SceneObject& dance = roundButton(canvas, "Dance_Button", "Dance", {1, 0}, {-140, 360}, 190, {0.95f, 0.45f, 0.70f});
+  dance.getComponent<engine::Button>()->onClick([target = engine::Ref<MainGame>(game)] {
+    if (auto* g = target.get()) g->Dance();
+  });
+  dance.setActive(false);
+  ui.AllButtons.push_back(&dance);
+  ui.Dance_Button = &dance;
+  ui.Panel_LoadingScreen = &loadingPanel(world, ui.Loading);
+
+  game.Prefab_Cactus = cactusTemplate();
+  game.CactusPoint = &spawn;
+  game.PointJumpFromVase = &landing;
+  game.PointMoveToAnotherScene = &exit;
+  game.Clip_Dance = danceClip();
+  game.UISettings = ui;
+  return room;
+}
+
+}  // namespace scenes

@@ -1,0 +1,20 @@
+// Small helpers for laying out interface elements in scene builders.
+#pragma once
+
+#include <string>
+
+#include "engine/math.h"
+#include "engine/world.h"
+
+namespace scenes {
+
+// A child of `parent` carrying a UIElement: anchors as fractions of the
+// parent's rectangle, position and size in reference pixels.
+engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,
+                             engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size);
+
+// The name of a white disc texture with a soft edge, made once per world;
+// interface images tint it with their colour.
+std::string circleTexture(engine::World& world);
+
+}  // namespace scenes

@@ -1,0 +1,10 @@
+#include "engine/render/platform.h"
+#include "shell/shell.h"
+
+engine::Ref<AnimationHandler> AnimationHandler::_instance;
+
+void AnimationHandler::onCreated() {
+  _instance = this;
+  // The pet listens without being touched: the screen must not go dark on it.
+  engine::Platform::in(world()).setSleepTimeout(engine::kSleepNever);
+}

@@ -1,0 +1,142 @@
+#include "core/core.h"
+#include "shell/shell.h"
+#include "voice/voice.h"
+
+engine::Ref<MainGame> MainGame::Instance;
+
+namespace {
+
+bool inMainRoom(engine::World& world) { return world.activeSceneName() == "MainRoom"; }
+
+}  // namespace
+
+MainGame::MainGame() {
+  registerCall("AfterDance", [this] { AfterDance(); });
+}
+
+void MainGame::onCreated() {
+  Instance = this;
+  AS = object().getComponent<engine::AudioSource>();
+  if (!CactusPoint) return;
+  auto& pet = world().instantiate(Prefab_Cactus, CactusPoint->position(),
+                                  engine::Quat::fromEuler(CactusPoint->localEulerAngles()));
+  pet.setLocalScale(CactusPoint->localScale());
+  Character = pet.getComponent<::Character>();
+}
+
+// ---------------------------------------------------------------- dance
+
+void MainGame::Dance() {
+  core::ShowInterstitial(world(), "");
+  if (AS && Clip_Dance) AS->playOneShot(Clip_Dance);
+  if (UISettings.Dance_Button) UISettings.Dance_Button->setActive(false);
+  if (auto* voice = VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
+  if (Character) Character->PlayAnimation("Dance");
+  invoke("AfterDance", (Clip_Dance ? Clip_Dance->length() : 0.0f) + 1.0f);
+  for (auto* follower : world().findBehaviours<core::DanceFollower>()) follower->Dance();
+}
+
+void MainGame::StopDance() {
+  // The pending "AfterDance" is left alone: it still brings the listening back.
+  if (AS) AS->stop();
+  if (Character) Character->PlayAnimation("Idle");
+  if (UISettings.Dance_Button) UISettings.Dance_Button->setActive(true);
+}
+
+void MainGame::AfterDance() {
+  if (Character) Character->PlayAnimation("Idle");
+  if (UISettings.Dance_Button) UISettings.Dance_Button->setActive(true);
+  if (auto* voice = VoiceRecognitionRepeating::Instance.get()) {
+    voice->CanRecord = true;
+    voice->Record();
+  }
+}
+
+// ---------------------------------------------------------------- rooms
+
+void MainGame::OnClick_MainRoom() { LoadScene("MainRoom", false); }
+
+void MainGame::OnClick_BathRoom() {
+  if (inMainRoom(world())) {
+    StopDance();
+    LoadScene("BathRoom", true);
+  } else {
+    LoadScene("BathRoom", false);
+  }
+}
+
+void MainGame::OnClick_BedRoom() {
+  if (inMainRoom(world())) {
+    StopDance();
+    LoadScene("BedRoom", true);
+  } else {
+    LoadScene("BedRoom", false);
+  }
+}
+
+void MainGame::OnClick_Kitchen() {
+  if (inMainRoom(world())) {
+    StopDance();
+    LoadScene("Kitchen", true);
+  } else {
+    LoadScene("Kitchen", false);
+  }
+}
+
+void MainGame::OnClick_MiniGame() {
+  if (inMainRoom(world())) {
+    StopDance();
+    LoadScene("MiniGame", true);
+  } else {
+    LoadScene("MiniGame", false);
+  }
+}
+
+void MainGame::OnClick_Doctor() { LoadScene("Doctor", false); }
+
+void MainGame::LoadScene(const std::string& Name, bool WithAnimation) {
+  for (const auto& button : UISettings.AllButtons)
+    if (auto* b = button ? button->getComponent<engine::Button>() : nullptr) b->setInteractable(false);
+  NameScene = Name;
+  if (auto* voice = VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
+
+  if (WithAnimation) {
+    // Only these two rooms have a walk-out; the load follows from its last
+    // tween. A room without its pet has nobody to walk, so it goes on at once.
+    const std::string& scene = world().activeSceneName();
+    if (scene == "MainRoom" || scene == "BathRoom") {
+      if (!Character) {
+        LoadAfterMove();
+      } else if (scene == "MainRoom") {
+        startTask(Character->JumpFromVase(0.25f, PointJumpFromVase, PointMoveToAnotherScene));
+      } else {
+        startTask(Character->MoveToNextScene(0.25f, PointMoveToAnotherScene));
+      }
+    }
+    return;
+  }
+  core::ShowInterstitial(world(), "");
+  if (UISettings.Panel_LoadingScreen) UISettings.Panel_LoadingScreen->setActive(true);
+  startTask(LoadYourAsyncScene(0.25f, Name));
+}
+
+void MainGame::LoadAfterMove() {
+  core::ShowInterstitial(world(), "");
+  if (UISettings.Panel_LoadingScreen) UISettings.Panel_LoadingScreen->setActive(true);
+  startTask(LoadYourAsyncScene(0.25f, NameScene));
+}
+
+engine::Task MainGame::LoadYourAsyncScene(float Timer, std::string Name) {
+  co_await engine::seconds(Timer);
+  auto load = world().loadSceneAsync(Name);
+  if (!load) {
+    world().log().write("no scene \"" + Name + "\" to load");
+    co_return;
+  }
+  // Done is tested before the fill, so the bar shows the last progress seen
+  // before the new scene takes over.
+  while (!load->isDone()) {
+    if (UISettings.Loading) UISettings.Loading->setFillAmount(load->progress());
+    co_await engine::nextFrame();
+  }
+}
