@@ -8,11 +8,13 @@
 #include <string>
 
 #include "adservice/adservice.h"
+#include "core/core.h"
 #include "engine/engine.h"
 
 namespace ads {
 
-class AdManager : public engine::Behaviour {
+// The game shell reaches it through core::ShowInterstitial, without knowing it.
+class AdManager : public engine::Behaviour, public core::InterstitialShower {
  public:
   enum class STATUSCOPPA { OFF = 0, ON = 1 };
   enum class STATUSDirectedForChildren { OFF = 0, ON = 1 };
@@ -49,7 +51,7 @@ class AdManager : public engine::Behaviour {
   void onResumed() override;
 
   void Singleton();
-  void ShowInterstitial(const std::string& Side);
+  void ShowInterstitial(const std::string& Side) override;
   void ShowRewardedVideo();
   void LoadBanner();
   void LoadInterstitial();

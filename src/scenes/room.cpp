@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/ad_manager.h"
 #include "engine/audio/audio.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
@@ -99,6 +100,12 @@ SceneObject& loadingPanel(World& world, engine::Ref<engine::Image>& bar) {
 
 }  // namespace
 
+SceneObject& safePanel(SceneObject& canvas) {
+  SceneObject& panel = element(canvas, "SafeArea", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  panel.addComponent<SafeArea>();
+  return panel;
+}
+
 SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std::string& label, Vec2 anchor,
                          Vec2 position, float size, Color color) {
   SceneObject& o = element(canvas, name, anchor, anchor, position, {size, size});
@@ -122,6 +129,9 @@ Room buildRoom(World& world, const RoomLook& look) {
   controller.addComponent<engine::AudioSource>();
   auto& game = controller.addComponent<MainGame>();
   room.game = &game;
+  // A run started in any room has its ad manager; after the first, each
+  // scene's copy removes itself.
+  ads::addAdManager(world);
 
   room.camera = &mainCamera(world);
   backdrop(world, look);
@@ -139,8 +149,10 @@ Room buildRoom(World& world, const RoomLook& look) {
   auto& animationHandler = handler.addComponent<AnimationHandler>();
   animationHandler.audioPlayingSource = &talk;
 
-  SceneObject& canvas = world.createObject("Canvas");
-  canvas.addComponent<engine::Canvas>();
+  SceneObject& screen = world.createObject("Canvas");
+  screen.addComponent<engine::Canvas>();
+  // Everything the player presses sits inside the safe area, clear of a notch.
+  SceneObject& canvas = safePanel(screen);
   room.canvas = &canvas;
   // Right of the screen at the pet's height: where it walks off to.
   SceneObject& exit = element(canvas, "PointMoveToAnotherScene", {1, 0.5f}, {1, 0.5f}, {260, -420}, {10, 10});

@@ -23,7 +23,7 @@ struct RoomLook {
 struct Room {
   MainGame* game = nullptr;
   engine::SceneObject* camera = nullptr;
-  // The interface root; room-specific elements go below it.
+  // The safe-area panel of the interface; room-specific elements go below it.
   engine::SceneObject* canvas = nullptr;
 };
 
@@ -32,6 +32,10 @@ inline constexpr float kFloorY = -2.4f;
 
 // Must run inside a scene builder (a World::Build).
 Room buildRoom(engine::World& world, const RoomLook& look);
+
+// A full-screen panel under the canvas that shrinks itself to the screen's
+// safe area when it is created; a scene's buttons go inside it.
+engine::SceneObject& safePanel(engine::SceneObject& canvas);
 
 // A button on the canvas: a round image with a label, its centre at `position`
 // reference pixels from the anchor.

@@ -1,5 +1,6 @@
 #include "scenes/scenes.h"
 
+#include "ads/ad_manager.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
 #include "engine/render/render.h"
@@ -38,6 +39,8 @@ void window(World& world, Vec3 centre) {
 // ---------------------------------------------------------------- title
 
 void buildTitle(World& world) {
+  // The run's ad manager: it survives every later scene.
+  ads::addAdManager(world);
   SceneObject& cameraObject = world.createObject("Main Camera");
   cameraObject.setTag("MainCamera");
   cameraObject.setPosition({0, 0.6f, -10});
@@ -51,8 +54,9 @@ void buildTitle(World& world) {
   pet.setLocalScale({1.5f, 1.5f, 1.5f});
   buildCactusModel(pet);
 
-  SceneObject& canvas = world.createObject("Canvas");
-  canvas.addComponent<engine::Canvas>();
+  SceneObject& screen = world.createObject("Canvas");
+  screen.addComponent<engine::Canvas>();
+  SceneObject& canvas = safePanel(screen);
   SceneObject& title = element(canvas, "Title_Name", {0.5f, 1}, {0.5f, 1}, {0, -300}, {1000, 220});
   auto& text = title.addComponent<engine::Text>();
   text.setText("Pricklet");

@@ -167,3 +167,20 @@ class MainCamera : public engine::Behaviour {
   void onFirstFrame() override;
   void onAfterFrame() override;
 };
+
+// Sits on an interface panel and, when created, stretches it over the
+// screen's safe area, so that what the panel holds stays clear of notches and
+// rounded corners. Fitted once: a later change of the safe area does not refit.
+class SafeArea : public engine::Behaviour {
+ private:
+  engine::Ref<engine::UIElement> RectTransform;
+  engine::Rect Rect;
+  engine::Vec2 MinAnchor;
+  engine::Vec2 MaxAnchor;
+
+ public:
+  void onCreated() override;
+
+ private:
+  void SetSafeArea();
+};

@@ -1,0 +1,82 @@
+// What every scene shares around the pet: the safe area of its panels and the
+// run's one ad manager.
+#include <gtest/gtest.h>
+
+#include "ads/ad_manager.h"
+#include "engine/interface/ui.h"
+#include "scenes/scenes.h"
+#include "shell/game_world.h"
+#include "shell/shell.h"
+
+namespace {
+
+using game_test::GameWorld;
+
+TEST(ShellSafeArea, StretchesItsPanelOverTheSafeAreaOnceWhenCreated) {
+  struct Case {
+    int width, height;
+    engine::Rect safe;
+    engine::Vec2 minAnchor, maxAnchor;
+  };
+  const Case cases[] = {
+      {1080, 1920, {0, 0, 1080, 1920}, {0, 0}, {1, 1}},                    // the whole screen
+      {500, 1000, {0, 0, 500, 900}, {0, 0}, {1, 0.9f}},                    // a 100-pixel notch at the top
+      {1000, 2000, {50, 100, 900, 1800}, {0.05f, 0.05f}, {0.95f, 0.95f}},  // rounded corners all round
+  };
+  for (const Case& c : cases) {
+    GameWorld w;
+    auto& screen = w.world->screen();
+    screen.width = c.width;
+    screen.height = c.height;
+    screen.safeX = c.safe.x;
+    screen.safeY = c.safe.y;
+    screen.safeWidth = c.safe.width;
+    screen.safeHeight = c.safe.height;
+    engine::SceneObject& canvas = w.world->createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::SceneObject& panel = w.world->createObject("Panel");
+    panel.setParent(&canvas, false);
+    auto& rect = panel.addComponent<engine::UIElement>();
+    rect.setSizeDelta({0, 0});
+    panel.addComponent<SafeArea>();
+    EXPECT_NEAR(rect.anchorMin().x, c.minAnchor.x, 1e-6f);
+    EXPECT_NEAR(rect.anchorMin().y, c.minAnchor.y, 1e-6f);
+    EXPECT_NEAR(rect.anchorMax().x, c.maxAnchor.x, 1e-6f);
+    EXPECT_NEAR(rect.anchorMax().y, c.maxAnchor.y, 1e-6f);
+    const engine::Rect r = rect.screenRect();
+    EXPECT_NEAR(r.y + r.height, c.safe.y + c.safe.height, 1e-3f);
+    // A later turn of the device does not refit the panel.
+    screen.safeHeight = 10;
+    w.frames(2);
+    EXPECT_NEAR(rect.anchorMax().y, c.maxAnchor.y, 1e-6f);
+  }
+}
+
+TEST(ShellSafeArea, KeepsTheRoomButtonsClearOfANotch) {
+  GameWorld w;
+  auto& screen = w.world->screen();
+  screen.safeHeight = screen.height - 150.0f;  // a notch across the top
+  scenes::registerAll(*w.world);
+  w.world->loadScene("MainRoom");
+  const engine::Rect panel = w.object("SafeArea").getComponent<engine::UIElement>()->screenRect();
+  EXPECT_NEAR(panel.y + panel.height, screen.height - 150.0f, 1e-3f);
+  EXPECT_EQ(w.object("Room_Kitchen").parent(), &w.object("SafeArea"));
+}
+
+TEST(ShellAds, EveryScenesInterstitialGoesToTheRunsOneAdManager) {
+  GameWorld w;
+  scenes::registerAll(*w.world);
+  w.world->loadScene(0);
+  ads::AdManager* first = ads::AdManager::Instance.get();
+  ASSERT_NE(first, nullptr);
+  w.frames(60);  // the first interstitial has loaded by now
+  w.object("Title_Play").getComponent<engine::Button>()->click();
+  w.frames(2);
+  ASSERT_EQ(w.world->activeSceneName(), "MainRoom");
+  EXPECT_EQ(ads::AdManager::Instance.get(), first);
+  EXPECT_EQ(w.world->findBehaviours<ads::AdManager>().size(), 1u) << "the room's own copy removed itself";
+  MainGame::Instance->Dance();
+  EXPECT_EQ(w.events("ad", {{"op", "showInterstitial"}}).size(), 1u);
+}
+
+}  // namespace
