@@ -1,7 +1,6 @@
 #include "ads/ad_manager.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "rooms/kitchen/kitchen.h"
 
@@ -10,6 +9,8 @@ namespace ads {
 namespace {
 
 constexpr int kMaxTimerBetweenAds = 120;  // the editor's limit
+// The studio's key for the house network.
+constexpr const char* kAppKey = "pricklet-house-0001";
 
 // A consent flag as the service wants it; nothing for a value that is
 // neither OFF nor ON.
@@ -44,14 +45,6 @@ void AdManager::onEnabled() {
 
 void AdManager::onFirstFrame() {
   if (duplicate_) return;
-  // The built-in key is only the last resort: a key set for this install, or
-  // given to this process, comes first.
-  const engine::SettingsStore& settings = world().settings();
-  if (std::string stored = settings.getText(kAppKeySetting); !stored.empty()) {
-    APP_KEY = std::move(stored);
-  } else if (const char* given = std::getenv(kAppKeyVariable); given && *given) {
-    APP_KEY = given;
-  }
   adservice::AdService& ads = service();
   ads.init(APP_KEY);
   ads.validateIntegration();
@@ -289,8 +282,7 @@ void AdManager::RewardedVideoOnAdClickedEvent(const adservice::Placement&, const
 AdManager& addAdManager(engine::World& world) {
   engine::SceneObject& object = world.createObject("AdManager");
   AdManager& m = object.addComponent<AdManager>();
-  // The studio's key for the house network; installs override it (see APP_KEY).
-  m.APP_KEY = "pricklet-house-0001";
+  m.APP_KEY = kAppKey;
   m.TimerBetweenAds = 30;
   m.COPPA = AdManager::STATUSCOPPA::ON;
   m.DirectedForChildren = AdManager::STATUSDirectedForChildren::ON;

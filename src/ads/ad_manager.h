@@ -22,8 +22,8 @@ class AdManager : public engine::Behaviour, public core::InterstitialShower {
   enum class StatusGDPR { OFF = 0, ON = 1 };
   enum class Position { TOP = 0, BOTTOM = 1 };
 
-  // The scene's key; a value in the settings store (kAppKeySetting) or in the
-  // environment (kAppKeyVariable) takes its place before the service starts.
+  // Passed to the service at start-up, and to nothing else: it never goes to
+  // the log or the trace.
   std::string APP_KEY;
   // Who asked for the current interstitial: "Kitchen" or empty.
   std::string SideID;
@@ -38,8 +38,6 @@ class AdManager : public engine::Behaviour, public core::InterstitialShower {
   StatusGDPR GDPR = StatusGDPR::ON;
   Position Banner = Position::BOTTOM;
 
-  static constexpr const char* kAppKeySetting = "Ads App Key";
-  static constexpr const char* kAppKeyVariable = "PRICKLET_ADS_APP_KEY";
   static constexpr const char* kKitchenSide = "Kitchen";
 
   AdManager();

@@ -1,7 +1,10 @@
 #include "adservice/adservice.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <set>
 
 #include "adservice/house_network.h"
@@ -10,20 +13,35 @@ namespace adservice {
 
 // ================================================================ the queue
 
+EventQueue::EventQueue(const int& frameCount) : frameCount_(frameCount) {}
+
 void EventQueue::post(std::string name, Delivery deliver) {
   std::lock_guard lock(mutex_);
-  posted_.push_back({std::move(name), std::move(deliver)});
+  int frame = std::numeric_limits<int>::min();  // another thread's: due at once
+  if (std::this_thread::get_id() == mainThread_) frame = betweenFrames_ ? frameCount_ - 1 : frameCount_;
+  posted_.push_back({std::move(name), std::move(deliver), frame});
 }
 
-std::vector<EventQueue::Posted> EventQueue::take() {
+std::vector<EventQueue::Posted> EventQueue::takeDue(int frame) {
   std::lock_guard lock(mutex_);
-  return std::exchange(posted_, {});
+  const auto later =
+      std::stable_partition(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.frame < frame; });
+  std::vector<Posted> due(std::make_move_iterator(posted_.begin()), std::make_move_iterator(later));
+  posted_.erase(posted_.begin(), later);
+  return due;
+}
+
+void EventQueue::clear() {
+  std::lock_guard lock(mutex_);
+  posted_.clear();
 }
 
 // ============================================================== the service
 
 AdService::AdService(engine::World& world)
-    : world_(world), backend_(std::make_unique<detail::HouseNetwork>(world, queue_, HouseAdsConfig{})) {}
+    : world_(world),
+      queue_(world.time().frameCount),
+      backend_(std::make_unique<detail::HouseNetwork>(world, queue_, HouseAdsConfig{})) {}
 
 AdService::~AdService() = default;
 
@@ -33,7 +51,7 @@ AdService& AdService::in(engine::World& world) {
 }
 
 void AdService::useBackend(std::unique_ptr<Backend> backend) {
-  queue_.take();
+  queue_.clear();
   backend_ = std::move(backend);
 }
 
@@ -101,10 +119,15 @@ void AdService::setPaused(bool paused) {
 }
 
 void AdService::processInput() {
+  const int now = world_.time().frameCount;
+  // The network's clock moving on stands for the time between the frames:
+  // what it posts now is due now. (Only the main thread touches the flag.)
+  queue_.betweenFrames_ = true;
   backend_->advance(world_.time().unscaledDeltaTime);
+  queue_.betweenFrames_ = false;
   // What a handler posts while this runs (a new load, say) waits for the
   // next frame: one delivery a frame, and never a nested one.
-  for (auto& posted : queue_.take()) {
+  for (auto& posted : queue_.takeDue(now)) {
     world_.trace().event("ad_event").field("name", posted.name);
     posted.deliver(events_);
   }

@@ -7,9 +7,10 @@
 //     (the application key only by its length: it is a secret of the studio);
 //   - delivers every event on the main thread, between frames: a backend
 //     posts events to the service's queue (from any thread), and the service
-//     hands them to the subscribers in its processInput stage, right after
-//     input is sampled and before any behaviour hook. No event ever arrives
-//     inside a call into the service. Each delivery writes `ad_event` (name).
+//     hands them to the subscribers in its processInput stage of the next
+//     frame, right after input is sampled and before any behaviour hook. No
+//     event ever arrives inside a call into the service, nor in the frame of
+//     the call. Each delivery writes `ad_event` (name).
 //
 // Events come in two families, as mediation libraries offer them: one per ad
 // kind without details (Events::interstitialAdClosed...), and a newer one per
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -147,20 +149,36 @@ struct Events {
 
 // Where a backend reports. Safe to post from any thread: a real library calls
 // back from its own; the queue is emptied on the main thread only.
+//
+// What the main thread posts during a frame waits for the next one, wherever
+// in the frame it was posted: a click that asks for an ad hears back in the
+// next frame, whether the interface handles its clicks before or after this
+// service. What other threads post goes out at the next delivery.
 class EventQueue {
  public:
   using Delivery = std::function<void(Events&)>;
+  // `frameCount` is the world's frame counter, read on the main thread only.
+  explicit EventQueue(const int& frameCount);
   // `name` is what the trace calls the event, e.g. "interstitialAdClosed".
   void post(std::string name, Delivery deliver);
   struct Posted {
     std::string name;
     Delivery deliver;
+    int frame = 0;  // posted in this frame (or between it and the next)
   };
-  std::vector<Posted> take();
+  // In posting order, what is due at the start of `frame`; the rest stays.
+  std::vector<Posted> takeDue(int frame);
+  void clear();
 
  private:
+  friend class AdService;
   std::mutex mutex_;
   std::vector<Posted> posted_;
+  const int& frameCount_;
+  const std::thread::id mainThread_ = std::this_thread::get_id();
+  // Set while the backend's clock moves on at the start of a frame: what it
+  // posts then happened between the frames, and is due at once.
+  bool betweenFrames_ = false;
 };
 
 // The operations a mediation backend offers. The service calls them on the

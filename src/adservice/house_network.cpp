@@ -28,9 +28,36 @@ void stretch(engine::UIElement& e) {
   e.setSizeDelta({0, 0});
 }
 
-engine::Text& label(engine::SceneObject& parent, std::string name, std::string text, float size) {
-  engine::SceneObject& o = parent.createChild(std::move(name));
-  stretch(o.addComponent<engine::UIElement>());
+// The part of the screen clear of a notch or a rounded corner: the full-screen
+// ad fills the whole screen, but what a finger must reach (the close button)
+// and what must be read stays inside it, and so does the banner.
+engine::UIElement& safeArea(engine::SceneObject& parent, std::string name) {
+  auto& e = parent.createChild(std::move(name)).addComponent<engine::UIElement>();
+  e.setSizeDelta({0, 0});
+  return e;
+}
+
+void fitToSafeArea(engine::UIElement& e, const engine::Screen& screen) {
+  const float w = static_cast<float>(screen.width);
+  const float h = static_cast<float>(screen.height);
+  e.setAnchorMin({screen.safeX / w, screen.safeY / h});
+  e.setAnchorMax({(screen.safeX + screen.safeWidth) / w, (screen.safeY + screen.safeHeight) / h});
+}
+
+// Reference pixels: `anchor` is also the pivot, `position` the offset from it.
+void arrange(engine::UIElement& e, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
+  e.setAnchorMin(anchor);
+  e.setAnchorMax(anchor);
+  e.setPivot(anchor);
+  e.setAnchoredPosition(position);
+  e.setSizeDelta(size);
+}
+
+void place(engine::SceneObject& o, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
+  arrange(o.addComponent<engine::UIElement>(), anchor, position, size);
+}
+
+engine::Text& label(engine::SceneObject& o, std::string text, float size) {
   auto& t = o.addComponent<engine::Text>();
   t.setText(std::move(text));
   t.setFontSize(size);
@@ -212,6 +239,7 @@ void HouseNetwork::open(Kind kind) {
   showing_ = kind;
   showingLeft_ = config_.length;
   if (!overlay_) buildOverlay();
+  if (overlaySafeArea_) fitToSafeArea(*overlaySafeArea_, world_.screen());
   overlay_->setActive(true);
   showCountdown();
   if (kind == Kind::Interstitial) {
@@ -288,33 +316,31 @@ void HouseNetwork::buildOverlay() {
   panelButton.onClick([this] { clickFullScreen(); });
   buttons_.emplace_back(panelButton);
 
-  label(panel, "AdTitle", "Pricklet\nThe cactus that talks back", 80);
+  overlaySafeArea_ = safeArea(panel, "AdSafeArea");
+  engine::SceneObject& safe = overlaySafeArea_->object();
 
-  engine::SceneObject& count = panel.createChild("AdCountdown");
-  auto& countElement = count.addComponent<engine::UIElement>();
-  countElement.setAnchorMin({0, 1});
-  countElement.setAnchorMax({0, 1});
-  countElement.setPivot({0, 1});
-  countElement.setAnchoredPosition({40, -40});
-  countElement.setSizeDelta({640, 100});
-  auto& countText = count.addComponent<engine::Text>();
-  countText.setFontSize(44);
-  countText.setColor({1, 1, 1, 1});
+  engine::SceneObject& title = safe.createChild("AdTitle");
+  place(title, {0.5f, 0.5f}, {0, 80}, {1000, 180});
+  label(title, "Pricklet", 140);
+  engine::SceneObject& tagline = safe.createChild("AdTagline");
+  place(tagline, {0.5f, 0.5f}, {0, -70}, {1000, 100});
+  label(tagline, "The cactus that talks back", 60).setColor({0.8f, 0.95f, 0.75f, 1});
+
+  engine::SceneObject& count = safe.createChild("AdCountdown");
+  place(count, {0, 1}, {40, -40}, {640, 100});
+  engine::Text& countText = label(count, "", 44);
   countText.setAlignment(engine::Text::Alignment::Left);
   countdown_ = countText;
 
-  engine::SceneObject& closeObject = panel.createChild("AdClose");
-  auto& closeElement = closeObject.addComponent<engine::UIElement>();
-  closeElement.setAnchorMin({1, 1});
-  closeElement.setAnchorMax({1, 1});
-  closeElement.setPivot({1, 1});
-  closeElement.setAnchoredPosition({-40, -40});
-  closeElement.setSizeDelta({140, 140});
+  engine::SceneObject& closeObject = safe.createChild("AdClose");
+  place(closeObject, {1, 1}, {-40, -40}, {140, 140});
   closeObject.addComponent<engine::Image>().setColor({0, 0, 0, 0.6f});
   auto& closeButton = closeObject.addComponent<engine::Button>();
   closeButton.onClick([this] { close(false); });
   buttons_.emplace_back(closeButton);
-  label(closeObject, "AdCloseLabel", "X", 64);
+  engine::SceneObject& cross = closeObject.createChild("AdCloseLabel");
+  stretch(cross.addComponent<engine::UIElement>());
+  label(cross, "X", 64);
 
   overlay_ = root;
   root.setActive(false);
@@ -325,25 +351,24 @@ void HouseNetwork::showBanner() {
     engine::SceneObject& root = world_.createObject("AdBanner");
     root.markSurvivesSceneLoad();
     root.addComponent<engine::Canvas>().setSortingOrder(kBannerSortingOrder);
-    engine::SceneObject& strip = root.createChild("AdBannerStrip");
-    strip.addComponent<engine::UIElement>();
+    bannerSafeArea_ = safeArea(root, "AdBannerArea");
+    engine::SceneObject& strip = bannerSafeArea_->object().createChild("AdBannerStrip");
+    bannerStrip_ = strip.addComponent<engine::UIElement>();
     strip.addComponent<engine::Image>().setColor({0.96f, 0.85f, 0.3f, 1});
     auto& button = strip.addComponent<engine::Button>();
     button.onClick([this] { clickBanner(); });
     buttons_.emplace_back(button);
-    label(strip, "AdBannerText", "Pricklet: talk to your cactus", 44).setColor({0.1f, 0.2f, 0.1f, 1});
+    engine::SceneObject& text = strip.createChild("AdBannerText");
+    stretch(text.addComponent<engine::UIElement>());
+    label(text, "Pricklet: talk to your cactus", 44).setColor({0.1f, 0.2f, 0.1f, 1});
     banner_ = root;
   }
-  engine::SceneObject* strip = banner_->findChild("AdBannerStrip");
-  auto* element = strip ? strip->getComponent<engine::UIElement>() : nullptr;
-  if (!element) return;
+  if (!bannerStrip_ || !bannerSafeArea_) return;
+  fitToSafeArea(*bannerSafeArea_, world_.screen());
   const float edge = bannerPosition_ == BannerPosition::Top ? 1.0f : 0.0f;
-  element->setAnchorMin({0.5f, edge});
-  element->setAnchorMax({0.5f, edge});
-  element->setPivot({0.5f, edge});
-  element->setAnchoredPosition({0, 0});
-  element->setSizeDelta({static_cast<float>(bannerSize_.width) * kReferencePixelsPerDp,
-                         static_cast<float>(bannerSize_.height) * kReferencePixelsPerDp});
+  arrange(*bannerStrip_, {0.5f, edge}, {0, 0},
+          {static_cast<float>(bannerSize_.width) * kReferencePixelsPerDp,
+           static_cast<float>(bannerSize_.height) * kReferencePixelsPerDp});
   banner_->setActive(true);
 }
 

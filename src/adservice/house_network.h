@@ -4,12 +4,13 @@
 // A load takes `load` seconds and finds an ad with the chance `fill`. Showing
 // a loaded ad fails with the chance `fail` (the ad is used up either way). An
 // interstitial or a rewarded video is a full-screen panel ("AdOverlay") with a
-// countdown ("AdCountdown") and a close button ("AdClose"); it closes by
-// itself after `length` seconds, and a rewarded video pays its reward only
-// when it ran to the end. Clicking the panel ("AdPanel") counts as a click on
-// the ad. The banner is a strip ("AdBannerStrip") at the top or bottom edge,
-// shown from the moment it has loaded. Both survive scene loads. Timers run in
-// unscaled time and stand still while the service is paused.
+// countdown ("AdCountdown") and a close button ("AdClose"), both kept inside
+// the screen's safe area; it closes by itself after `length` seconds, and a
+// rewarded video pays its reward only when it ran to the end. Clicking the
+// panel ("AdPanel") counts as a click on the ad. The banner is a strip
+// ("AdBannerStrip") at the top or bottom edge of the safe area, shown from the
+// moment it has loaded. Both survive scene loads. Timers run in unscaled time
+// and stand still while the service is paused.
 #pragma once
 
 #include <optional>
@@ -74,8 +75,11 @@ class HouseNetwork : public Backend {
   double showingLeft_ = 0;
 
   engine::Ref<engine::SceneObject> overlay_;
+  engine::Ref<engine::UIElement> overlaySafeArea_;
   engine::Ref<engine::Text> countdown_;
   engine::Ref<engine::SceneObject> banner_;
+  engine::Ref<engine::UIElement> bannerSafeArea_;
+  engine::Ref<engine::UIElement> bannerStrip_;
   std::vector<engine::Ref<engine::Button>> buttons_;  // whose handlers point here
 };
 

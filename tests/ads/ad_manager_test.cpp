@@ -2,8 +2,6 @@
 // resumption, the rewarded video, consent, the key and the single instance.
 #include "ads/ad_manager.h"
 
-#include <cstdlib>
-
 #include "ads_fixture.h"
 #include "engine/interface/ui.h"
 #include "rooms/kitchen/kitchen.h"
@@ -245,32 +243,17 @@ TEST_F(AdManagerTest, TheBannerGoesWhereItIsToldAndNowhereForAnUnknownPosition) 
   }
 }
 
-TEST_F(AdManagerTest, TheKeyComesFromTheStoreThenTheEnvironmentThenTheSceneAndIsNeverWrittenDown) {
-  struct Case {
-    const char* stored;
-    const char* environment;
-    const char* expected;
-  };
-  for (const Case& c : {Case{nullptr, nullptr, "pricklet-house-0001"}, Case{nullptr, "from-the-env-42", nullptr},
-                        Case{"stored-secret-7", "from-the-env-42", nullptr}}) {
-    const std::string want = c.expected ? c.expected : c.stored ? c.stored : c.environment;
-    SCOPED_TRACE(want);
-    if (c.environment)
-      setenv(AdManager::kAppKeyVariable, c.environment, 1);
-    else
-      unsetenv(AdManager::kAppKeyVariable);
-    AdWorld w;
-    if (c.stored) w.world.settings().setText(AdManager::kAppKeySetting, c.stored);
-    adservice::installHouseAds(w.world, quick());
-    AdManager& m = ads::addAdManager(w.world);
-    w.frames(2);
-    EXPECT_EQ(m.APP_KEY, want);
-    auto init = w.lines("ad").front();
-    EXPECT_EQ(field(init, "op"), "init");
-    EXPECT_NE(init.find("\"key_chars\":" + std::to_string(want.size())), std::string::npos);
-    for (const auto& l : w.world.trace().lines()) EXPECT_EQ(l.find(want), std::string::npos) << l;
-  }
-  unsetenv(AdManager::kAppKeyVariable);
+TEST_F(AdManagerTest, TheBuiltInKeyStartsTheServiceAndIsNeverWrittenDown) {
+  // Not a saved key: nothing in the store takes the scene's place.
+  world.settings().setText("Ads App Key", "stored-key");
+  start();
+  const std::string key = "pricklet-house-0001";
+  EXPECT_EQ(manager->APP_KEY, key);
+  auto init = lines("ad").front();
+  EXPECT_EQ(field(init, "op"), "init");
+  EXPECT_NE(init.find("\"key_chars\":" + std::to_string(key.size())), std::string::npos);
+  EXPECT_EQ(count(delivered(), "sdkInitializationCompleted"), 1);
+  for (const auto& l : world.trace().lines()) EXPECT_EQ(l.find(key), std::string::npos) << l;
 }
 
 TEST_F(AdManagerTest, OneManagerServesEveryRoomAndLaterCopiesRemoveThemselves) {

@@ -1,6 +1,10 @@
 // The ad service and its house network: settings, timing, the full-screen
 // overlay, the banner strip, and when events arrive.
+#include <functional>
+#include <utility>
+
 #include "ads_fixture.h"
+#include "engine/interface/interface.h"
 #include "engine/interface/ui.h"
 
 using namespace ads_test;
@@ -24,6 +28,14 @@ engine::Button& buttonOf(engine::World& w, const char* name) {
   EXPECT_NE(o, nullptr) << name;
   return *o->getComponent<engine::Button>();
 }
+
+// Does one thing to the pointer in the next frame's input.
+struct Finger : engine::InputSource {
+  std::function<void(engine::Input&)> next;
+  void sample(engine::World&, engine::Input& in) override {
+    if (next) std::exchange(next, nullptr)(in);
+  }
+};
 
 // Initialised, with an interstitial and a rewarded video loaded.
 AdService& readyService(AdWorld& w, HouseAdsConfig config) {
@@ -92,6 +104,31 @@ TEST(AdServiceTest, EventsArriveBetweenFramesBeforeAnyHookNeverInsideACall) {
             (std::vector<std::string>{"sdkInitializationCompleted", "interstitialAdReady", "interstitialUnit.onAdReady",
                                       "interstitialAdOpened", "interstitialUnit.onAdOpened",
                                       "interstitialAdShowSucceeded", "interstitialUnit.onAdShowSucceeded"}));
+}
+
+TEST(AdServiceTest, WhatAClickAsksForIsAnsweredInTheNextFrame) {
+  AdWorld w;
+  // The interface hands out its clicks in the same stage as the ad service
+  // its events, and here before it.
+  engine::Interface::in(w.world);
+  Finger finger;
+  w.world.setInputSource(&finger);
+  AdService& ads = readyService(w, quick());
+  ads.showInterstitial();
+  w.frames(1);
+  const engine::Vec2 at = *w.world.screenPointOf(*w.world.find("AdClose"));
+  finger.next = [at](engine::Input& in) { in.pointerDown(at); };
+  w.frames(1);
+  finger.next = [at](engine::Input& in) { in.pointerUp(at); };
+  w.frames(1);
+  const int clicked = w.frame();
+  EXPECT_FALSE(w.overlayShowing());
+  EXPECT_EQ(AdWorld::count(w.delivered(), "interstitialAdClosed"), 0);
+  w.frames(1);
+  auto closed = w.lines("ad_event");
+  std::erase_if(closed, [](const std::string& l) { return field(l, "name") != "interstitialAdClosed"; });
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(frameOf(closed[0]), clicked + 1);
 }
 
 TEST(AdServiceTest, LoadsTakeTheirDelayInUnscaledTimeStandStillWhenPausedAndFillDecides) {
@@ -223,28 +260,41 @@ TEST(AdServiceTest, AShowThatFailsUsesTheAdUpAndSaysWhy) {
   EXPECT_EQ(rewarded, (std::vector<int>{adservice::errors::kShowFailed}));
 }
 
-TEST(AdServiceTest, TheBannerIsAStripAtItsEdge) {
-  for (auto position : {adservice::BannerPosition::Top, adservice::BannerPosition::Bottom}) {
-    AdWorld w;
-    AdService& ads = adservice::installHouseAds(w.world, quick());
-    ads.init("key");
-    w.frames(1);
-    ads.loadBanner(adservice::BannerSize::standard(), position);
-    EXPECT_EQ(w.world.find("AdBannerStrip"), nullptr);
-    w.frames(1);
-    engine::SceneObject* strip = w.world.find("AdBannerStrip");
-    ASSERT_NE(strip, nullptr);
-    const engine::Rect r = strip->getComponent<engine::UIElement>()->screenRect();
-    EXPECT_FLOAT_EQ(r.width, 960);
-    EXPECT_FLOAT_EQ(r.height, 150);
-    EXPECT_FLOAT_EQ(r.x + r.width / 2, 540);
-    EXPECT_FLOAT_EQ(position == adservice::BannerPosition::Top ? r.y + r.height : r.y,
-                    position == adservice::BannerPosition::Top ? 1920 : 0);
-    buttonOf(w.world, "AdBannerStrip").click();
-    w.frames(1);
-    EXPECT_EQ(w.delivered(),
-              (std::vector<std::string>{"sdkInitializationCompleted", "bannerAdLoaded", "bannerUnit.onAdLoaded",
-                                        "bannerAdClicked", "bannerUnit.onAdClicked"}));
+TEST(AdServiceTest, TheBannerIsAStripAtTheEdgeOfTheSafeAreaAndTheCloseButtonStaysInsideIt) {
+  for (float notch : {0.0f, 100.0f}) {
+    for (auto position : {adservice::BannerPosition::Top, adservice::BannerPosition::Bottom}) {
+      const bool top = position == adservice::BannerPosition::Top;
+      SCOPED_TRACE(std::string(top ? "top" : "bottom") + ", notch " + std::to_string(notch));
+      AdWorld w;
+      engine::Screen& screen = w.world.screen();
+      screen.safeY = notch;
+      screen.safeHeight = 1920 - 2 * notch;
+      AdService& ads = adservice::installHouseAds(w.world, quick());
+      ads.init("key");
+      w.frames(1);
+      ads.loadBanner(adservice::BannerSize::standard(), position);
+      ads.loadInterstitial();
+      EXPECT_EQ(w.world.find("AdBannerStrip"), nullptr);
+      w.frames(1);
+      engine::SceneObject* strip = w.world.find("AdBannerStrip");
+      ASSERT_NE(strip, nullptr);
+      const engine::Rect r = strip->getComponent<engine::UIElement>()->screenRect();
+      EXPECT_FLOAT_EQ(r.width, 960);
+      EXPECT_FLOAT_EQ(r.height, 150);
+      EXPECT_FLOAT_EQ(r.x + r.width / 2, 540);
+      EXPECT_FLOAT_EQ(top ? r.y + r.height : r.y, top ? 1920 - notch : notch);
+      buttonOf(w.world, "AdBannerStrip").click();
+      w.frames(1);
+      EXPECT_EQ(AdWorld::count(w.delivered(), "bannerAdClicked"), 1);
+
+      // The full-screen ad covers the notch; its close button keeps clear of it.
+      ads.showInterstitial();
+      ASSERT_TRUE(w.overlayShowing());
+      const engine::Rect panel = w.world.find("AdPanel")->getComponent<engine::UIElement>()->screenRect();
+      EXPECT_FLOAT_EQ(panel.height, 1920);
+      const engine::Rect close = w.world.find("AdClose")->getComponent<engine::UIElement>()->screenRect();
+      EXPECT_FLOAT_EQ(close.y + close.height, 1920 - notch - 40);
+    }
   }
 }
 
