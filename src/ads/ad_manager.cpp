@@ -1,6 +1,7 @@
 #include "ads/ad_manager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "rooms/kitchen/kitchen.h"
 
@@ -9,8 +10,15 @@ namespace ads {
 namespace {
 
 constexpr int kMaxTimerBetweenAds = 120;  // the editor's limit
-// The studio's key for the house network.
-constexpr const char* kAppKey = "pricklet-house-0001";
+// The application key is a setting of the installation, not of the code: the
+// environment variable, else the studio's key for the house network.
+constexpr const char* kAppKeyVariable = "PRICKLET_ADS_APP_KEY";
+constexpr const char* kDefaultAppKey = "pricklet-house-0001";
+
+std::string appKeySetting() {
+  const char* set = std::getenv(kAppKeyVariable);
+  return set && *set ? std::string(set) : std::string(kDefaultAppKey);
+}
 
 // A consent flag as the service wants it; nothing for a value that is
 // neither OFF nor ON.
@@ -282,7 +290,7 @@ void AdManager::RewardedVideoOnAdClickedEvent(const adservice::Placement&, const
 AdManager& addAdManager(engine::World& world) {
   engine::SceneObject& object = world.createObject("AdManager");
   AdManager& m = object.addComponent<AdManager>();
-  m.APP_KEY = kAppKey;
+  m.APP_KEY = appKeySetting();
   m.TimerBetweenAds = 30;
   m.COPPA = AdManager::STATUSCOPPA::ON;
   m.DirectedForChildren = AdManager::STATUSDirectedForChildren::ON;

@@ -2,6 +2,8 @@
 // resumption, the rewarded video, consent, the key and the single instance.
 #include "ads/ad_manager.h"
 
+#include <cstdlib>
+
 #include "ads_fixture.h"
 #include "engine/interface/ui.h"
 #include "rooms/kitchen/kitchen.h"
@@ -254,6 +256,19 @@ TEST_F(AdManagerTest, TheBuiltInKeyStartsTheServiceAndIsNeverWrittenDown) {
   EXPECT_NE(init.find("\"key_chars\":" + std::to_string(key.size())), std::string::npos);
   EXPECT_EQ(count(delivered(), "sdkInitializationCompleted"), 1);
   for (const auto& l : world.trace().lines()) EXPECT_EQ(l.find(key), std::string::npos) << l;
+}
+
+TEST(AdManagerKey, ComesFromTheInstallationsSettingWhenOneIsGiven) {
+  ::setenv("PRICKLET_ADS_APP_KEY", "installation-key", 1);
+  engine::World world;
+  world.trace().keepLines();
+  world.log().setQuiet(true);
+  AdManager& m = ads::addAdManager(world);
+  ::unsetenv("PRICKLET_ADS_APP_KEY");
+  EXPECT_EQ(m.APP_KEY, "installation-key");
+  world.frame(1.0f / 60);
+  for (const auto& l : world.trace().lines()) EXPECT_EQ(l.find("installation-key"), std::string::npos) << l;
+  EXPECT_EQ(ads::addAdManager(world).APP_KEY, "pricklet-house-0001");  // unset: the studio's key
 }
 
 TEST_F(AdManagerTest, OneManagerServesEveryRoomAndLaterCopiesRemoveThemselves) {
