@@ -112,3 +112,30 @@ TEST(AudioDevices, OutputDeviceSetsThePaceUntilItGoesAway) {
   Audio::configure(*w.world, AudioOptions{});
   EXPECT_EQ(logLines(w, "audio output: 3 underruns"), 1);
 }
+
+// The ring between the frame loop and a device callback: samples come out in
+// order however often its indices wrap; a full ring takes no more and an empty
+// one gives nothing.
+TEST(AudioDevices, RingKeepsOrderAcrossWrapsAndStopsAtFullAndEmpty) {
+  detail::SpscRing ring(8);
+  std::vector<float> in(12), out(12);
+  for (int i = 0; i < 12; ++i) in[i] = static_cast<float>(i);
+  EXPECT_EQ(ring.push(in.data(), 12), 8u);
+  EXPECT_EQ(ring.push(in.data(), 1), 0u);
+  EXPECT_EQ(ring.size(), 8u);
+  EXPECT_EQ(ring.pop(out.data(), 12), 8u);
+  EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + 8), std::vector<float>(in.begin(), in.begin() + 8));
+  EXPECT_EQ(ring.pop(out.data(), 1), 0u);
+
+  float written = 0, read = 0;
+  for (int round = 0; round < 200; ++round) {
+    float chunk[5];
+    const std::size_t n = 1 + round % 5;
+    for (std::size_t i = 0; i < n; ++i) chunk[i] = written + static_cast<float>(i);
+    written += static_cast<float>(ring.push(chunk, n));
+    const std::size_t got = ring.pop(chunk, 1 + round % 4);
+    for (std::size_t i = 0; i < got; ++i) ASSERT_EQ(chunk[i], read++) << "round " << round;
+    ASSERT_EQ(ring.size(), static_cast<std::size_t>(written - read));
+  }
+  EXPECT_GT(read, 400);  // the indices went round the 8 slots many times
+}

@@ -75,6 +75,7 @@ TEST_F(FileMic, RecordsTheFileInRealTime) {
   expected.resize(2 * kFileRate, 0.0f);
   EXPECT_EQ(clipSamples(*clip), expected);
 
+  mic.end("");  // the full clip ended the recording already: no second end
   auto events = w->events("mic");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0]["op"], "start");

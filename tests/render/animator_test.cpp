@@ -99,6 +99,20 @@ TEST_F(RenderAnimator, CurvesPoseEveryChannelOfAPart) {
   EXPECT_NEAR(body->localEulerAngles().y, 90, 0.05f);
 }
 
+// States are built a part at a time: what part() handed out earlier must still
+// be the part after others were added.
+TEST_F(RenderAnimator, PartStaysValidWhileMorePartsAreAdded) {
+  AnimationState s;
+  s.name = "Wave";
+  Curve<Vec3>& rise = s.part("Body").position;
+  for (int i = 0; i < 40; ++i) s.part("Leaf" + std::to_string(i)).scale.key(0, {1, 1, 1});
+  rise.key(0, {0, 2, 0});
+  EXPECT_EQ(s.part("Body").position.keys.size(), 1u);
+  animator->addState(s);
+  run(0.1f);
+  EXPECT_FLOAT_EQ(body->localPosition().y, 2);
+}
+
 TEST_F(RenderAnimator, LoopsWrapAndOnceStatesGoOn) {
   AnimationState bob;
   bob.name = "Bob";

@@ -199,6 +199,34 @@ TEST_F(RenderPicture, VideoFramesShowOnAQuad) {
   EXPECT_LT(difference(at(draw(), centre), {1, 1, 1}), 0.02f);  // the quad's own look again
 }
 
+// What the GPU holds stays bounded however long the game runs: a text that
+// changes every frame lets its old pictures go, and a video player that leaves
+// takes its frame texture along.
+TEST_F(RenderPicture, GpuObjectsDoNotPileUp) {
+  RenderTestScene scene = buildRenderTestScene(world, false);
+  for (int i = 0; i < 300; ++i) {
+    scene.text->setText("frame " + std::to_string(i));
+    draw();
+  }
+  EXPECT_LE(Renderer::in(world).gpuObjects().texts, 121);
+
+  const int textures = Renderer::in(world).gpuObjects().textures;
+  SceneObject& screen = world.createObject("Screen");
+  screen.addComponent<MeshRenderer>(Shape::quad());
+  auto clip = std::make_shared<VideoClip>();
+  clip->frames.push_back(std::make_shared<const Bitmap>(Bitmap(8, 8, {1, 0, 0})));
+  auto& player = screen.addComponent<VideoPlayer>();
+  const std::string name = player.textureName();
+  player.setClip(clip);
+  player.play();
+  draw();
+  EXPECT_EQ(Renderer::in(world).gpuObjects().textures, textures + 1);
+  world.destroy(screen);
+  draw(2);
+  EXPECT_EQ(Textures::in(world).find(name), nullptr);
+  EXPECT_EQ(Renderer::in(world).gpuObjects().textures, textures);
+}
+
 TEST_F(RenderPicture, ParticlesShowTheirStartColour) {
   Camera& eye = camera();
   SceneObject& o = world.createObject("Drops");

@@ -42,6 +42,10 @@ TEST_F(RenderPlatform, OnlyWebLinksReachTheOpener) {
       {"https://example.org/\n", false},
       {std::string("https://example.org/\0x", 21), false},
       {"https://example.org/\x7f", false},
+      {"https://example.org/a\xc2\x85"
+       "b",
+       false},                                            // U+0085, the next-line control
+      {"https://example.org/caf\xc3\xa9\xc2\xa0", true},  // letters and a no-break space are text
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"market://details?id=1", false},

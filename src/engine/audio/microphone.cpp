@@ -192,7 +192,8 @@ int Microphone::getPosition(const std::string& device) const {
 void Microphone::end(const std::string& device) {
   auto* r = m_->find(device);
   if (!r) return;
-  m_->trace("end", *r);
+  // A recording that filled its clip has already said so.
+  if (r->recording) m_->trace("end", *r);
   std::erase_if(m_->recordings, [&](const detail::Recording& x) { return x.device == device; });
 }
 

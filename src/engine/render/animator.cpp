@@ -229,14 +229,19 @@ void Animator::advance(float dt) {
 
 namespace detail {
 
+namespace {
+template <class T>
+void advanceAll(const std::vector<T*>& list, std::vector<T*>& copy, float dt) {
+  copy.assign(list.begin(), list.end());
+  for (T* item : copy) item->advance(dt);
+}
+}  // namespace
+
 void AnimationClock::advanceTweens(float dt) {
-  // Copies: a list may grow while it is being advanced.
-  auto animators = animators_;
-  for (Animator* a : animators) a->advance(dt);
-  auto particles = particles_;
-  for (ParticleEffect* p : particles) p->advance(dt);
-  auto videos = videos_;
-  for (VideoPlayer* v : videos) v->advance(dt);
+  // From copies: a list may grow while it is being advanced.
+  advanceAll(animators_, animatorsNow_, dt);
+  advanceAll(particles_, particlesNow_, dt);
+  advanceAll(videos_, videosNow_, dt);
 }
 
 }  // namespace detail

@@ -9,6 +9,7 @@
 // hooks (camera follow) see the posed parts.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -54,7 +55,9 @@ struct AnimationState {
   float length = 0;
   // A state that does not loop enters this one at its end; empty holds the last pose.
   std::string next;
-  std::vector<PartCurves> parts;
+  // A deque, so that adding a part never moves the others: a reference from
+  // part() stays good while more parts are added.
+  std::deque<PartCurves> parts;
 
   // The curves of a part, added on first use.
   PartCurves& part(std::string_view name);

@@ -36,6 +36,10 @@ class AnimationClock : public Service {
   std::vector<Animator*> animators_;
   std::vector<ParticleEffect*> particles_;
   std::vector<VideoPlayer*> videos_;
+  // The copies a frame advances, kept so that a frame allocates nothing.
+  std::vector<Animator*> animatorsNow_;
+  std::vector<ParticleEffect*> particlesNow_;
+  std::vector<VideoPlayer*> videosNow_;
 };
 
 }  // namespace detail

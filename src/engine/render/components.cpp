@@ -58,13 +58,20 @@ std::string findAssetsDirectory() {
   return {};
 }
 
+void Textures::remove(std::string_view name) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return;
+  entries_.erase(it);
+  ++removals_;
+}
+
 const Bitmap* Textures::find(std::string_view name) const {
-  auto it = entries_.find(std::string(name));
+  auto it = entries_.find(name);
   return it == entries_.end() ? nullptr : it->second.image.get();
 }
 
 std::uint64_t Textures::version(std::string_view name) const {
-  auto it = entries_.find(std::string(name));
+  auto it = entries_.find(name);
   return it == entries_.end() ? 0 : it->second.version;
 }
 

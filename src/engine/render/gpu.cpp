@@ -317,6 +317,15 @@ void Gpu::drawFrame(World& world, Renderer& renderer) {
   if (world.service<Interface>()) drawInterface(world);
   if (world.service<Gui>()) drawGui(world);
 
+  // Textures whose names went (a video player that left) go from the GPU too.
+  if (const Textures& lib = Textures::in(world); lib.removals() != removalsSeen_) {
+    removalsSeen_ = lib.removals();
+    std::erase_if(textures_, [&](const auto& entry) {
+      if (lib.find(entry.first)) return false;
+      glDeleteTextures(1, &entry.second.id);
+      return true;
+    });
+  }
   // Texts not drawn for a while go.
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > 120) {
@@ -352,13 +361,8 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
   const Vec3 eyePos = eye.position(), eyeFwd = eye.forward();
   auto visible = [&](const SceneObject& o) { return (mask >> o.layer()) & 1u; };
 
-  struct Blended {
-    int order;
-    float depth;
-    const MeshRenderer* mesh;
-    const SpriteRenderer* sprite;
-  };
-  std::vector<Blended> blended;
+  std::vector<Blended>& blended = blended_;
+  blended.clear();
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -480,8 +484,7 @@ void Gpu::drawText(const std::string& text, Rect r, float pixelSize, Color c, Al
   if (text.empty() || c.a <= 0 || r.width <= 0) return;
   const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 400);
   const int wrap = std::max(static_cast<int>(r.width), 1);
-  auto key = std::tuple{text, size, wrap, static_cast<int>(align)};
-  auto it = texts_.find(key);
+  auto it = texts_.find(std::tuple{std::string_view(text), size, wrap, static_cast<int>(align)});
   if (it == texts_.end()) {
     TTF_Font* f = font(size);
     if (!f) return;
@@ -502,7 +505,10 @@ void Gpu::drawText(const std::string& text, Rect r, float pixelSize, Color c, Al
       std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, b.width * 4,
                   b.rgba.begin() + static_cast<std::ptrdiff_t>(y) * b.width * 4);
     SDL_FreeSurface(rgba);
-    it = texts_.emplace(key, TextTexture{uploadTexture(b), b.width, b.height, frame_}).first;
+    it = texts_
+             .emplace(std::tuple{text, size, wrap, static_cast<int>(align)},
+                      TextTexture{uploadTexture(b), b.width, b.height, frame_})
+             .first;
   }
   TextTexture& t = it->second;
   t.lastUsed = frame_;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/render/render.h"
 
@@ -36,6 +37,9 @@ class Gpu {
 
   void drawFrame(World& world, Renderer& renderer);
   Bitmap read(int width, int height) const;
+  Renderer::GpuObjects objects() const {
+    return {static_cast<int>(textures_.size()), static_cast<int>(texts_.size()), static_cast<int>(meshes_.size())};
+  }
 
  private:
   struct GpuMesh {
@@ -51,6 +55,13 @@ class Gpu {
     unsigned id = 0;
     int width = 0, height = 0;
     int lastUsed = 0;
+  };
+  // A see-through mesh or a sprite, drawn after the opaque meshes.
+  struct Blended {
+    int order;
+    float depth;
+    const MeshRenderer* mesh;
+    const SpriteRenderer* sprite;
   };
   struct Program {
     unsigned id = 0;
@@ -79,7 +90,11 @@ class Gpu {
   unsigned white_ = 0, dot_ = 0;
   std::map<std::tuple<int, float, int>, GpuMesh> meshes_;
   std::map<std::string, GpuTexture, std::less<>> textures_;
-  std::map<std::tuple<std::string, int, int, int>, TextTexture> texts_;
+  // By text, pixel size, wrap width and alignment; found by a string_view of
+  // the text, so a frame makes no copies of its texts.
+  std::map<std::tuple<std::string, int, int, int>, TextTexture, std::less<>> texts_;
+  std::vector<Blended> blended_;  // kept from frame to frame, so drawing allocates nothing
+  std::uint64_t removalsSeen_ = 0;
   std::map<int, TTF_Font*> fonts_;
   bool ttf_ = false;
   bool fontMissing_ = false;

@@ -25,11 +25,14 @@ bool Platform::isOpenableUrl(std::string_view url) {
   std::string_view rest = url.substr(schemeEnd + 3);
   if (rest.empty() || rest.front() == '/') return false;  // no host
   // No shell ever sees the link, so & ; | $ are harmless; but a space or a
-  // control character has no place in a link and would split or hide it.
-  return std::none_of(url.begin(), url.end(), [](char ch) {
-    auto c = static_cast<unsigned char>(ch);
-    return c <= 0x20 || c == 0x7f;
-  });
+  // control character has no place in a link and would split or hide it:
+  // the ASCII ones, and those of U+0080 to U+009F (0xC2 0x80-0x9F in UTF-8).
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (c <= 0x20 || c == 0x7f) return false;
+    if (c == 0xc2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) <= 0x9f) return false;
+  }
+  return true;
 }
 
 bool Platform::openUrl(std::string_view url) {
@@ -67,6 +70,11 @@ bool microphonePermissionGranted(World& world) { return Platform::in(world).micr
 
 bool launchDetached(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
+  // Made before the fork: the child of a process with threads (the sound
+  // devices have theirs) must not allocate before it execs.
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return false;
   pid_t child = fork();
@@ -82,9 +90,6 @@ bool launchDetached(const std::vector<std::string>& argv) {
     setsid();
     pid_t grandchild = fork();
     if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
     execvp(args[0], args.data());
     int err = errno;
     ssize_t ignored = write(report[1], &err, sizeof err);

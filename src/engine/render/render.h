@@ -69,17 +69,28 @@ class Textures : public Service {
   // Every .png of a folder under its file name without the extension
   // ("sponge" for sponge.png); the number loaded.
   int loadDirectory(const std::string& directory);
+  // Takes a texture away; whatever still names it draws as a plain rectangle.
+  void remove(std::string_view name);
   const Bitmap* find(std::string_view name) const;
   // Bumped by every add, so the renderer knows to upload again.
   std::uint64_t version(std::string_view name) const;
+  // Counts the removes, so the renderer knows to let go of what it uploaded.
+  std::uint64_t removals() const { return removals_; }
 
  private:
   struct Entry {
     std::shared_ptr<const Bitmap> image;
     std::uint64_t version = 0;
   };
-  std::unordered_map<std::string, Entry> entries_;
+  // Looked up by string_view without making a string: the renderer asks for
+  // every textured thing every frame.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
   std::uint64_t nextVersion_ = 1;
+  std::uint64_t removals_ = 0;
 };
 
 // A shape made in code. Sizes are in the object's local units; scale the
@@ -319,6 +330,11 @@ class Renderer : public Service {
   Bitmap readFrame() const;
   // Frames drawn so far.
   int framesDrawn() const { return framesDrawn_; }
+  // GL objects held now: textures of images, textures of texts, meshes.
+  struct GpuObjects {
+    int textures = 0, texts = 0, meshes = 0;
+  };
+  GpuObjects gpuObjects() const;
 
   void render() override;
 

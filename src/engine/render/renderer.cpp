@@ -35,6 +35,8 @@ Bitmap Renderer::readFrame() const {
   return gpu_->read(world_.screen().width, world_.screen().height);
 }
 
+Renderer::GpuObjects Renderer::gpuObjects() const { return gpu_ ? gpu_->objects() : GpuObjects{}; }
+
 void Renderer::render() {
   if (!gpu_) return;
   gpu_->drawFrame(world_, *this);

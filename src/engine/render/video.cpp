@@ -37,7 +37,13 @@ void VideoPlayer::attached() {
   textureName_ = "video:" + object().name() + ":" + std::to_string(clock.nextVideoId());
 }
 
-void VideoPlayer::detaching() { detail::AnimationClock::in(world()).remove(this); }
+void VideoPlayer::detaching() {
+  detail::AnimationClock::in(world()).remove(this);
+  // Its target gets its own look back, and its frame texture goes: every
+  // player has a texture name of its own, so nothing else will ever free it.
+  restoreTarget();
+  Textures::in(world()).remove(textureName_);
+}
 
 void VideoPlayer::setClip(std::shared_ptr<const VideoClip> clip) {
   if (playing_ || frame_ >= 0) stop();
