@@ -117,7 +117,7 @@ SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std
   auto& text = caption.addComponent<engine::Text>();
   text.setText(label);
   text.setFontSize(size * 0.24f);
-  text.setColor({1, 1, 1, 1});
+  text.setColor(inkOn(color));
   return o;
 }
 
@@ -161,10 +161,11 @@ Room buildRoom(World& world, const RoomLook& look) {
   constexpr float kButton = 150;
   constexpr float kGap = 24;
   const float first = -2.5f * (kButton + kGap);
+  constexpr float kRow = kBannerHeight + kGap + kButton / 2;
   for (int i = 0; i < 6; ++i) {
     const auto& b = kRoomButtons[i];
     SceneObject& button = roundButton(canvas, b.name, b.label, {0.5f, 0},
-                                      {first + static_cast<float>(i) * (kButton + kGap), 130}, kButton, b.color);
+                                      {first + static_cast<float>(i) * (kButton + kGap), kRow}, kButton, b.color);
     engine::Ref<MainGame> target(game);
     auto onClick = b.onClick;
     button.getComponent<engine::Button>()->onClick([target, onClick] {
@@ -172,7 +173,9 @@ Room buildRoom(World& world, const RoomLook& look) {
     });
     ui.AllButtons.push_back(&button);
   }
-  SceneObject& dance = roundButton(canvas, "Dance_Button", "Dance", {1, 0}, {-140, 360}, 190, {0.95f, 0.45f, 0.70f});
+  constexpr float kDance = 190;
+  SceneObject& dance = roundButton(canvas, "Dance_Button", "Dance", {1, 0},
+                                   {-140, kRow + kButton / 2 + 2 * kGap + kDance / 2}, kDance, {0.95f, 0.45f, 0.70f});
   dance.getComponent<engine::Button>()->onClick([target = engine::Ref<MainGame>(game)] {
     if (auto* g = target.get()) g->Dance();
   });

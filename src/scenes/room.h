@@ -30,6 +30,11 @@ struct Room {
 // The floor's top, where the pet stands once it is out of its vase.
 inline constexpr float kFloorY = -2.4f;
 
+// The ad banner is a 50-dp strip across the bottom of the screen, 150
+// reference pixels high: buttons sit above it, or a press meant for them
+// opens the ad.
+inline constexpr float kBannerHeight = 150;
+
 // Must run inside a scene builder (a World::Build).
 Room buildRoom(engine::World& world, const RoomLook& look);
 

@@ -46,10 +46,14 @@ void buildTitle(World& world) {
   cameraObject.setPosition({0, 0.6f, -10});
   cameraObject.addComponent<engine::Camera>();
   prop(world, "Wall", Shape::box(), {0.55f, 0.80f, 0.60f}, {0, 3, 5}, {16, 14, 0.2f});
-  prop(world, "Floor", Shape::box(), {0.85f, 0.72f, 0.50f}, {0, kFloorY - 0.2f, -1.5f}, {16, 0.4f, 13});
+  // The floor a little higher than a room's, so that the pet's vase stands on
+  // it clear of the play button.
+  constexpr float kTitleFloorY = kFloorY + 0.4f;
+  prop(world, "Floor", Shape::box(), {0.85f, 0.72f, 0.50f}, {0, kTitleFloorY - 0.2f, -1.5f}, {16, 0.4f, 13});
 
   SceneObject& pet = world.createObject("Title_Cactus");
-  pet.setPosition({0, kFloorY + 1.05f * 1.5f + 0.4f, -0.5f});
+  // 1.05 from the soil down to the vase's bottom.
+  pet.setPosition({0, kTitleFloorY + 1.05f * 1.5f, -0.5f});
   pet.setEulerAngles({0, 180, 0});
   pet.setLocalScale({1.5f, 1.5f, 1.5f});
   buildCactusModel(pet);
@@ -65,7 +69,8 @@ void buildTitle(World& world) {
 
   SceneObject& menu = world.createObject("MainMenu");
   auto& mainMenu = menu.addComponent<MainMenu>();
-  SceneObject& play = roundButton(canvas, "Title_Play", "Play", {0.5f, 0}, {0, 230}, 280, {0.95f, 0.55f, 0.25f});
+  SceneObject& play =
+      roundButton(canvas, "Title_Play", "Play", {0.5f, 0}, {0, kBannerHeight + 30 + 120}, 240, {0.95f, 0.55f, 0.25f});
   play.getComponent<engine::Button>()->onClick([target = engine::Ref<MainMenu>(mainMenu)] {
     if (auto* m = target.get()) m->Play();
   });
@@ -87,10 +92,24 @@ void buildMainRoom(World& world) {
   mainRoom.Dance_Button = room.game->UISettings.Dance_Button;
 }
 
-// The other rooms: the controller, the pet and the ways out, in the room's colours.
-void buildPlainRoom(World& world, const RoomLook& look, const char* sign) {
-  buildRoom(world, look);
-  prop(world, sign, Shape::roundedBox(0.2f), look.accent, {0, 4.2f, 4.8f}, {3.2f, 1.0f, 0.1f});
+// The other rooms: the controller, the pet and the ways out, in the room's
+// colours, with the room's name on a board on the wall.
+void buildPlainRoom(World& world, const RoomLook& look, const char* sign, const char* name) {
+  Room room = buildRoom(world, look);
+  const Vec3 boardAt{0, 4.2f, 4.8f};
+  prop(world, sign, Shape::roundedBox(0.2f), look.accent, boardAt, {3.8f, 1.0f, 0.1f});
+  // The name goes on the screen where the camera sees the board: with a fixed
+  // vertical view that is the same fraction of the screen's height on every
+  // screen, and the board is always wider than the name.
+  const auto* camera = room.camera->getComponent<engine::Camera>();
+  const float height = static_cast<float>(world.screen().height);
+  const float y = camera && height > 0 ? camera->worldToScreenPoint(boardAt).y / height : 0.7f;
+  SceneObject& label =
+      element(*room.canvas->parent(), std::string(sign) + "_Name", {0.5f, y}, {0.5f, y}, {0, 0}, {600, 100});
+  auto& text = label.addComponent<engine::Text>();
+  text.setText(name);
+  text.setFontSize(56);
+  text.setColor(inkOn(look.accent));
 }
 
 }  // namespace
@@ -98,26 +117,26 @@ void buildPlainRoom(World& world, const RoomLook& look, const char* sign) {
 void registerAll(World& world) {
   world.registerScene({kTitle, 0, buildTitle});
   world.registerScene({"MainRoom", 1, buildMainRoom});
-  world.registerScene(
-      {"BathRoom", 2, [](World& w) {
-         buildPlainRoom(w, {{0.80f, 0.92f, 0.98f}, {0.92f, 0.94f, 0.96f}, {0.30f, 0.62f, 0.90f}}, "BathRoom_Sign");
-       }});
-  world.registerScene(
-      {"BedRoom", 3, [](World& w) {
-         buildPlainRoom(w, {{0.50f, 0.45f, 0.72f}, {0.42f, 0.32f, 0.30f}, {0.95f, 0.85f, 0.45f}}, "BedRoom_Sign");
-       }});
-  world.registerScene(
-      {"Kitchen", 4, [](World& w) {
-         buildPlainRoom(w, {{0.99f, 0.93f, 0.70f}, {0.80f, 0.78f, 0.74f}, {0.90f, 0.45f, 0.30f}}, "Kitchen_Sign");
-       }});
-  world.registerScene(
-      {"MiniGame", 5, [](World& w) {
-         buildPlainRoom(w, {{0.70f, 0.88f, 0.98f}, {0.45f, 0.72f, 0.40f}, {0.98f, 0.60f, 0.25f}}, "MiniGame_Sign");
-       }});
-  world.registerScene(
-      {"Doctor", 6, [](World& w) {
-         buildPlainRoom(w, {{0.88f, 0.97f, 0.95f}, {0.70f, 0.80f, 0.82f}, {0.90f, 0.30f, 0.35f}}, "Doctor_Sign");
-       }});
+  world.registerScene({"BathRoom", 2, [](World& w) {
+                         buildPlainRoom(w, {{0.80f, 0.92f, 0.98f}, {0.92f, 0.94f, 0.96f}, {0.30f, 0.62f, 0.90f}},
+                                        "BathRoom_Sign", "Bathroom");
+                       }});
+  world.registerScene({"BedRoom", 3, [](World& w) {
+                         buildPlainRoom(w, {{0.50f, 0.45f, 0.72f}, {0.42f, 0.32f, 0.30f}, {0.95f, 0.85f, 0.45f}},
+                                        "BedRoom_Sign", "Bedroom");
+                       }});
+  world.registerScene({"Kitchen", 4, [](World& w) {
+                         buildPlainRoom(w, {{0.99f, 0.93f, 0.70f}, {0.80f, 0.78f, 0.74f}, {0.90f, 0.45f, 0.30f}},
+                                        "Kitchen_Sign", "Kitchen");
+                       }});
+  world.registerScene({"MiniGame", 5, [](World& w) {
+                         buildPlainRoom(w, {{0.70f, 0.88f, 0.98f}, {0.45f, 0.72f, 0.40f}, {0.98f, 0.60f, 0.25f}},
+                                        "MiniGame_Sign", "Gym");
+                       }});
+  world.registerScene({"Doctor", 6, [](World& w) {
+                         buildPlainRoom(w, {{0.88f, 0.97f, 0.95f}, {0.70f, 0.80f, 0.82f}, {0.90f, 0.30f, 0.35f}},
+                                        "Doctor_Sign", "Doctor");
+                       }});
 }
 
 }  // namespace scenes

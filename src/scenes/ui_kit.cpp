@@ -19,6 +19,11 @@ engine::SceneObject& element(engine::SceneObject& parent, const std::string& nam
   return o;
 }
 
+engine::Color inkOn(engine::Color background) {
+  const float luminance = 0.2126f * background.r + 0.7152f * background.g + 0.0722f * background.b;
+  return luminance > 0.6f ? engine::Color{0.15f, 0.12f, 0.1f, 1} : engine::Color{1, 1, 1, 1};
+}
+
 std::string circleTexture(engine::World& world) {
   const std::string name = "ui_circle";
   auto& textures = engine::Textures::in(world);

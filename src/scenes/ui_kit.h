@@ -13,6 +13,10 @@ namespace scenes {
 engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,
                              engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size);
 
+// Dark ink on a light colour, white on a dark one, so that a label stays
+// readable on whatever it is printed on.
+engine::Color inkOn(engine::Color background);
+
 // The name of a white disc texture with a soft edge, made once per world;
 // interface images tint it with their colour.
 std::string circleTexture(engine::World& world);

@@ -6,7 +6,16 @@ engine::Ref<MainGame> MainGame::Instance;
 
 namespace {
 
-bool inMainRoom(engine::World& world) { return world.activeSceneName() == "MainRoom"; }
+// Only the main room has a dance to stop and a vase for the pet to jump out
+// of on its way to a care room or the gym.
+void leaveFor(MainGame& game, const std::string& name) {
+  if (game.world().activeSceneName() == "MainRoom") {
+    game.StopDance();
+    game.LoadScene(name, true);
+  } else {
+    game.LoadScene(name, false);
+  }
+}
 
 }  // namespace
 
@@ -56,41 +65,13 @@ void MainGame::AfterDance() {
 
 void MainGame::OnClick_MainRoom() { LoadScene("MainRoom", false); }
 
-void MainGame::OnClick_BathRoom() {
-  if (inMainRoom(world())) {
-    StopDance();
-    LoadScene("BathRoom", true);
-  } else {
-    LoadScene("BathRoom", false);
-  }
-}
+void MainGame::OnClick_BathRoom() { leaveFor(*this, "BathRoom"); }
 
-void MainGame::OnClick_BedRoom() {
-  if (inMainRoom(world())) {
-    StopDance();
-    LoadScene("BedRoom", true);
-  } else {
-    LoadScene("BedRoom", false);
-  }
-}
+void MainGame::OnClick_BedRoom() { leaveFor(*this, "BedRoom"); }
 
-void MainGame::OnClick_Kitchen() {
-  if (inMainRoom(world())) {
-    StopDance();
-    LoadScene("Kitchen", true);
-  } else {
-    LoadScene("Kitchen", false);
-  }
-}
+void MainGame::OnClick_Kitchen() { leaveFor(*this, "Kitchen"); }
 
-void MainGame::OnClick_MiniGame() {
-  if (inMainRoom(world())) {
-    StopDance();
-    LoadScene("MiniGame", true);
-  } else {
-    LoadScene("MiniGame", false);
-  }
-}
+void MainGame::OnClick_MiniGame() { leaveFor(*this, "MiniGame"); }
 
 void MainGame::OnClick_Doctor() { LoadScene("Doctor", false); }
 

@@ -80,3 +80,61 @@ TEST(ShellAds, EveryScenesInterstitialGoesToTheRunsOneAdManager) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press at the middle of each button reaches that button, on the screens a
+// phone or a tablet may have, with the ad banner up: a press that lands on the
+// banner opens the ad instead.
+TEST(ShellScreens, EveryButtonTakesItsPressClearOfTheBanner) {
+  struct Screen {
+    int width, height;
+    engine::Rect safe;
+  };
+  const Screen screens[] = {
+      {1080, 1920, {0, 0, 1080, 1920}},
+      {540, 960, {0, 0, 540, 960}},
+      {1080, 2340, {0, 80, 1080, 2180}},  // a notch and a home bar
+      {1536, 2048, {0, 0, 1536, 2048}},
+  };
+  struct Scene {
+    const char* name;
+    std::vector<const char*> buttons;
+  };
+  const Scene sceneList[] = {
+      {scenes::kTitle, {"Title_Play"}},
+      {"MainRoom",
+       {"Room_MainRoom", "Room_BathRoom", "Room_BedRoom", "Room_Kitchen", "Room_MiniGame", "Room_Doctor",
+        "Dance_Button"}},
+      {"Doctor", {"Room_MainRoom", "Room_Doctor"}},
+  };
+  for (const Screen& s : screens)
+    for (const Scene& scene : sceneList) {
+      GameWorld w;
+      auto& screen = w.world->screen();
+      screen.width = s.width;
+      screen.height = s.height;
+      screen.safeX = s.safe.x;
+      screen.safeY = s.safe.y;
+      screen.safeWidth = s.safe.width;
+      screen.safeHeight = s.safe.height;
+      scenes::registerAll(*w.world);
+      w.world->loadScene(scene.name);
+      w.frames(60);
+      const std::string where =
+          std::string(scene.name) + " on " + std::to_string(s.width) + "x" + std::to_string(s.height);
+      ASSERT_NE(w.world->find("AdBannerStrip"), nullptr) << where << ": the banner is up";
+      for (const char* name : scene.buttons) {
+        const engine::SceneObject& button = w.object(name);
+        const engine::Rect r = button.getComponent<engine::UIElement>()->screenRect();
+        EXPECT_GE(r.x, 0) << name << ", " << where;
+        EXPECT_LE(r.x + r.width, static_cast<float>(s.width)) << name << ", " << where;
+        const engine::UIElement* hit = engine::Interface::in(*w.world).raycast({r.x + r.width / 2, r.y + r.height / 2});
+        const engine::SceneObject* o = hit ? &hit->object() : nullptr;
+        while (o && o != &button) o = o->parent();
+        EXPECT_EQ(o, &button) << name << " is covered by " << (hit ? hit->object().name() : "nothing") << ", " << where;
+      }
+    }
+}
+
+}  // namespace

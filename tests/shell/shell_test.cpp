@@ -140,7 +140,8 @@ struct Change {
   const char* from;
   std::function<void(MainGame&)> press;
   const char* to;
-  bool walks;
+  // Frames from the press to the loading panel: 0 without a walk-out.
+  int walkFrames;
   bool jumpsFromVase;
 };
 
@@ -150,14 +151,15 @@ class ShellSceneChange : public ::testing::TestWithParam<Change> {};
 
 TEST_P(ShellSceneChange, WalksOutOnlyFromTheMainRoomAndTheBathroom) {
   const Change& c = GetParam();
+  const bool walks = c.walkFrames > 0;
   Game g(c.from);
   g.frames(3);
   engine::Ref<engine::SceneObject> vase = g.pet().Vase;
   c.press(g.game());
   const int pressed = g.frame();
   // Without a walk-out the panel and the interstitial come with the press.
-  EXPECT_EQ(g.shown("Panel_LoadingScreen"), !c.walks);
-  EXPECT_EQ(g.ads->asked.size(), c.walks ? 0u : 1u);
+  EXPECT_EQ(g.shown("Panel_LoadingScreen"), !walks);
+  EXPECT_EQ(g.ads->asked.size(), walks ? 0u : 1u);
   int panelAt = -1;
   bool vaseLeft = false;
   while (g.world->frameSceneLoaded() <= pressed && g.frame() < pressed + 400) {
@@ -168,8 +170,8 @@ TEST_P(ShellSceneChange, WalksOutOnlyFromTheMainRoomAndTheBathroom) {
   }
   EXPECT_EQ(g.world->activeSceneName(), c.to);
   EXPECT_EQ(g.ads->asked.size(), 1u);
-  if (c.walks) {
-    EXPECT_GT(panelAt, pressed + 100);
+  if (walks) {
+    EXPECT_EQ(panelAt, pressed + c.walkFrames);
   }
   EXPECT_EQ(vaseLeft, c.jumpsFromVase);
 }
@@ -180,16 +182,18 @@ std::function<void(MainGame&)> press(void (MainGame::*op)()) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, ShellSceneChange,
-    ::testing::Values(Change{"MainRoom", press(&MainGame::OnClick_BathRoom), "BathRoom", true, true},
-                      Change{"MainRoom", press(&MainGame::OnClick_BedRoom), "BedRoom", true, true},
-                      Change{"MainRoom", press(&MainGame::OnClick_MiniGame), "MiniGame", true, true},
-                      Change{"MainRoom", press(&MainGame::OnClick_Doctor), "Doctor", false, false},
-                      Change{"MainRoom", press(&MainGame::OnClick_MainRoom), "MainRoom", false, false},
-                      Change{"Kitchen", press(&MainGame::OnClick_BathRoom), "BathRoom", false, false},
-                      Change{"BathRoom", press(&MainGame::OnClick_Kitchen), "Kitchen", false, false},
+    // Out of the vase: 0.25 s wait, 0.5 s turn, 1 s jump, 1 s walk. The
+    // bathroom's walk-out: 0.25 s wait, then a 2 s walk.
+    ::testing::Values(Change{"MainRoom", press(&MainGame::OnClick_BathRoom), "BathRoom", 165, true},
+                      Change{"MainRoom", press(&MainGame::OnClick_BedRoom), "BedRoom", 165, true},
+                      Change{"MainRoom", press(&MainGame::OnClick_MiniGame), "MiniGame", 165, true},
+                      Change{"MainRoom", press(&MainGame::OnClick_Doctor), "Doctor", 0, false},
+                      Change{"MainRoom", press(&MainGame::OnClick_MainRoom), "MainRoom", 0, false},
+                      Change{"Kitchen", press(&MainGame::OnClick_BathRoom), "BathRoom", 0, false},
+                      Change{"BathRoom", press(&MainGame::OnClick_Kitchen), "Kitchen", 0, false},
                       // The finished bathroom walks the pet to the bedroom, without its vase.
-                      Change{"BathRoom", [](MainGame& g) { g.LoadScene("BedRoom", true); }, "BedRoom", true, false},
-                      Change{"Doctor", [](MainGame& g) { g.LoadScene("MiniGame", false); }, "MiniGame", false, false}),
+                      Change{"BathRoom", [](MainGame& g) { g.LoadScene("BedRoom", true); }, "BedRoom", 135, false},
+                      Change{"Doctor", [](MainGame& g) { g.LoadScene("MiniGame", false); }, "MiniGame", 0, false}),
     [](const auto& info) { return std::string(info.param.from) + "To" + info.param.to + std::to_string(info.index); });
 
 // ------------------------------------------------------------------ dance
