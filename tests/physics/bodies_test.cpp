@@ -45,6 +45,29 @@ TEST_F(PhysicsBodies, FallsUnderTheWorldsGravity) {
   EXPECT_NEAR(rb.velocity().x, 2, 0.05f);
 }
 
+// A scene that sets a gravity of its own does not leave it to the scenes after it.
+TEST_F(PhysicsBodies, GravityIsASettingOfEachScene) {
+  world.registerScene({"Heavy", 1, [this](World&) {
+                         physics.setGravity({0, -30, 0});
+                         physics.setGravity2D({0, -20});
+                       }});
+  world.registerScene({"Plain", 2, [](World& w) { w.createObject("Box").addComponent<RigidBody>(); }});
+  world.loadScene("Heavy");
+  frames(1);
+  EXPECT_EQ(physics.gravity(), (Vec3{0, -30, 0}));
+  world.loadScene("Plain");
+  frames(1);
+  EXPECT_EQ(physics.gravity(), Physics::kDefaultGravity);
+  EXPECT_EQ(physics.gravity2D(), Physics::kDefaultGravity2D);
+  RigidBody& box = *world.find("Box")->getComponent<RigidBody>();
+  float before = box.velocity().y;
+  seconds(1);
+  EXPECT_NEAR(box.velocity().y - before, -9.81f, 0.05f);
+  world.loadScene("Heavy");  // built again, it sets its gravity again
+  frames(1);
+  EXPECT_EQ(physics.gravity2D(), (Vec2{0, -20}));
+}
+
 TEST_F(PhysicsBodies, AnImpulseChangesMomentum) {
   RigidBody& rb = box("Box", {0, 0, 0}, 2);
   rb.setUseGravity(false);
@@ -192,6 +215,37 @@ TEST_F(PhysicsBodies, ChildCollidersJoinTheBodyWhileTheyAreUnderIt) {
   EXPECT_NEAR(headTop(), left + 0.4f, 1e-3f);
   head.setLocalPosition({0, 0.8f, 0});
   EXPECT_NEAR(headTop(), pet.position().y + 1.2f, 1e-3f);
+}
+
+// A body whose colliders all sit on children settles and sleeps like any other:
+// only the body moves, so its parts stay exactly where they are on it.
+TEST_F(PhysicsBodies, ABodyWithChildCollidersComesToRest) {
+  for (bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "2D" : "3D");
+    SceneObject& ground = make("Ground", {0, -0.5f, 0});
+    SceneObject& crate = make("Crate", {1.37f, 0.6f, 0});
+    auto* body = flat ? nullptr : &crate.addComponent<RigidBody>();
+    auto* body2d = flat ? &crate.addComponent<RigidBody2D>() : nullptr;
+    if (flat)
+      ground.addComponent<BoxCollider2D>(Vec2{40, 1});
+    else
+      ground.addComponent<BoxCollider>(Vec3{40, 1, 40});
+    for (float x : {-0.45f, 0.55f}) {
+      SceneObject& half = crate.createChild("Half");
+      half.setLocalPosition({x, 0.1f, 0});
+      if (flat)
+        half.addComponent<BoxCollider2D>(Vec2{1, 1});
+      else
+        half.addComponent<BoxCollider>(Vec3{1, 1, 1});
+    }
+    seconds(5);
+    const Vec2 v = flat ? body2d->velocity() : Vec2{body->velocity().x, body->velocity().y};
+    EXPECT_EQ(v, (Vec2{})) << "still moving: " << v.x << " " << v.y;
+    EXPECT_NEAR(crate.position().y, 0.4f, 0.02f);
+    world.destroy(ground);
+    world.destroy(crate);
+    frames(1);
+  }
 }
 
 // The swatted mosquito: a 2D body added at run time to an object with a 2D

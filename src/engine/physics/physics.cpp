@@ -154,7 +154,11 @@ void RigidBody2D::addImpulse(Vec2 impulse) {
 
 namespace detail {
 
-PhysicsImpl::PhysicsImpl(World& w) : world(w), world2d(std::make_unique<b2World>(b2Vec2{gravity2d.x, gravity2d.y})) {
+PhysicsImpl::PhysicsImpl(World& w)
+    : world(w),
+      world2d(std::make_unique<b2World>(b2Vec2{gravity2d.x, gravity2d.y})),
+      gravityFrame(w.frameSceneLoaded()),
+      gravityScene(w.activeSceneName()) {
   setup3D();
 }
 
@@ -255,9 +259,37 @@ void PhysicsImpl::removeBody2D(RigidBody2D& b) {
   std::erase_if(bodies2d, [s](auto& p) { return p.get() == s; });
 }
 
+// ================================================================= gravity
+
+// Gravity is a setting of each scene: once another scene has replaced the one
+// that set it (the same scene loaded again counts as another), the defaults
+// are back until the new scene sets its own.
+void PhysicsImpl::followScene() {
+  if (world.frameSceneLoaded() == gravityFrame && world.activeSceneName() == gravityScene) return;
+  gravityFrame = world.frameSceneLoaded();
+  gravityScene = world.activeSceneName();
+  setGravity(Physics::kDefaultGravity);
+  setGravity2D(Physics::kDefaultGravity2D);
+}
+
+void PhysicsImpl::setGravity(Vec3 g) {
+  if (g == gravity) return;
+  gravity = g;
+  world3d->setGravity(bt(g));
+  for (auto& b : bodies) configure(*b, false);
+}
+
+void PhysicsImpl::setGravity2D(Vec2 g) {
+  if (g == gravity2d) return;
+  gravity2d = g;
+  world2d->SetGravity({g.x, g.y});
+  for (auto& b : bodies2d) b->body->SetAwake(true);
+}
+
 // ================================================================ contacts
 
 void PhysicsImpl::step(float dt) {
+  followScene();
   sync3D();
   sync2D();
   step3D(dt);
@@ -319,20 +351,24 @@ Physics& Physics::in(World& world) {
   return world.addService<Physics>(world);
 }
 
-Vec3 Physics::gravity() const { return impl_->gravity; }
-
-void Physics::setGravity(Vec3 g) {
-  impl_->gravity = g;
-  impl_->world3d->setGravity(detail::bt(g));
-  for (auto& b : impl_->bodies) impl_->configure(*b, false);
+Vec3 Physics::gravity() const {
+  impl_->followScene();
+  return impl_->gravity;
 }
 
-Vec2 Physics::gravity2D() const { return impl_->gravity2d; }
+void Physics::setGravity(Vec3 g) {
+  impl_->followScene();
+  impl_->setGravity(g);
+}
+
+Vec2 Physics::gravity2D() const {
+  impl_->followScene();
+  return impl_->gravity2d;
+}
 
 void Physics::setGravity2D(Vec2 g) {
-  impl_->gravity2d = g;
-  impl_->world2d->SetGravity({g.x, g.y});
-  for (auto& b : impl_->bodies2d) b->body->SetAwake(true);
+  impl_->followScene();
+  impl_->setGravity2D(g);
 }
 
 void Physics::physicsStep(float dt) { impl_->step(dt); }

@@ -324,7 +324,8 @@ class Physics : public Service {
   // one whose object is nearest the viewer (lowest z) wins; then the first added.
   Collider* overlapPoint2D(Vec2 point, std::uint32_t mask = kAllLayers);
 
-  // Gravity of this world's scenes; a scene builder sets its own.
+  // Gravity of the active scene: a scene builder sets its own, and every scene
+  // that sets none has the defaults.
   Vec3 gravity() const;
   void setGravity(Vec3 g);
   Vec2 gravity2D() const;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,19 @@ struct Placement {
 };
 
 inline Placement placementOf(const SceneObject& o) { return {o.position(), o.rotation()}; }
+
+// Where `o` sits relative to the position and rotation of `top`, one of its
+// ancestors, in world units. It is made from the local values in between, so
+// it stays exactly the same while only `top` moves: the difference of two
+// world poses would change in its last bits at every step of a moving body,
+// and every such change rebuilds or moves the collider in the simulation.
+inline Placement relativePlacement(const SceneObject& o, const SceneObject& top) {
+  if (&o == &top || !o.parent()) return {};
+  const SceneObject& parent = *o.parent();
+  const Placement up = relativePlacement(parent, top);
+  return {up.position + up.rotation * Vec3::scale(parent.lossyScale(), o.localPosition()),
+          (up.rotation * o.localRotation()).normalized()};
+}
 
 inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -185,6 +199,13 @@ struct PhysicsImpl {
   Body2DSlot* ownerOf2D(const SceneObject& o) const;
   void step2D(float dt);
   void collect2D(std::vector<Contact>& out);
+
+  // ---- gravity: a setting of the scene that made it ----
+  int gravityFrame = 0;      // the scene the gravity belongs to: when it was loaded,
+  std::string gravityScene;  // and its name
+  void followScene();
+  void setGravity(Vec3 g);
+  void setGravity2D(Vec2 g);
 
   // ---- contacts ----
   std::vector<PairKey> touching;  // sorted: the pairs in touch after the last step

@@ -102,16 +102,7 @@ void PhysicsImpl::syncCollider2D(ColliderSlot& c) {
   Vec3 scale = o.lossyScale();
   bool reshape = !c.built || c.version != k.version_ || !(scale == c.scale);
 
-  Placement where;
-  if (owner) {
-    if (&o != &owner->component->object()) {
-      Quat inv = owner->written.rotation.inverse();
-      where.position = inv * (o.position() - owner->written.position);
-      where.rotation = (inv * o.rotation()).normalized();
-    }
-  } else {
-    where = placementOf(o);
-  }
+  const Placement where = owner ? relativePlacement(o, owner->component->object()) : placementOf(o);
 
   if (c.in && !reshape && owner == c.body2d) {
     if (where == c.placed) return;

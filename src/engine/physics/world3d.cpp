@@ -136,16 +136,7 @@ void PhysicsImpl::syncCollider(ColliderSlot& c) {
   if (c.in && (reshape || owner != c.body || part != c.part)) takeOut(c);
   if (reshape) buildShape(c, scale);
 
-  Placement where;
-  if (part) {
-    if (&o != &owner->component->object()) {
-      Quat inv = owner->written.rotation.inverse();
-      where.position = inv * (o.position() - owner->written.position);
-      where.rotation = (inv * o.rotation()).normalized();
-    }
-  } else {
-    where = placementOf(o);
-  }
+  const Placement where = part ? relativePlacement(o, owner->component->object()) : placementOf(o);
 
   // Only a root object's body is sure to stay put until a body comes or goes;
   // a child's may change with any reparenting above it.
