@@ -42,7 +42,8 @@ class Component : public Lifetime {
   friend class SceneObject;
   friend class World;
   SceneObject* object_ = nullptr;
-  bool removed_ = false;
+  bool removed_ = false;  // asked to go: hidden from lookups and hooks
+  bool retired_ = false;  // gone from the world's lists; only the memory is left
 };
 
 // What a behaviour learns about the other side of a contact.

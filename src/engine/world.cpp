@@ -307,6 +307,8 @@ void World::endFrame() {
 }
 
 void World::retireComponent(Component& c) {
+  if (c.retired_) return;
+  c.retired_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     if (b->on_) {
       b->on_ = false;
@@ -341,8 +343,7 @@ void World::destroyMarked() {
   }
   for (SceneObject* o : doomed) {
     forEachService([&](Service& s) { s.objectDestroyed(*o); });
-    for (auto& c : o->components_)
-      if (!c->removed_) retireComponent(*c);
+    for (auto& c : o->components_) retireComponent(*c);  // also those removed this frame, which wait for their object
   }
   for (SceneObject* o : doomed) {
     if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);

@@ -243,6 +243,26 @@ TEST_F(HooksTest, ARemovedComponentIsGoneAtOnceForLookupsAndRetiredAtTheEndOfThe
   EXPECT_FALSE(ref);
 }
 
+TEST_F(HooksTest, AComponentRemovedInTheFrameItsObjectIsDestroyedIsRetiredOnce) {
+  struct Part : Component {
+    int* detached;
+    explicit Part(int* d) : detached(d) {}
+    void detaching() override { ++*detached; }
+  };
+  int detached = 0;
+  SceneObject& o = world.createObject("o");
+  auto& p = o.addComponent<Probe>(journal, "p", true);
+  auto& part = o.addComponent<Part>(&detached);
+  world.frame(kFrame);
+  take();
+  o.removeComponent(p);
+  o.removeComponent(part);
+  world.destroy(o);
+  frames(2);  // the sanitizer build reports a freed behaviour still in the world's lists
+  EXPECT_EQ(take(), (Journal{"p:disabled"}));
+  EXPECT_EQ(detached, 1);
+}
+
 TEST_F(HooksTest, DestroyAfterADelayAndRefsThatOutliveTheirObject) {
   SceneObject& parent = world.createObject("parent");
   SceneObject& child = parent.createChild("child");
