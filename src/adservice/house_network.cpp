@@ -97,9 +97,9 @@ void HouseNetwork::init(std::string_view appKey) {
 }
 
 void HouseNetwork::validateIntegration() {
+  // The consent comes after this check, so there is no point counting it here.
   world_.log().write("ads: house network, offline, " + formatHouseAdsConfig(config_) +
-                     (initialised_ ? ", initialised" : ", not initialised") + ", " + std::to_string(metaData_.size()) +
-                     " meta-data pairs");
+                     (initialised_ ? ", initialised" : ", not initialised"));
 }
 
 void HouseNetwork::setMetaData(std::string_view key, std::string_view value) {
