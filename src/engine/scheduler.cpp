@@ -131,10 +131,6 @@ void World::Internal::sweepTasks() {
   std::erase_if(tasks, [](auto& e) { return e->finished && !e->running; });
 }
 
-std::size_t World::Internal::liveTaskCount() const {
-  return static_cast<std::size_t>(std::count_if(tasks.begin(), tasks.end(), [](auto& e) { return !e->finished; }));
-}
-
 // ============================================================== delayed calls
 
 void World::Internal::schedule(Behaviour& target, std::string_view name, float delay, float interval, bool repeating) {

@@ -58,7 +58,6 @@ struct World::Internal {
   void stopTasksOf(Behaviour& owner);
   void runTasks();
   void sweepTasks();
-  std::size_t liveTaskCount() const;
 
   // ---- delayed calls ----
   std::vector<std::unique_ptr<detail::PendingCall>> calls;
