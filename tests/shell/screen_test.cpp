@@ -12,6 +12,17 @@ namespace {
 
 using game_test::GameWorld;
 
+engine::Screen& setScreen(GameWorld& w, int width, int height, engine::Rect safe) {
+  engine::Screen& screen = w.world->screen();
+  screen.width = width;
+  screen.height = height;
+  screen.safeX = safe.x;
+  screen.safeY = safe.y;
+  screen.safeWidth = safe.width;
+  screen.safeHeight = safe.height;
+  return screen;
+}
+
 TEST(ShellSafeArea, StretchesItsPanelOverTheSafeAreaOnceWhenCreated) {
   struct Case {
     int width, height;
@@ -25,13 +36,7 @@ TEST(ShellSafeArea, StretchesItsPanelOverTheSafeAreaOnceWhenCreated) {
   };
   for (const Case& c : cases) {
     GameWorld w;
-    auto& screen = w.world->screen();
-    screen.width = c.width;
-    screen.height = c.height;
-    screen.safeX = c.safe.x;
-    screen.safeY = c.safe.y;
-    screen.safeWidth = c.safe.width;
-    screen.safeHeight = c.safe.height;
+    auto& screen = setScreen(w, c.width, c.height, c.safe);
     engine::SceneObject& canvas = w.world->createObject("Canvas");
     canvas.addComponent<engine::Canvas>();
     engine::SceneObject& panel = w.world->createObject("Panel");
@@ -111,13 +116,7 @@ TEST(ShellScreens, EveryButtonTakesItsPressClearOfTheBanner) {
   for (const Screen& s : screens)
     for (const Scene& scene : sceneList) {
       GameWorld w;
-      auto& screen = w.world->screen();
-      screen.width = s.width;
-      screen.height = s.height;
-      screen.safeX = s.safe.x;
-      screen.safeY = s.safe.y;
-      screen.safeWidth = s.safe.width;
-      screen.safeHeight = s.safe.height;
+      setScreen(w, s.width, s.height, s.safe);
       scenes::registerAll(*w.world);
       w.world->loadScene(scene.name);
       w.frames(60);
