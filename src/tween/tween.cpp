@@ -310,36 +310,26 @@ Handle moveLocal(SceneObject& object, Vec3 target, float duration) {
                             [o = &object](Vec3 p) { o->setLocalPosition(p); });
 }
 
-Handle moveX(SceneObject& object, float x, float duration) {
-  return detail::valueTween(targetOf(object), object.position().x, x, duration, [o = &object](float v) {
-    Vec3 p = o->position();
-    p.x = v;
-    o->setPosition(p);
+namespace {
+// One axis of the world or local position; the other two keep whatever they
+// hold at each step, so another tween may move them meanwhile.
+Handle moveAxis(SceneObject& object, float Vec3::*axis, bool local, float to, float duration) {
+  auto get = [o = &object, local] { return local ? o->localPosition() : o->position(); };
+  return detail::valueTween(targetOf(object), get().*axis, to, duration, [o = &object, axis, local, get](float v) {
+    Vec3 p = get();
+    p.*axis = v;
+    local ? o->setLocalPosition(p) : o->setPosition(p);
   });
 }
+}  // namespace
 
-Handle moveY(SceneObject& object, float y, float duration) {
-  return detail::valueTween(targetOf(object), object.position().y, y, duration, [o = &object](float v) {
-    Vec3 p = o->position();
-    p.y = v;
-    o->setPosition(p);
-  });
-}
-
+Handle moveX(SceneObject& object, float x, float duration) { return moveAxis(object, &Vec3::x, false, x, duration); }
+Handle moveY(SceneObject& object, float y, float duration) { return moveAxis(object, &Vec3::y, false, y, duration); }
 Handle moveLocalX(SceneObject& object, float x, float duration) {
-  return detail::valueTween(targetOf(object), object.localPosition().x, x, duration, [o = &object](float v) {
-    Vec3 p = o->localPosition();
-    p.x = v;
-    o->setLocalPosition(p);
-  });
+  return moveAxis(object, &Vec3::x, true, x, duration);
 }
-
 Handle moveLocalY(SceneObject& object, float y, float duration) {
-  return detail::valueTween(targetOf(object), object.localPosition().y, y, duration, [o = &object](float v) {
-    Vec3 p = o->localPosition();
-    p.y = v;
-    o->setLocalPosition(p);
-  });
+  return moveAxis(object, &Vec3::y, true, y, duration);
 }
 
 Handle rotate(SceneObject& object, Vec3 eulerDegrees, float duration) {
