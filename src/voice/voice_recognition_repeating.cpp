@@ -131,6 +131,16 @@ engine::Task VoiceRecognitionRepeating::CheckWhenToStop() {
     auto* capture = captureSource();
     return capture ? capture->timeSamples() : 0;
   };
+  // The capture source plays the clip just behind the microphone; once the
+  // clip is full it plays to the end and rewinds to 0, and speech that ran up
+  // to the end would play back from lastSample to nothing.
+  auto endPosition = [this, &position] {
+    auto* capture = captureSource();
+    const auto clip = capture ? capture->clip() : nullptr;
+    if (clip && !capture->isPlaying() && engine::Audio::in(world()).microphone().getPosition("") >= clip->samples())
+      return clip->samples();
+    return position();
+  };
   myTimeSamples = lastSample = position();
 
   // A sound step resets the silent count, so the test at the top always lets
@@ -147,7 +157,7 @@ engine::Task VoiceRecognitionRepeating::CheckWhenToStop() {
         clipTime += kCount;
         co_await engine::nextFrame();
       }
-      finalSample = position();
+      finalSample = endPosition();
       onceZero = false;
       gotASound = true;
       timer = 0;
@@ -181,7 +191,7 @@ engine::Task VoiceRecognitionRepeating::CheckWhenToStop() {
   checkingWhenToStop = false;
   if (dontRecord) co_return;
   if (gotASound && clipTime > kMinimumClipTime && !talkBackPlaying()) {
-    finalSample = position();
+    finalSample = endPosition();
     PlaySound(clipTime);
     co_return;
   }
