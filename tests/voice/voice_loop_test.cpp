@@ -25,11 +25,11 @@ constexpr int kRate = 48000;  // the output rate too, so clip samples and output
 constexpr int kFramesPerSecond = 60;
 
 // Silence with bursts of a 440 Hz tone, amplitude 0.5, at [start, end) seconds.
-std::vector<float> bursts(double seconds, std::vector<std::pair<double, double>> on) {
-  std::vector<float> v(static_cast<std::size_t>(seconds * kRate), 0.0f);
+std::vector<float> bursts(double seconds, std::vector<std::pair<double, double>> on, int rate = kRate) {
+  std::vector<float> v(static_cast<std::size_t>(seconds * rate), 0.0f);
   for (auto [from, to] : on)
-    for (auto i = static_cast<std::size_t>(from * kRate); i < static_cast<std::size_t>(to * kRate); ++i)
-      v[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i) / kRate));
+    for (auto i = static_cast<std::size_t>(from * rate); i < static_cast<std::size_t>(to * rate); ++i)
+      v[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i) / rate));
   return v;
 }
 
@@ -152,14 +152,18 @@ struct Utterance {
 
 void PrintTo(const Utterance& u, std::ostream* os) { *os << u.name; }
 
-class VoiceLoopTalkBack : public ::testing::TestWithParam<Utterance> {};
+// The utterance, and the microphone's rate: at another rate than the output's
+// the capture source resamples what it plays.
+class VoiceLoopTalkBack : public ::testing::TestWithParam<std::tuple<Utterance, int>> {};
 
 TEST_P(VoiceLoopTalkBack, PlaysTheUtteranceBackFasterThenListensAgain) {
+  const auto& [utterance, micRate] = GetParam();
   const std::string path = game_test::tempPath("speech.wav");
-  game_test::writeWav(path, bursts(8, GetParam().on), kRate);
+  game_test::writeWav(path, bursts(8, utterance.on, micRate), micRate);
   PetWorld w(micFile(path));
   w.listen();
   w.run(5 * kFramesPerSecond);
+  ASSERT_EQ(w.events("mic", {{"op", "start"}}).at(0)["rate"], micRate) << "the loop records at the device's rate";
 
   std::vector<PetWorld::Measurement> loud, quietBefore;
   for (const auto& m : w.measurements) {
@@ -189,7 +193,7 @@ TEST_P(VoiceLoopTalkBack, PlaysTheUtteranceBackFasterThenListensAgain) {
   const int stopped = stops[0]["f"];
   EXPECT_GE(stops[0]["position"].get<int>(), finalSample - 5000);
   EXPECT_LT(w.talkPosition[stopped - 1], finalSample - 5000) << "it stops in the first frame that reaches the mark";
-  const double seconds = (finalSample - 5000 - plays[0]["position"].get<int>()) / (kRate * 1.6);
+  const double seconds = (finalSample - 5000 - plays[0]["position"].get<int>()) / (micRate * 1.6);
   EXPECT_NEAR(stopped - played, seconds * kFramesPerSecond, 2);
   EXPECT_EQ(w.talk().clip(), nullptr);
 
@@ -206,10 +210,57 @@ TEST_P(VoiceLoopTalkBack, PlaysTheUtteranceBackFasterThenListensAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, VoiceLoopTalkBack,
-                         ::testing::Values(Utterance{"OneShortSound", {{0.5, 0.8}}},
-                                           // A pause shorter than 11 silent steps is inside the utterance.
-                                           Utterance{"TwoSoundsWithAShortPause", {{0.5, 0.8}, {1.3, 1.5}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(Utterance{"OneShortSound", {{0.5, 0.8}}},
+                                                              // A pause shorter than 11 silent steps is
+                                                              // inside the utterance.
+                                                              Utterance{"TwoSoundsWithAShortPause",
+                                                                        {{0.5, 0.8}, {1.3, 1.5}}}),
+                                            ::testing::Values(kRate, 44100)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "At" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(VoiceLoop, SpeechThatRunsUpToTheEndOfTheClipIsSaidBackToThatEnd) {
+  // Silence keeps the loop listening for 56 frames and resting for 60, from
+  // frame 1 on: the 26th detection opens at frame 2901, 48.35 s, and the speech
+  // begins 0.1 s into it. It ends 0.5 s before the 50-s clip is full, so the
+  // detection ends after the capture source has played the clip to its end.
+  constexpr double kSpeechFrom = 48.45, kSpeechTo = 49.5;
+  constexpr int kClipEnd = 50 * kRate;
+  const std::string path = game_test::tempPath("late.wav");
+  game_test::writeWav(path, bursts(53, {{kSpeechFrom, kSpeechTo}}), kRate);
+  PetWorld w(micFile(path));
+  w.listen();
+  while (w.talkBack("play").empty() && w.frame() < 53 * kFramesPerSecond) w.run(1);
+  const auto plays = w.talkBack("play");
+  ASSERT_EQ(plays.size(), 1u);
+  const int played = plays[0]["f"];
+  EXPECT_GT(played, 50 * kFramesPerSecond) << "the detection ended after the clip filled";
+  EXPECT_FALSE(w.capture().isPlaying());
+  EXPECT_EQ(Probe::finalSample(w.voice()), kClipEnd);
+  const int from = plays[0]["position"];
+  EXPECT_LE(from, kSpeechFrom * kRate) << "from the utterance's start";
+  EXPECT_GT(from, (kSpeechFrom - 0.2) * kRate);
+  EXPECT_FLOAT_EQ(plays[0]["pitch"].get<float>(), 1.6f);
+
+  w.run(10);
+  float loudest = 0;
+  std::vector<float> heard(256);
+  w.talk().getOutputData(heard.data(), 256);
+  for (float v : heard) loudest = std::max(loudest, std::fabs(v));
+  EXPECT_GT(loudest, 0.4f) << "the tone is heard";
+
+  while (w.talkBack("stop").empty() && w.frame() < played + 3 * kFramesPerSecond) w.run(1);
+  const auto stops = w.talkBack("stop");
+  ASSERT_EQ(stops.size(), 1u);
+  const int stopped = stops[0]["f"];
+  EXPECT_GE(stops[0]["position"].get<int>(), kClipEnd - 5000);
+  EXPECT_NEAR(stopped - played, (kClipEnd - 5000 - from) / (kRate * 1.6) * kFramesPerSecond, 2);
+  using T = std::pair<int, std::string>;
+  const auto t = w.triggers(played);
+  EXPECT_EQ(t, (std::vector<T>{{played, "Talk"}, {stopped, "Idle"}}));
+}
 
 enum class StopWhile { Talking, Pausing };
 
