@@ -123,8 +123,15 @@ int run(const app::RunOptions& o) {
   screen.width = o.screenWidth.value_or(o.headless ? 1080 : 540);
   screen.height = o.screenHeight.value_or(o.headless ? 1920 : 960);
   engine::applySafeArea(world, safeArea);
-  world.setSettings(
-      engine::SettingsStore::open(dataDirectory(o.dataDir) / engine::kSettingsFileName, &world.log(), timestamp));
+  if (o.headless && o.dataDir.empty()) {
+    // A test or a replay neither reads nor changes the player's own progress,
+    // and the same arguments give the same trace.
+    world.log().write("headless run without --data-dir: the settings are kept in memory for this run");
+    world.setSettings(std::make_unique<engine::SettingsStore>());
+  } else {
+    world.setSettings(
+        engine::SettingsStore::open(dataDirectory(o.dataDir) / engine::kSettingsFileName, &world.log(), timestamp));
+  }
   if (script) world.setInputSource(script.get());
   // Clicks and the @Name targets of input scripts need the interface from the start.
   engine::Interface::in(world);

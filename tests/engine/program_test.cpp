@@ -90,3 +90,21 @@ TEST_F(ProgramTest, TheSettingsToolReadsAndWritesTheStore) {
   ASSERT_EQ(run("settings list" + data(), &out), 0);
   EXPECT_EQ(out, "");
 }
+
+TEST_F(ProgramTest, AHeadlessRunWithoutADataDirectoryLeavesThePlayersStoreAlone) {
+  const fs::path xdg = dir / "xdg", home = dir / "home";
+  fs::create_directories(xdg);
+  fs::create_directories(home);
+  const std::string env = "XDG_DATA_HOME=" + xdg.string() + " HOME=" + home.string() + " ";
+  const std::string cmd = env + PRICKLET_BIN + " --headless --scene MainRoom --frames 30 > " +
+                          (dir / "env.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_NE(read(dir / "env.txt").find("the settings are kept in memory for this run"), std::string::npos)
+      << read(dir / "env.txt");
+  EXPECT_TRUE(fs::is_empty(xdg));
+  EXPECT_TRUE(fs::is_empty(home));
+
+  // The player's store stays where it was: the settings tool still finds it there.
+  ASSERT_EQ(std::system((env + PRICKLET_BIN + " settings set-int Best 3 > /dev/null 2>&1").c_str()), 0);
+  EXPECT_TRUE(fs::exists(xdg / "pricklet" / "settings.sqlite"));
+}
