@@ -17,6 +17,11 @@ void leaveFor(MainGame& game, const std::string& name) {
   }
 }
 
+void setInteractable(const MainGame::UI& ui, bool on) {
+  for (const auto& button : ui.AllButtons)
+    if (auto* b = button ? button->getComponent<engine::Button>() : nullptr) b->setInteractable(on);
+}
+
 }  // namespace
 
 MainGame::MainGame() {
@@ -76,8 +81,7 @@ void MainGame::OnClick_MiniGame() { leaveFor(*this, "MiniGame"); }
 void MainGame::OnClick_Doctor() { LoadScene("Doctor", false); }
 
 void MainGame::LoadScene(const std::string& Name, bool WithAnimation) {
-  for (const auto& button : UISettings.AllButtons)
-    if (auto* b = button ? button->getComponent<engine::Button>() : nullptr) b->setInteractable(false);
+  setInteractable(UISettings, false);
   NameScene = Name;
   if (auto* voice = VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
 
@@ -112,6 +116,9 @@ engine::Task MainGame::LoadYourAsyncScene(float Timer, std::string Name) {
   auto load = world().loadSceneAsync(Name);
   if (!load) {
     world().log().write("no scene \"" + Name + "\" to load");
+    // Nothing replaces this scene, so it has to stay playable.
+    if (UISettings.Panel_LoadingScreen) UISettings.Panel_LoadingScreen->setActive(false);
+    setInteractable(UISettings, true);
     co_return;
   }
   // Done is tested before the fill, so the bar shows the last progress seen

@@ -196,6 +196,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"Doctor", [](MainGame& g) { g.LoadScene("MiniGame", false); }, "MiniGame", 0, false}),
     [](const auto& info) { return std::string(info.param.from) + "To" + info.param.to + std::to_string(info.index); });
 
+class ShellMissingScene : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ShellMissingScene, ALoadOfAMissingSceneLeavesTheRoomPlayable) {
+  const bool walkOut = GetParam();
+  Game g("MainRoom");
+  g.frames(3);
+  g.game().LoadScene("Attic", walkOut);
+  g.frames(walkOut ? 200 : 30);
+  EXPECT_EQ(g.logCount("no scene \"Attic\" to load"), 1);
+  EXPECT_EQ(g.world->activeSceneName(), "MainRoom");
+  EXPECT_FALSE(g.shown("Panel_LoadingScreen"));
+  for (const auto& b : g.game().UISettings.AllButtons)
+    EXPECT_TRUE(b->getComponent<engine::Button>()->interactable()) << b->name();
+
+  g.button("Room_Kitchen").click();
+  EXPECT_GT(g.runUntilNextScene(), 0);
+  EXPECT_EQ(g.world->activeSceneName(), "Kitchen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, ShellMissingScene, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AfterTheWalkOut" : "AtOnce"; });
+
 // ------------------------------------------------------------------ dance
 
 TEST(ShellDance, PlaysTheClipAndListensAgainAfterItsLengthAndASecond) {
