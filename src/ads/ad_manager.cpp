@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "rooms/kitchen/kitchen.h"
 
 namespace ads {
 
@@ -142,9 +141,7 @@ void AdManager::LoadRewardedVideo() { service().loadRewardedVideo(); }
 
 void AdManager::ReactiveAds() { ShowAds = true; }
 
-void AdManager::StartKitchenStep() {
-  if (kitchen::Kitchen* k = kitchen::Kitchen::Instance.get()) k->ManageStep();
-}
+void AdManager::StartKitchenStep() { core::ManageStepAfterAd(world()); }
 
 // ================================================================ events
 

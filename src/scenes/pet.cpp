@@ -8,7 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
 #include "engine/render/render.h"
-#include "shell/shell.h"
+#include "pet/pet.h"
 #include "voice/voice.h"
 
 namespace scenes {

@@ -1,4 +1,5 @@
 #include "core/core.h"
+#include "rooms/common/room_setup.h"
 #include "shell/shell.h"
 #include "voice/voice.h"
 
@@ -60,10 +61,7 @@ void MainGame::StopDance() {
 void MainGame::AfterDance() {
   if (Character) Character->PlayAnimation("Idle");
   if (UISettings.Dance_Button) UISettings.Dance_Button->setActive(true);
-  if (auto* voice = VoiceRecognitionRepeating::Instance.get()) {
-    voice->CanRecord = true;
-    voice->Record();
-  }
+  rooms::voiceLoop(rooms::VoiceLoop::On);
 }
 
 // ---------------------------------------------------------------- rooms

@@ -3,7 +3,7 @@
 
 #include "engine/render/platform.h"
 #include "engine/world.h"
-#include "shell/shell.h"
+#include "pet/pet.h"
 #include "voice/voice.h"
 
 engine::Ref<VoiceRecognitionRepeating> VoiceRecognitionRepeating::Instance;

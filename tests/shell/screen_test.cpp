@@ -5,7 +5,7 @@
 #include "ads/ad_manager.h"
 #include "engine/interface/ui.h"
 #include "scenes/scenes.h"
-#include "shell/game_world.h"
+#include "support/game_world.h"
 #include "shell/shell.h"
 
 namespace {

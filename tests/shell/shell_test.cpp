@@ -10,7 +10,7 @@
 #include "engine/render/render.h"
 #include "scenes/pet.h"
 #include "scenes/scenes.h"
-#include "shell/game_world.h"
+#include "support/game_world.h"
 #include "voice/voice.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/game_world.h"
+#include "support/game_world.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "scenes/pet.h"
-#include "shell/game_world.h"
+#include "support/game_world.h"
 #include "shell/shell.h"
 #include "voice/voice.h"
 

@@ -1,4 +1,4 @@
-#include "shell/shell.h"
+#include "pet/pet.h"
 
 void MainCamera::SetTarget(engine::Ref<engine::SceneObject> target) {
   Target = target;

@@ -1,19 +1,15 @@
-#include "engine/interface/camera.h"
+#include "core/core.h"
+#include "core/room_kit.h"
 #include "engine/render/render.h"
-#include "shell/shell.h"
+#include "pet/pet.h"
 #include "tween/tween.h"
 
 namespace {
 
 // The pet walks off the screen towards an interface element: the world X of
-// its screen point at depth 10 through the main camera. A plain object is
-// taken at its own position.
+// its screen point at the pointer's depth through the main camera.
 float walkOffX(engine::World& world, const engine::SceneObject& point) {
-  engine::Vec2 screen{point.position().x, point.position().y};
-  if (auto* element = point.getComponent<engine::UIElement>()) screen = element->screenPosition();
-  auto* camera = engine::Camera::main(world);
-  if (!camera) return point.position().x;
-  return camera->screenToWorldPoint({screen.x, screen.y, 10}).x;
+  return core::screenToWorld(world, core::screenPositionOf(point)).x;
 }
 
 }  // namespace
@@ -77,8 +73,8 @@ engine::Task Character::JumpFromVase(float Timer, engine::Ref<engine::SceneObjec
       self->PlayAnimation("Walk");
       pet.setPosition(Point01->position());
       const float x = Point02 ? walkOffX(self->world(), *Point02) : pet.position().x;
-      tween::moveX(pet, x, 1).onComplete([] {
-        if (auto* game = MainGame::Instance.get()) game->LoadAfterMove();
+      tween::moveX(pet, x, 1).onComplete([self] {
+        if (self) core::LoadAfterMove(self->world());
       });
     });
   });
@@ -92,7 +88,7 @@ engine::Task Character::MoveToNextScene(float Timer, engine::Ref<engine::SceneOb
   PlayAnimation("Walk");
   tween::rotate(pet, {0, 90, 0}, 0.75f);
   const float x = Point01 ? walkOffX(world(), *Point01) : pet.position().x;
-  tween::moveX(pet, x, 2).onComplete([] {
-    if (auto* game = MainGame::Instance.get()) game->LoadAfterMove();
+  tween::moveX(pet, x, 2).onComplete([self] {
+    if (self) core::LoadAfterMove(self->world());
   });
 }

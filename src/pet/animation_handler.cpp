@@ -1,5 +1,5 @@
 #include "engine/render/platform.h"
-#include "shell/shell.h"
+#include "pet/pet.h"
 
 engine::Ref<AnimationHandler> AnimationHandler::_instance;
 
