@@ -9,6 +9,8 @@
 #include "engine/render/animator.h"
 #include "engine/render/render.h"
 #include "pet/pet.h"
+#include "scenes/layers.h"
+#include "scenes/ui_kit.h"
 #include "voice/voice.h"
 
 namespace scenes {
@@ -31,16 +33,6 @@ constexpr Vec3 kEye{0.15f, 0.2f, 0.1f};
 constexpr Vec3 kMouth{0.24f, 0.07f, 0.06f};
 constexpr Vec3 kArmL{0, 0, 25};
 constexpr Vec3 kArmR{0, 0, -25};
-
-SceneObject& part(SceneObject& parent, const std::string& name, Shape shape, Color color, Vec3 position, Vec3 scale,
-                  Vec3 euler = {}) {
-  SceneObject& o = parent.createChild(name);
-  o.setLocalPosition(position);
-  o.setLocalScale(scale);
-  o.setLocalEulerAngles(euler);
-  o.addComponent<engine::MeshRenderer>(shape, color);
-  return o;
-}
 
 SceneObject& point(SceneObject& parent, const std::string& name, Vec3 position) {
   SceneObject& o = parent.createChild(name);
@@ -232,39 +224,39 @@ Model buildModel(SceneObject& root) {
   Model m;
   // The root sits where the plant meets the soil; the vase hangs below it.
   SceneObject& vase = root.createChild("Vase");
-  part(vase, "Vase_Pot", Shape::cylinder(), kPot, {0, -0.55f, 0}, {1.25f, 0.5f, 1.25f});
-  part(vase, "Vase_Band", Shape::cylinder(), {0.96f, 0.86f, 0.66f}, {0, -0.45f, 0}, {1.27f, 0.06f, 1.27f});
-  part(vase, "Vase_Rim", Shape::cylinder(), {0.85f, 0.47f, 0.30f}, {0, -0.06f, 0}, {1.42f, 0.09f, 1.42f});
-  part(vase, "Vase_Soil", Shape::cylinder(), {0.33f, 0.22f, 0.14f}, {0, 0.02f, 0}, {1.28f, 0.02f, 1.28f});
+  shape(vase, "Vase_Pot", Shape::cylinder(), kPot, {0, -0.55f, 0}, {1.25f, 0.5f, 1.25f});
+  shape(vase, "Vase_Band", Shape::cylinder(), {0.96f, 0.86f, 0.66f}, {0, -0.45f, 0}, {1.27f, 0.06f, 1.27f});
+  shape(vase, "Vase_Rim", Shape::cylinder(), {0.85f, 0.47f, 0.30f}, {0, -0.06f, 0}, {1.42f, 0.09f, 1.42f});
+  shape(vase, "Vase_Soil", Shape::cylinder(), {0.33f, 0.22f, 0.14f}, {0, 0.02f, 0}, {1.28f, 0.02f, 1.28f});
   m.vase = &vase;
 
   SceneObject& plant = root.createChild("Plant");
   m.plant = &plant;
-  part(plant, "Body", Shape::capsule(), kGreen, {0, 0.95f, 0}, {1.0f, 0.95f, 0.9f});
-  part(plant, "Arm_L", Shape::capsule(), kGreen, {0.62f, 1.05f, 0}, {0.3f, 0.3f, 0.3f}, kArmL);
-  part(plant, "Arm_R", Shape::capsule(), kGreen, {-0.62f, 1.2f, 0}, {0.3f, 0.3f, 0.3f}, kArmR);
+  shape(plant, "Body", Shape::capsule(), kGreen, {0, 0.95f, 0}, {1.0f, 0.95f, 0.9f});
+  shape(plant, "Arm_L", Shape::capsule(), kGreen, {0.62f, 1.05f, 0}, {0.3f, 0.3f, 0.3f}, kArmL);
+  shape(plant, "Arm_R", Shape::capsule(), kGreen, {-0.62f, 1.2f, 0}, {0.3f, 0.3f, 0.3f}, kArmR);
   // Spines round the body, pointing outwards.
   for (int i = 0; i < 10; ++i) {
     const float a = static_cast<float>(i) * 36.0f + 18.0f;
     const float rad = a * engine::kDegToRad;
     const float y = 0.4f + 0.22f * static_cast<float>(i % 4);
-    part(plant, indexed("Spine", i), Shape::cone(8), {0.98f, 0.95f, 0.78f},
+    shape(plant, indexed("Spine", i), Shape::cone(8), {0.98f, 0.95f, 0.78f},
          {0.53f * std::sin(rad), y, 0.48f * std::cos(rad)}, {0.06f, 0.14f, 0.06f}, {90, a, 0});
   }
-  part(plant, "Flower", Shape::sphere(), {0.95f, 0.45f, 0.65f}, {0.18f, 1.9f, 0}, {0.36f, 0.22f, 0.36f});
-  part(plant, "Flower_Heart", Shape::sphere(), {1.0f, 0.85f, 0.3f}, {0.18f, 1.99f, 0}, {0.12f, 0.08f, 0.12f});
+  shape(plant, "Flower", Shape::sphere(), {0.95f, 0.45f, 0.65f}, {0.18f, 1.9f, 0}, {0.36f, 0.22f, 0.36f});
+  shape(plant, "Flower_Heart", Shape::sphere(), {1.0f, 0.85f, 0.3f}, {0.18f, 1.99f, 0}, {0.12f, 0.08f, 0.12f});
 
   SceneObject& face = plant.createChild("Face");
   face.setLocalPosition({0, 1.15f, 0.42f});
   m.face = &face;
   constexpr Color kInk{0.08f, 0.08f, 0.1f};
-  SceneObject& eyeL = part(face, "Eye_L", Shape::sphere(), kInk, {0.2f, 0.15f, 0.02f}, kEye);
-  SceneObject& eyeR = part(face, "Eye_R", Shape::sphere(), kInk, {-0.2f, 0.15f, 0.02f}, kEye);
-  part(eyeL, "Eye_L_Shine", Shape::sphere(), {1, 1, 1}, {0.18f, 0.2f, 0.4f}, {0.35f, 0.3f, 0.3f});
-  part(eyeR, "Eye_R_Shine", Shape::sphere(), {1, 1, 1}, {0.18f, 0.2f, 0.4f}, {0.35f, 0.3f, 0.3f});
-  part(face, "Mouth", Shape::sphere(), {0.45f, 0.1f, 0.12f}, {0, -0.12f, 0.03f}, kMouth);
-  part(face, "Cheek_L", Shape::sphere(), {0.98f, 0.55f, 0.6f}, {0.33f, -0.04f, 0}, {0.12f, 0.07f, 0.03f});
-  part(face, "Cheek_R", Shape::sphere(), {0.98f, 0.55f, 0.6f}, {-0.33f, -0.04f, 0}, {0.12f, 0.07f, 0.03f});
+  SceneObject& eyeL = shape(face, "Eye_L", Shape::sphere(), kInk, {0.2f, 0.15f, 0.02f}, kEye);
+  SceneObject& eyeR = shape(face, "Eye_R", Shape::sphere(), kInk, {-0.2f, 0.15f, 0.02f}, kEye);
+  shape(eyeL, "Eye_L_Shine", Shape::sphere(), {1, 1, 1}, {0.18f, 0.2f, 0.4f}, {0.35f, 0.3f, 0.3f});
+  shape(eyeR, "Eye_R_Shine", Shape::sphere(), {1, 1, 1}, {0.18f, 0.2f, 0.4f}, {0.35f, 0.3f, 0.3f});
+  shape(face, "Mouth", Shape::sphere(), {0.45f, 0.1f, 0.12f}, {0, -0.12f, 0.03f}, kMouth);
+  shape(face, "Cheek_L", Shape::sphere(), {0.98f, 0.55f, 0.6f}, {0.33f, -0.04f, 0}, {0.12f, 0.07f, 0.03f});
+  shape(face, "Cheek_R", Shape::sphere(), {0.98f, 0.55f, 0.6f}, {-0.33f, -0.04f, 0}, {0.12f, 0.07f, 0.03f});
   return m;
 }
 
@@ -284,13 +276,13 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
   const Vec3 body[] = {{0.35f, 0.5f, 0.3f}, {-0.4f, 0.8f, 0.25f}, {0.3f, 1.3f, 0.32f},
                        {-0.3f, 1.5f, 0.3f}, {0.1f, 0.25f, 0.42f}, {-0.1f, 1.7f, 0.3f}};
   for (int i = 0; i < 6; ++i) {
-    auto& b = part(*m.plant, indexed("SoapBubbles", i), Shape::sphere(12), kBubble, body[i], {0.22f, 0.22f, 0.22f});
+    auto& b = shape(*m.plant, indexed("SoapBubbles", i), Shape::sphere(12), kBubble, body[i], {0.22f, 0.22f, 0.22f});
     b.setActive(false);
     pet.SoapBubbles.push_back(&b);
   }
   const Vec3 hair[] = {{0.0f, 1.95f, 0.1f}, {0.3f, 1.85f, -0.05f}, {-0.25f, 1.88f, 0.05f}};
   for (int i = 0; i < 3; ++i) {
-    auto& b = part(*m.plant, indexed("SoapBubblesHair", i), Shape::sphere(12), kBubble, hair[i], {0.2f, 0.2f, 0.2f});
+    auto& b = shape(*m.plant, indexed("SoapBubblesHair", i), Shape::sphere(12), kBubble, hair[i], {0.2f, 0.2f, 0.2f});
     b.setActive(false);
     pet.SoapBubblesHair.push_back(&b);
   }
@@ -309,7 +301,7 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
     pet.WaterDrop.push_back(&d);
   }
   for (int i = 0; i < 2; ++i) {
-    auto& t = part(*m.face, indexed("ToothPast", i), Shape::sphere(12), {0.85f, 0.95f, 1.0f},
+    auto& t = shape(*m.face, indexed("ToothPast", i), Shape::sphere(12), {0.85f, 0.95f, 1.0f},
                    {i == 0 ? 0.07f : -0.06f, -0.1f, 0.07f}, {0.1f, 0.06f, 0.05f});
     t.setActive(false);
     pet.ToothPast.push_back(&t);
@@ -336,7 +328,10 @@ engine::ObjectTemplate cactusTemplate() {
             auto& body = root.addComponent<engine::RigidBody>();
             body.setKinematic(true);
             body.setUseGravity(false);
+            // The body, from the soil up: out of its vase the pet stands on
+            // its floor with the root at the floor's top.
             root.addComponent<engine::CapsuleCollider>(0.5f, 1.9f, engine::CapsuleCollider::Axis::Y, Vec3{0, 0.95f, 0});
+            root.setLayer(kBodyLayer);
             // The capture source: it plays the live microphone clip so that
             // its output can be measured, and is never heard.
             root.addComponent<engine::AudioSource>().setMute(true);

@@ -16,6 +16,10 @@ inline constexpr const char* kTalkState = "Talk";
 // most; a voice at a normal distance measures a few hundredths on its vowels.
 inline constexpr float kSpeechLoudness = 0.01f;
 
+// From the soil, where the pet's root is, down to the bottom of its vase,
+// unscaled: a pet in its vase stands this much higher than one out of it.
+inline constexpr float kVaseDepth = 1.05f;
+
 // Prefab_Cactus: the cactus in its vase, with its face, animator, props, the
 // pet behaviour, the voice loop and its muted capture source.
 engine::ObjectTemplate cactusTemplate();

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "ads/ad_manager.h"
+#include "core/room_kit.h"
 #include "engine/audio/audio.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
 #include "engine/render/render.h"
+#include "pet/pet.h"
 #include "scenes/pet.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
@@ -17,6 +19,7 @@ namespace {
 
 using engine::Color;
 using engine::SceneObject;
+using engine::Shape;
 using engine::Vec2;
 using engine::World;
 
@@ -36,37 +39,34 @@ const RoomButton kRoomButtons[] = {
     {"Room_Doctor", "Doctor", {0.92f, 0.40f, 0.45f}, &MainGame::OnClick_Doctor},
 };
 
-// The pet stands in the middle of the room, its vase on the floor; the spawn
-// point turns it to face the camera.
-constexpr float kPetScale = 1.3f;
-constexpr float kVaseDepth = 1.05f;  // from the soil down to the vase's bottom, unscaled
-
-void backdrop(World& world, const RoomLook& look) {
-  SceneObject& floor = world.createObject("Floor");
-  floor.setPosition({0, kFloorY - 0.2f, -1.5f});
-  floor.setLocalScale({16, 0.4f, 13});
-  floor.addComponent<engine::MeshRenderer>(engine::Shape::box(), look.floor);
-  SceneObject& wall = world.createObject("Wall");
-  wall.setPosition({0, 3, 5});
-  wall.setLocalScale({16, 14, 0.2f});
-  wall.addComponent<engine::MeshRenderer>(engine::Shape::box(), look.wall);
-  SceneObject& skirting = world.createObject("Skirting");
-  skirting.setPosition({0, kFloorY + 0.15f, 4.85f});
-  skirting.setLocalScale({16, 0.3f, 0.1f});
-  skirting.addComponent<engine::MeshRenderer>(engine::Shape::box(), look.accent);
-  SceneObject& rug = world.createObject("Rug");
-  rug.setPosition({0, kFloorY + 0.01f, 0.3f});
-  rug.setLocalScale({3.6f, 0.01f, 2.4f});
-  rug.addComponent<engine::MeshRenderer>(engine::Shape::cylinder(40),
-                                         Color{look.accent.r * 0.9f, look.accent.g * 0.9f, look.accent.b * 0.9f});
+void backdrop(World& world, const RoomLook& look, const RoomGeometry& g) {
+  if (g.orthographic) {
+    // Seen straight on, the floor shows only its front: a block from the
+    // floor's top down past the bottom of the view, and a wall up past its top.
+    const float bottom = g.cameraY - g.size - 1;
+    const float top = g.cameraY + g.size + 1;
+    shape(world, "Floor", Shape::box(), look.floor, {0, (g.floorY + bottom) / 2, -1.5f}, {40, g.floorY - bottom, 13});
+    shape(world, "Wall", Shape::box(), look.wall, {0, (g.floorY + top) / 2, 5}, {40, top - g.floorY, 0.2f});
+  } else {
+    shape(world, "Floor", Shape::box(), look.floor, {0, g.floorY - 0.2f, -1.5f}, {16, 0.4f, 13});
+    shape(world, "Wall", Shape::box(), look.wall, {0, 3, 5}, {16, 14, 0.2f});
+  }
+  shape(world, "Skirting", Shape::box(), look.accent, {0, g.floorY + 0.15f, 4.85f}, {g.orthographic ? 40.0f : 16.0f, 0.3f, 0.1f});
+  shape(world, "Rug", Shape::cylinder(40), {look.accent.r * 0.9f, look.accent.g * 0.9f, look.accent.b * 0.9f},
+        {0, g.floorY + 0.01f, 0.3f}, {3.6f, 0.01f, 2.4f});
 }
 
-SceneObject& mainCamera(World& world) {
+SceneObject& mainCamera(World& world, const RoomGeometry& g) {
   SceneObject& o = world.createObject("Main Camera");
   o.setTag("MainCamera");
-  o.setPosition({0, 0.6f, -10});
+  o.setPosition({0, g.cameraY, -core::kPointerDepth});
   auto& camera = o.addComponent<engine::Camera>();
-  camera.setFieldOfView(60);
+  if (g.orthographic) {
+    camera.setProjection(engine::Camera::Projection::Orthographic);
+    camera.setOrthographicSize(g.size);
+  } else {
+    camera.setFieldOfView(60);
+  }
   camera.setBackgroundColor({0.2f, 0.2f, 0.25f, 1});
   o.addComponent<MainCamera>();
   return o;
@@ -107,12 +107,14 @@ SceneObject& safePanel(SceneObject& canvas) {
 }
 
 SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std::string& label, Vec2 anchor,
-                         Vec2 position, float size, Color color) {
+                         Vec2 position, float size, Color color,
+                         const std::function<void(SceneObject& button)>& firstChildren) {
   SceneObject& o = element(canvas, name, anchor, anchor, position, {size, size});
   auto& image = o.addComponent<engine::Image>();
   image.setSprite(circleTexture(canvas.world()));
   image.setColor(color);
   o.addComponent<engine::Button>();
+  if (firstChildren) firstChildren(o);
   SceneObject& caption = element(o, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto& text = caption.addComponent<engine::Text>();
   text.setText(label);
@@ -121,7 +123,7 @@ SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std
   return o;
 }
 
-Room buildRoom(World& world, const RoomLook& look) {
+Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry) {
   Room room;
   // The controller comes first: it spawns the pet while it is created, before
   // any other behaviour of the scene runs.
@@ -133,15 +135,17 @@ Room buildRoom(World& world, const RoomLook& look) {
   // scene's copy removes itself.
   ads::addAdManager(world);
 
-  room.camera = &mainCamera(world);
-  backdrop(world, look);
+  room.camera = &mainCamera(world, geometry);
+  backdrop(world, look, geometry);
 
+  // The spawn point turns the pet to face the camera.
+  const float scale = geometry.petScale;
   SceneObject& spawn = world.createObject("CactusPoint");
-  spawn.setPosition({0, kFloorY + kVaseDepth * kPetScale, 0});
+  spawn.setPosition({0, geometry.floorY + (geometry.petInVase ? kVaseDepth * scale : 0), geometry.petZ});
   spawn.setLocalEulerAngles({0, 180, 0});
-  spawn.setLocalScale({kPetScale, kPetScale, kPetScale});
+  spawn.setLocalScale({scale, scale, scale});
   SceneObject& landing = world.createObject("PointJumpFromVase");
-  landing.setPosition({1.9f, kFloorY, -0.4f});
+  landing.setPosition({1.9f, geometry.floorY, -0.4f});
 
   // The talk-back source, heard at full volume.
   SceneObject& handler = world.createObject("AnimationHandler");
@@ -191,6 +195,22 @@ Room buildRoom(World& world, const RoomLook& look) {
   game.Clip_Dance = danceClip();
   game.UISettings = ui;
   return room;
+}
+
+void nameBoard(World& world, const Room& room, const RoomLook& look, const char* sign, const char* name,
+               engine::Vec3 boardAt) {
+  shape(world, sign, Shape::roundedBox(0.2f), look.accent, boardAt, {3.8f, 1.0f, 0.1f});
+  // The name goes on the screen where the camera sees the board; the board
+  // is always wider than the name.
+  const auto* camera = room.camera->getComponent<engine::Camera>();
+  const float height = static_cast<float>(world.screen().height);
+  const float y = camera && height > 0 ? camera->worldToScreenPoint(boardAt).y / height : 0.7f;
+  SceneObject& label =
+      element(*room.canvas->parent(), std::string(sign) + "_Name", {0.5f, y}, {0.5f, y}, {0, 0}, {600, 100});
+  auto& text = label.addComponent<engine::Text>();
+  text.setText(name);
+  text.setFontSize(56);
+  text.setColor(inkOn(look.accent));
 }
 
 }  // namespace scenes

@@ -8,6 +8,26 @@
 
 namespace scenes {
 
+engine::SceneObject& shape(engine::SceneObject& parent, const std::string& name, engine::Shape form,
+                           engine::Color color, engine::Vec3 position, engine::Vec3 scale, engine::Vec3 euler) {
+  engine::SceneObject& o = parent.createChild(name);
+  o.setLocalPosition(position);
+  o.setLocalScale(scale);
+  o.setLocalEulerAngles(euler);
+  o.addComponent<engine::MeshRenderer>(form, color);
+  return o;
+}
+
+engine::SceneObject& shape(engine::World& world, const std::string& name, engine::Shape form, engine::Color color,
+                           engine::Vec3 position, engine::Vec3 scale, engine::Vec3 euler) {
+  engine::SceneObject& o = world.createObject(name);
+  o.setPosition(position);
+  o.setLocalScale(scale);
+  o.setEulerAngles(euler);
+  o.addComponent<engine::MeshRenderer>(form, color);
+  return o;
+}
+
 engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,
                              engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size) {
   engine::SceneObject& o = parent.createChild(name);

@@ -1,12 +1,21 @@
-// Small helpers for laying out interface elements in scene builders.
+// Helpers for scene builders: the one way to put a shape in a scene, and the
+// interface elements' layout.
 #pragma once
 
 #include <string>
 
 #include "engine/math.h"
+#include "engine/render/render.h"
 #include "engine/world.h"
 
 namespace scenes {
+
+// A scene object drawn as a coloured shape. Under a parent, the position,
+// scale and Euler angles are local; at the top of the scene, world ones.
+engine::SceneObject& shape(engine::SceneObject& parent, const std::string& name, engine::Shape form,
+                           engine::Color color, engine::Vec3 position, engine::Vec3 scale, engine::Vec3 euler = {});
+engine::SceneObject& shape(engine::World& world, const std::string& name, engine::Shape form, engine::Color color,
+                           engine::Vec3 position, engine::Vec3 scale, engine::Vec3 euler = {});
 
 // A child of `parent` carrying a UIElement: anchors as fractions of the
 // parent's rectangle, position and size in reference pixels.
