@@ -1,68 +1,86 @@
 // Every key the game keeps in the settings store, with its type and what an
-// absent key reads as. Rooms read and write their own keys by these names at
-// the moments their behaviours describe; nothing ever deletes a key.
+// absent key reads as. Rooms read and write their own keys through these
+// constants, at the moments their behaviours describe; nothing ever deletes a
+// key. A key carries its type: reading or writing an integer key as a text,
+// or a text key as an integer, does not compile.
+//
+//   const int failures = keys::read(world().settings(), keys::Doctor);
+//   keys::write(world().settings(), keys::Doctor, keys::plusOne(failures));
+//   if (keys::isTrue(keys::read(world().settings(), keys::TryAgain))) ...
 #pragma once
 
 #include <array>
+#include <concepts>
+#include <limits>
+#include <string>
 #include <string_view>
+
+#include "engine/settings.h"
 
 namespace core::keys {
 
+// An integer key: absent reads 0.
+struct IntKey {
+  std::string_view name;
+};
+// A text key: absent reads the empty text.
+struct TextKey {
+  std::string_view name;
+};
+
 // The bathroom's content pack for this visit: 1 or 2 (absent: the bathroom stores 1).
-inline constexpr std::string_view Pack_BathRoom = "Pack_BathRoom";
+inline constexpr IntKey Pack_BathRoom{"Pack_BathRoom"};
 // "Done" once each bathroom tool has been picked up (absent: empty, never).
-inline constexpr std::string_view Tutorial_Sponge = "Tutorial Sponge";
-inline constexpr std::string_view Tutorial_Shower = "Tutorial Shower";
-inline constexpr std::string_view Tutorial_Towel = "Tutorial Towel";
-inline constexpr std::string_view Tutorial_ToothBrush = "Tutorial ToothBrush";
-inline constexpr std::string_view Tutorial_Shampo = "Tutorial Shampo";
-inline constexpr std::string_view Tutorial_Hair_Drayer = "Tutorial Hair Drayer";
-inline constexpr std::string_view Tutorial_Hair_Brush = "Tutorial Hair Brush";
+inline constexpr TextKey Tutorial_Sponge{"Tutorial Sponge"};
+inline constexpr TextKey Tutorial_Shower{"Tutorial Shower"};
+inline constexpr TextKey Tutorial_Towel{"Tutorial Towel"};
+inline constexpr TextKey Tutorial_ToothBrush{"Tutorial ToothBrush"};
+inline constexpr TextKey Tutorial_Shampo{"Tutorial Shampo"};
+inline constexpr TextKey Tutorial_Hair_Drayer{"Tutorial Hair Drayer"};
+inline constexpr TextKey Tutorial_Hair_Brush{"Tutorial Hair Brush"};
 // The bedroom's next dream clip, 0 to the clip count - 1 (absent: 0).
-inline constexpr std::string_view Dream_Bubble = "Dream Bubble";
+inline constexpr IntKey Dream_Bubble{"Dream Bubble"};
 // The kitchen's food pack, 0, 1 or 2 (absent: 0).
-inline constexpr std::string_view Kitchen_Pack = "Kitchen Pack";
+inline constexpr IntKey Kitchen_Pack{"Kitchen Pack"};
 // Stack-jump game overs since the last visit to the doctor; at 2 play is locked (absent: 0).
-inline constexpr std::string_view Doctor = "Doctor";
+inline constexpr IntKey Doctor{"Doctor"};
 // The best stack-jump score (absent: 0).
-inline constexpr std::string_view BestScore = "BestScore";
+inline constexpr IntKey BestScore{"BestScore"};
 // "True": the reloaded mini-game starts a game at once (absent: empty, not true).
-inline constexpr std::string_view TryAgain = "TryAgain";
+inline constexpr TextKey TryAgain{"TryAgain"};
 // "Done" once the first-game guide has been dismissed (absent: empty, still due).
-inline constexpr std::string_view Guide = "Guide";
+inline constexpr TextKey Guide{"Guide"};
 
 // The values the texts are compared with, exactly (a lower-case "done" is not done).
 inline constexpr std::string_view Done = "Done";
 inline constexpr std::string_view True = "True";
 inline constexpr std::string_view False = "False";
 
-enum class Type { Integer, Text };
+inline bool has(const engine::SettingsStore& store, IntKey key) { return store.hasKey(key.name); }
+inline int read(const engine::SettingsStore& store, IntKey key) { return store.getInt(key.name); }
+inline std::string read(const engine::SettingsStore& store, TextKey key) { return store.getText(key.name); }
+// Exactly an int: a bool or a char is not a count.
+inline void write(engine::SettingsStore& store, IntKey key, std::same_as<int> auto value) {
+  store.setInt(key.name, value);
+}
+inline void write(engine::SettingsStore& store, TextKey key, std::string_view value) {
+  store.setText(key.name, value);
+}
 
-struct Key {
-  std::string_view name;
-  Type type;
-};
-
-// The whole table, in the order of the rooms.
-inline constexpr std::array<Key, 14> kAll = {{
-    {Pack_BathRoom, Type::Integer},
-    {Tutorial_Sponge, Type::Text},
-    {Tutorial_Shower, Type::Text},
-    {Tutorial_Towel, Type::Text},
-    {Tutorial_ToothBrush, Type::Text},
-    {Tutorial_Shampo, Type::Text},
-    {Tutorial_Hair_Drayer, Type::Text},
-    {Tutorial_Hair_Brush, Type::Text},
-    {Dream_Bubble, Type::Integer},
-    {Kitchen_Pack, Type::Integer},
-    {Doctor, Type::Integer},
-    {BestScore, Type::Integer},
-    {TryAgain, Type::Text},
-    {Guide, Type::Text},
-}};
+// A stored count plus one. The store keeps whatever it was given, so a value
+// may already sit at the top of the range: it stays there rather than wrap
+// round to the most negative integer ("Doctor" at the top stays locked, a
+// "Kitchen Pack" or "Dream Bubble" there still gives a valid remainder).
+constexpr int plusOne(int stored) { return stored == std::numeric_limits<int>::max() ? stored : stored + 1; }
 
 // Whether a text key holds exactly "Done" / "True".
 inline bool isDone(std::string_view stored) { return stored == Done; }
 inline bool isTrue(std::string_view stored) { return stored == True; }
+
+// The whole table, in the order of the rooms.
+inline constexpr std::array<IntKey, 5> kIntKeys = {Pack_BathRoom, Dream_Bubble, Kitchen_Pack, Doctor, BestScore};
+inline constexpr std::array<TextKey, 9> kTextKeys = {Tutorial_Sponge,      Tutorial_Shower,     Tutorial_Towel,
+                                                     Tutorial_ToothBrush,  Tutorial_Shampo,     Tutorial_Hair_Drayer,
+                                                     Tutorial_Hair_Brush,  TryAgain,            Guide};
 
 }  // namespace core::keys

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "support/support.h"
 #include "engine/audio/audio.h"
 #include "engine/world.h"
 
 namespace audio_test {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using test_support::kFrame;
 
 inline engine::AudioOptions options(std::string micFile, std::string outFile) {
   engine::AudioOptions o;

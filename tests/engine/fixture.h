@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/support.h"
 #include "engine/engine.h"
 
 namespace testing_support {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using test_support::kFrame;
 
 struct TestWorld {
   engine::World world;

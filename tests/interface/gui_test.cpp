@@ -2,7 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/interface/interface.h"
-#include "interface/pointer.h"
+#include "support/pointer.h"
 
 using namespace engine;
 

@@ -3,7 +3,7 @@
 #include "engine/backends/input_script.h"
 #include "engine/engine.h"
 #include "engine/interface/interface.h"
-#include "interface/pointer.h"
+#include "support/pointer.h"
 
 using namespace engine;
 

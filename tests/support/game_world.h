@@ -3,9 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,10 +13,14 @@
 #include "engine/audio/audio.h"
 #include "engine/interface/interface.h"
 #include "engine/world.h"
+#include "scenes/scenes.h"
+#include "support/support.h"
 
 namespace game_test {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using test_support::kFrame;
+using test_support::tempPath;
+using test_support::writeWav;
 
 struct GameWorld {
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
@@ -29,23 +31,18 @@ struct GameWorld {
     engine::Audio::configure(*world, std::move(audio));
     engine::Interface::in(*world);
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) world->frame(kFrame);
-  }
+  void frames(int n) { test_support::frames(*world, n); }
   int frame() const { return world->time().frameCount; }
+  // The game's scene list, then the scene at once, as a run started in it.
+  void loadScene(const std::string& name) {
+    scenes::registerAll(*world);
+    world->loadScene(name);
+  }
 
   // Trace events of one type, parsed; `where` narrows them by fields.
   std::vector<nlohmann::json> events(const std::string& type,
                                      const nlohmann::json& where = nlohmann::json::object()) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& line : world->trace().lines()) {
-      auto j = nlohmann::json::parse(line);
-      if (j["ev"] != type) continue;
-      bool match = true;
-      for (const auto& [k, v] : where.items()) match = match && j.contains(k) && j[k] == v;
-      if (match) out.push_back(std::move(j));
-    }
-    return out;
+    return test_support::traceEvents(*world, type, where);
   }
   // The pet's animation triggers as (frame, trigger), from `since` on.
   std::vector<std::pair<int, std::string>> triggers(int since = 0) const {
@@ -75,27 +72,6 @@ inline AdsProbe& addAdsProbe(engine::World& world) {
   auto& o = world.createObject("AdsProbe");
   o.markSurvivesSceneLoad();
   return o.addComponent<AdsProbe>();
-}
-
-inline std::string tempPath(const std::string& name) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : test)
-    if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / "pricklet-game-tests" / test;
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
-}
-
-inline void writeWav(const std::string& path, const std::vector<float>& samples, int rate) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-  sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
-  sf_close(f);
 }
 
 }  // namespace game_test

@@ -17,11 +17,11 @@ void voiceLoop(VoiceLoop state) {
   }
 }
 
-void prepare(Character* pet, const RoomSetUp& setUp) {
-  voiceLoop(setUp.voice);
+void prepare(Character* pet, Vase vase, const std::string& idle, VoiceLoop voice) {
+  voiceLoop(voice);
   if (!pet) return;
-  if (!setUp.idle.empty()) pet->PlayAnimation(setUp.idle);
-  if (setUp.hideVase && pet->Vase) pet->Vase->setActive(false);
+  if (!idle.empty()) pet->PlayAnimation(idle);
+  if (vase == Vase::Hidden && pet->Vase) pet->Vase->setActive(false);
 }
 
 }  // namespace rooms

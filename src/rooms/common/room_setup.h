@@ -4,7 +4,7 @@
 // controller (created first in every room scene) has spawned the pet.
 //
 //   Character = rooms::findPet(world());
-//   rooms::prepare(Character.get(), {.hideVase = true, .idle = "Idle Kitchen"});
+//   rooms::prepare(Character.get(), rooms::Vase::Hidden, "Idle Kitchen", rooms::VoiceLoop::Untouched);
 //
 // The doctor's office leaves the pet as it was spawned and calls neither.
 #pragma once
@@ -22,19 +22,17 @@ enum class VoiceLoop {
   Off,        // StopIt (the bathroom, the bedroom)
 };
 
-struct RoomSetUp {
-  bool hideVase = false;
-  // The state the pet plays; empty plays nothing.
-  std::string idle;
-  VoiceLoop voice = VoiceLoop::Untouched;
+enum class Vase {
+  Kept,    // the main room, the doctor's office
+  Hidden,  // the bathroom, the bedroom, the kitchen, the mini-game
 };
 
 // The one pet in the scene, or null.
 Character* findPet(engine::World& world);
 
-// In this order: the voice loop as asked, the idle state, the vase. A room
-// without its pet still gets its voice loop set.
-void prepare(Character* pet, const RoomSetUp& setUp);
+// In this order: the voice loop as asked, the idle state (an empty name plays
+// nothing), the vase. A room without its pet still gets its voice loop set.
+void prepare(Character* pet, Vase vase, const std::string& idle, VoiceLoop voice);
 
 // The voice loop on (CanRecord, then Record) or off (StopIt), when the scene
 // has one. For the rooms that switch it at other moments than their set-up.

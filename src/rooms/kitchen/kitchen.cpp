@@ -8,7 +8,7 @@ void Kitchen::onCreated() { Instance = this; }
 
 void Kitchen::onFirstFrame() {
   Character = rooms::findPet(world());
-  rooms::prepare(Character.get(), {.hideVase = true, .idle = "Idle Kitchen"});
+  rooms::prepare(Character.get(), rooms::Vase::Hidden, "Idle Kitchen", rooms::VoiceLoop::Untouched);
 }
 
 void Kitchen::ManageStep() {}

@@ -1,4 +1,5 @@
-// A finger for tests: what the primary pointer does in the next frame.
+// A finger for tests: what the primary pointer does in the next frame, and
+// the trace lines of one event type.
 #pragma once
 
 #include <functional>

@@ -1,0 +1,48 @@
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <filesystem>
+
+namespace test_support {
+
+void frames(engine::World& world, int n) {
+  for (int i = 0; i < n; ++i) world.frame(kFrame);
+}
+
+std::vector<nlohmann::json> traceEvents(engine::World& world, const std::string& type,
+                                        const nlohmann::json& where) {
+  std::vector<nlohmann::json> out;
+  for (const auto& line : world.trace().lines()) {
+    auto j = nlohmann::json::parse(line);
+    if (j["ev"] != type) continue;
+    bool match = true;
+    for (const auto& [k, v] : where.items()) match = match && j.contains(k) && j[k] == v;
+    if (match) out.push_back(std::move(j));
+  }
+  return out;
+}
+
+std::string tempPath(const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string test = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : test)
+    if (c == '/') c = '_';
+  auto dir = std::filesystem::temp_directory_path() / "pricklet-game-tests" / test;
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+void writeWav(const std::string& path, const std::vector<float>& samples, int rate) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+  sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(f);
+}
+
+}  // namespace test_support

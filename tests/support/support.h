@@ -1,0 +1,30 @@
+// What every test folder repeats: the frame length, stepping frames, reading
+// the trace, a scratch directory per test and writing a WAV file. The game's
+// world with its scenes is in support/game_world.h.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+
+namespace test_support {
+
+// Tests run the headless game's 60 frames a second.
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+void frames(engine::World& world, int n);
+
+// Trace events of one type, parsed; `where` narrows them to those whose
+// fields hold these values.
+std::vector<nlohmann::json> traceEvents(engine::World& world, const std::string& type,
+                                        const nlohmann::json& where = nlohmann::json::object());
+
+// A fresh directory for the running test, and a path in it.
+std::string tempPath(const std::string& name);
+
+// A mono WAV file of floats (a microphone file, a recording to compare).
+void writeWav(const std::string& path, const std::vector<float>& samples, int rate);
+
+}  // namespace test_support
