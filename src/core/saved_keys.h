@@ -63,9 +63,7 @@ inline std::string read(const engine::SettingsStore& store, TextKey key) { retur
 inline void write(engine::SettingsStore& store, IntKey key, std::same_as<int> auto value) {
   store.setInt(key.name, value);
 }
-inline void write(engine::SettingsStore& store, TextKey key, std::string_view value) {
-  store.setText(key.name, value);
-}
+inline void write(engine::SettingsStore& store, TextKey key, std::string_view value) { store.setText(key.name, value); }
 
 // A stored count plus one. The store keeps whatever it was given, so a value
 // may already sit at the top of the range: it stays there rather than wrap
@@ -79,8 +77,8 @@ inline bool isTrue(std::string_view stored) { return stored == True; }
 
 // The whole table, in the order of the rooms.
 inline constexpr std::array<IntKey, 5> kIntKeys = {Pack_BathRoom, Dream_Bubble, Kitchen_Pack, Doctor, BestScore};
-inline constexpr std::array<TextKey, 9> kTextKeys = {Tutorial_Sponge,      Tutorial_Shower,     Tutorial_Towel,
-                                                     Tutorial_ToothBrush,  Tutorial_Shampo,     Tutorial_Hair_Drayer,
-                                                     Tutorial_Hair_Brush,  TryAgain,            Guide};
+inline constexpr std::array<TextKey, 9> kTextKeys = {Tutorial_Sponge,     Tutorial_Shower, Tutorial_Towel,
+                                                     Tutorial_ToothBrush, Tutorial_Shampo, Tutorial_Hair_Drayer,
+                                                     Tutorial_Hair_Brush, TryAgain,        Guide};
 
 }  // namespace core::keys

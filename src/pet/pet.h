@@ -93,4 +93,3 @@ class MainCamera : public engine::Behaviour {
   void onFirstFrame() override;
   void onAfterFrame() override;
 };
-

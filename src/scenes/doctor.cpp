@@ -6,9 +6,8 @@
 namespace scenes {
 
 void buildDoctor(engine::World& world) {
-  const RoomLook look{{0.88f, 0.97f, 0.95f}, {0.70f, 0.80f, 0.82f}, {0.90f, 0.30f, 0.35f}};
-  Room room = buildRoom(world, look, kDoctorRoom);
-  nameBoard(world, room, look, "Doctor_Sign", "Doctor", {0, 7.5f, 4.8f});
+  namedRoom(world, {{0.88f, 0.97f, 0.95f}, {0.70f, 0.80f, 0.82f}, {0.90f, 0.30f, 0.35f}}, kDoctorRoom, "Doctor_Sign",
+            "Doctor", {0, 7.5f, 4.8f});
 }
 
 }  // namespace scenes

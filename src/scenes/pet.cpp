@@ -241,7 +241,7 @@ Model buildModel(SceneObject& root) {
     const float rad = a * engine::kDegToRad;
     const float y = 0.4f + 0.22f * static_cast<float>(i % 4);
     shape(plant, indexed("Spine", i), Shape::cone(8), {0.98f, 0.95f, 0.78f},
-         {0.53f * std::sin(rad), y, 0.48f * std::cos(rad)}, {0.06f, 0.14f, 0.06f}, {90, a, 0});
+          {0.53f * std::sin(rad), y, 0.48f * std::cos(rad)}, {0.06f, 0.14f, 0.06f}, {90, a, 0});
   }
   shape(plant, "Flower", Shape::sphere(), {0.95f, 0.45f, 0.65f}, {0.18f, 1.9f, 0}, {0.36f, 0.22f, 0.36f});
   shape(plant, "Flower_Heart", Shape::sphere(), {1.0f, 0.85f, 0.3f}, {0.18f, 1.99f, 0}, {0.12f, 0.08f, 0.12f});
@@ -302,7 +302,7 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
   }
   for (int i = 0; i < 2; ++i) {
     auto& t = shape(*m.face, indexed("ToothPast", i), Shape::sphere(12), {0.85f, 0.95f, 1.0f},
-                   {i == 0 ? 0.07f : -0.06f, -0.1f, 0.07f}, {0.1f, 0.06f, 0.05f});
+                    {i == 0 ? 0.07f : -0.06f, -0.1f, 0.07f}, {0.1f, 0.06f, 0.05f});
     t.setActive(false);
     pet.ToothPast.push_back(&t);
   }

@@ -51,7 +51,8 @@ void backdrop(World& world, const RoomLook& look, const RoomGeometry& g) {
     shape(world, "Floor", Shape::box(), look.floor, {0, g.floorY - 0.2f, -1.5f}, {16, 0.4f, 13});
     shape(world, "Wall", Shape::box(), look.wall, {0, 3, 5}, {16, 14, 0.2f});
   }
-  shape(world, "Skirting", Shape::box(), look.accent, {0, g.floorY + 0.15f, 4.85f}, {g.orthographic ? 40.0f : 16.0f, 0.3f, 0.1f});
+  shape(world, "Skirting", Shape::box(), look.accent, {0, g.floorY + 0.15f, 4.85f},
+        {g.orthographic ? 40.0f : 16.0f, 0.3f, 0.1f});
   shape(world, "Rug", Shape::cylinder(40), {look.accent.r * 0.9f, look.accent.g * 0.9f, look.accent.b * 0.9f},
         {0, g.floorY + 0.01f, 0.3f}, {3.6f, 0.01f, 2.4f});
 }
@@ -197,8 +198,9 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   return room;
 }
 
-void nameBoard(World& world, const Room& room, const RoomLook& look, const char* sign, const char* name,
+Room namedRoom(World& world, const RoomLook& look, const RoomGeometry& geometry, const char* sign, const char* name,
                engine::Vec3 boardAt) {
+  Room room = buildRoom(world, look, geometry);
   shape(world, sign, Shape::roundedBox(0.2f), look.accent, boardAt, {3.8f, 1.0f, 0.1f});
   // The name goes on the screen where the camera sees the board; the board
   // is always wider than the name.
@@ -211,6 +213,7 @@ void nameBoard(World& world, const Room& room, const RoomLook& look, const char*
   text.setText(name);
   text.setFontSize(56);
   text.setColor(inkOn(look.accent));
+  return room;
 }
 
 }  // namespace scenes

@@ -43,13 +43,23 @@ struct RoomGeometry {
 
 // The bathroom, the bedroom and the kitchen: the pet out of its vase (the
 // rooms hide it), its front 0.65 behind the pointer plane.
-inline constexpr RoomGeometry kCareRoom{.orthographic = true, .cameraY = 0.6f, .size = 6, .floorY = -2.4f,
-                                        .petScale = 1.3f, .petInVase = false, .petZ = 1.3f};
+inline constexpr RoomGeometry kCareRoom{.orthographic = true,
+                                        .cameraY = 0.6f,
+                                        .size = 6,
+                                        .floorY = -2.4f,
+                                        .petScale = 1.3f,
+                                        .petInVase = false,
+                                        .petZ = 1.3f};
 
 // The doctor's office: the camera at y 0 with a half height of 12.3, the
 // size its X-ray view goes back to; the pet larger, in its vase.
-inline constexpr RoomGeometry kDoctorRoom{.orthographic = true, .cameraY = 0, .size = 12.3f, .floorY = -6.5f,
-                                          .petScale = 2.8f, .petInVase = true, .petZ = 2.6f};
+inline constexpr RoomGeometry kDoctorRoom{.orthographic = true,
+                                          .cameraY = 0,
+                                          .size = 12.3f,
+                                          .floorY = -6.5f,
+                                          .petScale = 2.8f,
+                                          .petInVase = true,
+                                          .petZ = 2.6f};
 
 struct Room {
   MainGame* game = nullptr;
@@ -69,10 +79,10 @@ inline constexpr float kBannerHeight = 150;
 // Must run inside a scene builder (a World::Build).
 Room buildRoom(engine::World& world, const RoomLook& look, const RoomGeometry& geometry = {});
 
-// The room's name on a board on the back wall at `boardAt`, with its label
-// on the screen over the board.
-void nameBoard(engine::World& world, const Room& room, const RoomLook& look, const char* sign, const char* name,
-               engine::Vec3 boardAt);
+// A room with its name on a board on the back wall at `boardAt` (the object
+// `sign`), and the name's label on the screen over the board.
+Room namedRoom(engine::World& world, const RoomLook& look, const RoomGeometry& geometry, const char* sign,
+               const char* name, engine::Vec3 boardAt);
 
 // A full-screen panel under the canvas that shrinks itself to the screen's
 // safe area when it is created; a scene's buttons go inside it.

@@ -8,8 +8,8 @@ namespace {
 
 // The scene list: name, build index, builder.
 const engine::SceneInfo kScenes[] = {
-    {kTitle, 0, buildTitle},          {"MainRoom", 1, buildMainRoom}, {"BathRoom", 2, buildBathRoom},
-    {"BedRoom", 3, buildBedRoom},     {"Kitchen", 4, buildKitchen},   {"MiniGame", 5, buildMiniGame},
+    {kTitle, 0, buildTitle},      {"MainRoom", 1, buildMainRoom}, {"BathRoom", 2, buildBathRoom},
+    {"BedRoom", 3, buildBedRoom}, {"Kitchen", 4, buildKitchen},   {"MiniGame", 5, buildMiniGame},
     {"Doctor", 6, buildDoctor},
 };
 

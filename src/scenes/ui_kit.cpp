@@ -8,9 +8,10 @@
 
 namespace scenes {
 
-engine::SceneObject& shape(engine::SceneObject& parent, const std::string& name, engine::Shape form,
-                           engine::Color color, engine::Vec3 position, engine::Vec3 scale, engine::Vec3 euler) {
-  engine::SceneObject& o = parent.createChild(name);
+namespace {
+
+engine::SceneObject& dress(engine::SceneObject& o, engine::Shape form, engine::Color color, engine::Vec3 position,
+                           engine::Vec3 scale, engine::Vec3 euler) {
   o.setLocalPosition(position);
   o.setLocalScale(scale);
   o.setLocalEulerAngles(euler);
@@ -18,14 +19,17 @@ engine::SceneObject& shape(engine::SceneObject& parent, const std::string& name,
   return o;
 }
 
+}  // namespace
+
+engine::SceneObject& shape(engine::SceneObject& parent, const std::string& name, engine::Shape form,
+                           engine::Color color, engine::Vec3 position, engine::Vec3 scale, engine::Vec3 euler) {
+  return dress(parent.createChild(name), form, color, position, scale, euler);
+}
+
+// At the top of the scene the local pose is the world pose.
 engine::SceneObject& shape(engine::World& world, const std::string& name, engine::Shape form, engine::Color color,
                            engine::Vec3 position, engine::Vec3 scale, engine::Vec3 euler) {
-  engine::SceneObject& o = world.createObject(name);
-  o.setPosition(position);
-  o.setLocalScale(scale);
-  o.setEulerAngles(euler);
-  o.addComponent<engine::MeshRenderer>(form, color);
-  return o;
+  return dress(world.createObject(name), form, color, position, scale, euler);
 }
 
 engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,

@@ -21,7 +21,6 @@
 #include "engine/world.h"
 #include "pet/pet.h"
 
-
 // The title screen.
 class MainMenu : public engine::Behaviour {
  public:

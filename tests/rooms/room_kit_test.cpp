@@ -1,10 +1,10 @@
 // The room kit in the game's scenes: a tool held at the pointer's world point
 // in a care room hits the pet with its forward ray, and a room's set-up puts
 // the pet and the voice loop in the room's state.
-#include "rooms/common/room_setup.h"
-
 #include "core/room_kit.h"
+
 #include "engine/interface/camera.h"
+#include "rooms/common/room_setup.h"
 #include "scenes/layers.h"
 #include "scenes/pet.h"
 #include "support/game_world.h"

@@ -12,7 +12,9 @@ namespace {
 namespace keys = core::keys;
 
 template <class Key, class Value>
-concept Writable = requires(engine::SettingsStore& s, Key k, Value v) { keys::write(s, k, v); };
+concept Writable = requires(engine::SettingsStore& s, Key k, Value v) {
+  keys::write(s, k, v);
+};
 template <class Key, class Value>
 concept ReadsAs = requires(const engine::SettingsStore& s, Key k) {
   { keys::read(s, k) } -> std::same_as<Value>;

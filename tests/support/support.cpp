@@ -11,8 +11,7 @@ void frames(engine::World& world, int n) {
   for (int i = 0; i < n; ++i) world.frame(kFrame);
 }
 
-std::vector<nlohmann::json> traceEvents(engine::World& world, const std::string& type,
-                                        const nlohmann::json& where) {
+std::vector<nlohmann::json> traceEvents(engine::World& world, const std::string& type, const nlohmann::json& where) {
   std::vector<nlohmann::json> out;
   for (const auto& line : world.trace().lines()) {
     auto j = nlohmann::json::parse(line);
