@@ -1,6 +1,12 @@
 // The input state that behaviours read each frame: the primary pointer,
 // touches, keys and named axes. Input sources (the headless script, the
 // desktop event pump) write it at the start of the frame.
+//
+// A press and its release never show in the same frame: gameplay reads
+// "pressed, otherwise released" and would lose a release that came with its
+// press (a quick tap on a touch screen delivers both at once). Such a release,
+// and whatever comes after it for the same pointer, touch or key, is held
+// back and arrives at the start of the next frame.
 #pragma once
 
 #include <array>
@@ -18,14 +24,15 @@ namespace engine {
 enum class Key {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha1, Alpha2, Alpha3,
+  Keypad1, Keypad2, Keypad3,
   KeypadPlus, KeypadMinus, Minus,
   Up, Down, Left, Right,
   Space, Escape,
   Count
 };
 // clang-format on
-// "A".."Z", "1", "2", "3", "KeypadPlus", "KeypadMinus", "Minus", "Up", "Down",
-// "Left", "Right", "Space", "Escape".
+// "A".."Z", "1", "2", "3" (the number row), "Keypad1".."Keypad3", "KeypadPlus",
+// "KeypadMinus", "Minus", "Up", "Down", "Left", "Right", "Space", "Escape".
 std::optional<Key> keyFromName(std::string_view name);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
@@ -51,7 +58,8 @@ class Input {
   float axis(std::string_view name) const;
 
   // ---- written by input sources ----
-  // Forgets what happened last frame: ended touches go, the rest stand still.
+  // Forgets what happened last frame: ended touches go, the rest stand still;
+  // then what was held back from the last frame arrives.
   void beginFrame();
   // The primary pointer is also the first touch (id 0), as on a touch screen.
   void pointerDown(Vec2 p);
@@ -68,14 +76,31 @@ class Input {
   struct KeyState {
     bool pressed = false, released = false, held = false;
   };
+  // An event held back for the next frame, and what it belongs to: the
+  // pointer (with touch 0), another touch, or a key.
+  struct Held {
+    enum class What { PointerDown, PointerMove, PointerUp, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp } what;
+    int channel;
+    Vec2 point;
+    int id = 0;
+    Key key = Key::A;
+  };
   static size_t idx(Key k) { return static_cast<size_t>(k); }
+  static int channelOfTouch(int id) { return id == 0 ? -1 : id; }
+  static int channelOfKey(Key k) { return -1000 - static_cast<int>(k); }
   Touch* findTouch(int id);
+  bool holding(int channel) const;
+  void applyTouchDown(int id, Vec2 p);
+  void applyTouchMove(int id, Vec2 p);
+  void applyTouchUp(int id, Vec2 p);
 
   bool pressed_ = false, released_ = false, held_ = false;
   Vec2 pointer_;
   std::vector<Touch> touches_;
   std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
   std::map<std::string, float, std::less<>> axes_;
+  std::vector<Held> heldBack_;
+  std::vector<Held> replaying_;
 };
 
 }  // namespace engine

@@ -111,3 +111,37 @@ TEST_F(ScriptTest, NamedTargetsResolveWhenDueAndAMissingOneStopsTheRun) {
   ASSERT_TRUE(script->failure());
   EXPECT_EQ(*script->failure(), "input script line 3: cannot find target @Decor");
 }
+
+// A quick tap delivers its press and release at once; gameplay reads "pressed,
+// otherwise released" and must see both, so the release comes a frame later,
+// and so does whatever follows it on the same pointer, touch or key.
+TEST_F(ScriptTest, APressAndItsReleaseInOneFrameArriveInTwoFrames) {
+  struct Edges : Behaviour {
+    std::vector<std::string>* j;
+    explicit Edges(std::vector<std::string>& jj) : j(&jj) {}
+    void onFrame() override {
+      const Input& in = world().input();
+      const std::string f = std::to_string(world().time().frameCount) + ":";
+      const auto x = std::to_string(static_cast<int>(in.pointerPosition().x));
+      if (in.pointerPressed()) j->push_back(f + "down" + x);
+      if (in.pointerReleased()) j->push_back(f + "up" + x);
+      if (in.keyPressed(Key::Up)) j->push_back(f + "key down");
+      if (in.keyReleased(Key::Up)) j->push_back(f + "key up");
+      if (in.keyPressed(Key::Space)) j->push_back(f + "space");
+      for (int i = 0; i < in.touchCount(); ++i) {
+        const Touch& t = in.touch(i);
+        if (t.id == 1 && t.phase == TouchPhase::Began) j->push_back(f + "touch2 down");
+        if (t.id == 1 && t.phase == TouchPhase::Ended) j->push_back(f + "touch2 up");
+      }
+    }
+  };
+  world.createObject("log").addComponent<Edges>(journal);
+  // A double tap, a key and a second finger, all within frame 2; a key of its
+  // own is not held back by the others.
+  play(
+      "2 down 10 0\n+0 up 10 0\n+0 down 30 0\n+0 up 30 0\n"
+      "+0 key Up down\n+0 key Up up\n+0 touch2 down 5 5\n+0 touch2 up 5 5\n+0 key Space tap\n");
+  frames(6);
+  EXPECT_EQ(take(), (std::vector<std::string>{"2:down10", "2:key down", "2:space", "2:touch2 down", "3:up10",
+                                              "3:key up", "3:touch2 up", "4:down30", "5:up30"}));
+}

@@ -316,3 +316,63 @@ TEST_F(Screen1080, NamedScriptTargetsResolveToElementsAndSceneObjects) {
   EXPECT_FALSE(script.failure());
   EXPECT_EQ(clicks, 1);
 }
+
+// An X-ray view: a second camera, on top, draws only its own layer into the
+// right half of the screen; the main camera draws every other layer.
+TEST_F(Screen1080, NamedTargetsResolveThroughTheCameraThatDrawsThem) {
+  constexpr int kXRay = 8;
+  auto& main = w.createObject("Main");
+  main.setTag("MainCamera");
+  main.setPosition({0, 0, -10});
+  main.addComponent<Camera>().setCullingMask(~(1u << kXRay));
+  auto& xray = w.createObject("XRay");
+  xray.setPosition({100, 0, -10});
+  auto& second = xray.addComponent<Camera>();
+  second.setDepth(1);
+  second.setCullingMask(1u << kXRay);
+  second.setViewport({0.5f, 0, 0.5f, 1});
+
+  auto& bone = w.createObject("Bone");
+  bone.setPosition({100, 0, 0});
+  bone.setLayer(kXRay);
+  auto& pet = w.createObject("Pet");
+  pet.setPosition({0, 0, 0});
+
+  // The bone is straight ahead of the X-ray camera only: the centre of its half.
+  auto at = w.screenPointOf(bone);
+  ASSERT_TRUE(at);
+  EXPECT_NEAR(at->x, 810, 1e-2f);
+  EXPECT_NEAR(at->y, 960, 1e-2f);
+  // The pet is on a layer the X-ray camera leaves out, though it is on top.
+  at = w.screenPointOf(pet);
+  ASSERT_TRUE(at);
+  EXPECT_NEAR(at->x, 540, 1e-2f);
+  EXPECT_NEAR(at->y, 960, 1e-2f);
+
+  // A script aims at the bone through the second camera.
+  InputScript script(parseInputScript("1 down @Bone\n"));
+  w.setInputSource(&script);
+  w.frame(1.0f / 60);
+  EXPECT_FALSE(script.failure());
+  EXPECT_NEAR(w.input().pointerPosition().x, 810, 1e-2f);
+  w.setInputSource(nullptr);
+}
+
+// Gameplay that reacts to a press anywhere leaves those on the interface
+// alone; the press itself is still there for it to see.
+TEST_F(Screen1080, GameplayCanAskWhetherThePointerIsOverTheInterface) {
+  button(canvas, "Play", {0, 0});
+  auto& label = element(canvas, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {200, 100});
+  label.object().addComponent<Image>().setRaycastTarget(false);
+  auto& ui = Interface::in(w);
+  struct Case {
+    Vec2 at;
+    bool over;
+  } cases[] = {{{540, 960}, true}, {{540, 660}, false}, {{100, 100}, false}};
+  for (const Case& c : cases) {
+    finger.down(c.at);
+    EXPECT_TRUE(w.input().pointerPressed());
+    EXPECT_EQ(ui.isPointerOverElement(), c.over) << c.at.x << "," << c.at.y;
+    finger.up(c.at);
+  }
+}

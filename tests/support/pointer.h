@@ -30,12 +30,14 @@ class Finger : public engine::InputSource {
   void up(engine::Vec2 p) {
     run([p](engine::Input& in) { in.pointerUp(p); });
   }
-  // Down and up in the same frame.
+  // Down and up in the same frame, as a quick tap on a touch screen comes:
+  // two frames, since the input holds the up back to the next one.
   void tap(engine::Vec2 p) {
     run([p](engine::Input& in) {
       in.pointerDown(p);
       in.pointerUp(p);
     });
+    idle();
   }
   void idle() { run(nullptr); }
 

@@ -63,13 +63,27 @@ UIElement* Interface::raycast(Vec2 screen) const {
   return nullptr;
 }
 
+bool Interface::isPointerOverElement() const { return raycast(world_.input().pointerPosition()) != nullptr; }
+
 std::optional<Vec2> Interface::screenPointOf(const SceneObject& object) const {
   if (const UIElement* e = object.getComponent<UIElement>()) return e->screenRect().center();
-  if (const Camera* cam = Camera::main(world_)) {
-    const Vec3 p = cam->worldToScreenPoint(object.position());
-    if (p.z > 0) return Vec2{p.x, p.y};
+  // Through the camera that draws the object: the one on top (highest depth)
+  // whose culling mask takes the object's layer and whose view holds it. An
+  // object in front of such a camera but outside every view is still aimed
+  // at through the topmost one, as an off-screen point.
+  const std::uint32_t bit = 1u << static_cast<unsigned>(object.layer());
+  std::optional<Vec2> offView;
+  const std::vector<Camera*> cameras = Camera::allByDepth(world_);
+  for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+    const Camera& cam = **it;
+    if (!(cam.cullingMask() & bit)) continue;
+    const Vec3 p = cam.worldToScreenPoint(object.position());
+    if (p.z <= 0) continue;
+    const Vec2 point{p.x, p.y};
+    if (cam.pixelRect().contains(point)) return point;
+    if (!offView) offView = point;
   }
-  return std::nullopt;
+  return offView;
 }
 
 void Interface::processInput() {

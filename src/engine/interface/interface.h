@@ -36,9 +36,16 @@ class Interface : public Service {
   // The element that takes the pointer at a screen point (pixels, origin
   // bottom left), or null.
   UIElement* raycast(Vec2 screen) const;
+  // Whether the primary pointer is over an element that takes it (a button,
+  // a pointer-down handler, an image that is a raycast target): gameplay
+  // that reacts to presses anywhere asks this to leave the interface's
+  // presses alone. world.input() itself still reports every press.
+  bool isPointerOverElement() const;
 
   // What an input script's "@Name" aims at: an element's rectangle centre, or
-  // an object's position through the main camera when it is in front of it.
+  // an object's position through the camera that draws it (the highest depth
+  // whose culling mask takes its layer and whose view holds it), when it is
+  // in front of that camera.
   std::optional<Vec2> screenPointOf(const SceneObject& object) const;
 
   void processInput() override;
