@@ -28,15 +28,28 @@ rate="-r 16000 -c 1 -b 16"
 
 # ---------------------------------------------------------------- sounds
 
-# The dance tune: two bars of plucked notes over a soft bass, made to loop.
+# The dance tune (Clip_Dance): four bars at 120 beats a minute, a plucked
+# melody a half beat a note over a bass and a kick on every beat. Exactly 8 s:
+# the dance ends a second after the clip does.
 i=0
-for note in C4 E4 G4 E4 A4 G4 E4 D4 C4 E4 G4 C5 B4 G4 D4 G4; do
+for note in 3 7 10 7 12 10 7 3 5 8 12 8 15 12 8 5 3 7 10 7 12 10 7 10 8 7 5 3 5 7 3 rest; do
   i=$((i + 1))
-  sox_ -n $rate "$tmp/n$(printf %02d $i).wav" synth 0.18 pluck "$note" fade 0 0.18 0.06 pad 0 0.02
+  if [ "$note" = rest ]; then
+    sox_ -n $rate "$tmp/m$(printf %02d $i).wav" trim 0 0.25
+  else
+    sox_ -n $rate "$tmp/m$(printf %02d $i).wav" synth 0.25 pluck "%$note" fade 0 0.25 0.2 vol 0.5
+  fi
 done
-sox_ "$tmp"/n*.wav "$tmp/melody.wav"
-sox_ -n $rate "$tmp/bass.wav" synth 3.2 sine C2 tremolo 2.5 60 vol 0.35
-sox_ -m "$tmp/melody.wav" "$tmp/bass.wav" $rate "$out/sounds/dance.wav" trim 0 3.2 norm -3
+i=0
+for note in -21 -21 -16 -16 -19 -19 -14 -14 -21 -21 -16 -16 -19 -19 -14 -21; do
+  i=$((i + 1))
+  sox_ -n $rate "$tmp/b$(printf %02d $i).wav" synth 0.5 sine "%$note" fade 0.005 0.5 0.45 vol 0.4
+  sox_ -n $rate "$tmp/k$(printf %02d $i).wav" synth 0.12 sine 170-50 fade 0 0.12 0.1 vol 0.6 pad 0 0.38
+done
+sox_ "$tmp"/m*.wav "$tmp/melody.wav"
+sox_ "$tmp"/b*.wav "$tmp/bass.wav"
+sox_ "$tmp"/k*.wav "$tmp/kick.wav"
+sox_ -m "$tmp/melody.wav" "$tmp/bass.wav" "$tmp/kick.wav" $rate "$out/sounds/dance.wav" trim 0 8 norm -3
 
 # Sleep: a slow, quiet hum that rises and falls.
 sox_ -n $rate "$out/sounds/sleep.wav" synth 2 brownnoise tremolo 0.5 80 lowpass 400 fade 0.4 2 0.4 norm -12

@@ -1,7 +1,6 @@
 #include "scenes/pet.h"
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -343,44 +342,6 @@ engine::ObjectTemplate cactusTemplate() {
             voice.talkAnim = kTalkState;
             voice.idleAnim = "Idle";
           }};
-}
-
-// ---------------------------------------------------------------- music
-
-std::shared_ptr<engine::AudioClip> danceClip() {
-  // Four bars at 120 beats a minute: a bouncy tune over a bass and a kick.
-  constexpr int kRate = 44100;
-  constexpr double kBeat = 0.5;
-  constexpr int kBeats = 16;
-  const int n = static_cast<int>(kBeats * kBeat * kRate);
-  std::vector<float> v(static_cast<std::size_t>(n));
-  // Semitones above A4, one a half beat.
-  const int melody[] = {3, 7, 10, 7, 12, 10, 7, 3,  5, 8, 12, 8, 15, 12, 8, 5,
-                        3, 7, 10, 7, 12, 10, 7, 10, 8, 7, 5,  3, 5,  7,  3, -1};
-  const int bass[] = {-21, -21, -16, -16, -19, -19, -14, -14, -21, -21, -16, -16, -19, -19, -14, -21};
-  auto hz = [](int semitones) { return 440.0 * std::pow(2.0, semitones / 12.0); };
-  const double twoPi = 2 * std::numbers::pi;
-  for (int i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const int beat = static_cast<int>(t / kBeat);
-    const double inBeat = t - beat * kBeat;
-    const int half = static_cast<int>(t / (kBeat / 2));
-    const double inHalf = t - half * (kBeat / 2);
-    double s = 0;
-    if (melody[half % 32] >= 0) {
-      const double f = hz(melody[half % 32]);
-      const double env = std::exp(-inHalf * 6) * std::min(1.0, inHalf * 200);
-      s += 0.22 * env * (std::sin(twoPi * f * t) + 0.3 * std::sin(twoPi * 2 * f * t));
-    }
-    const double fb = hz(bass[beat % 16]);
-    s += 0.2 * std::exp(-inBeat * 3) * std::min(1.0, inBeat * 200) * std::sin(twoPi * fb * t);
-    // A kick: a falling thump at the start of every beat.
-    s += 0.35 * std::exp(-inBeat * 25) * std::sin(twoPi * (50 + 120 * std::exp(-inBeat * 30)) * inBeat);
-    v[static_cast<std::size_t>(i)] = static_cast<float>(s);
-  }
-  auto clip = engine::AudioClip::create("Clip_Dance", n, 1, kRate);
-  clip->setData(v.data(), v.size(), 0);
-  return clip;
 }
 
 }  // namespace scenes

@@ -27,7 +27,4 @@ engine::ObjectTemplate cactusTemplate();
 // Only the look of the pet and its animator, for the title screen.
 void buildCactusModel(engine::SceneObject& root);
 
-// The dance music, made in code.
-std::shared_ptr<engine::AudioClip> danceClip();
-
 }  // namespace scenes

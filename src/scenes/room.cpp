@@ -193,7 +193,7 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   game.CactusPoint = &spawn;
   game.PointJumpFromVase = &landing;
   game.PointMoveToAnotherScene = &exit;
-  game.Clip_Dance = danceClip();
+  game.Clip_Dance = engine::loadClipAsset(world, "Clip_Dance", "sounds/dance.wav");
   game.UISettings = ui;
   return room;
 }

@@ -108,3 +108,30 @@ TEST_F(ProgramTest, AHeadlessRunWithoutADataDirectoryLeavesThePlayersStoreAlone)
   ASSERT_EQ(std::system((env + PRICKLET_BIN + " settings set-int Best 3 > /dev/null 2>&1").c_str()), 0);
   EXPECT_TRUE(fs::exists(xdg / "pricklet" / "settings.sqlite"));
 }
+
+// A copy of the program outside the source and build trees, started from its
+// own folder without $PRICKLET_ASSETS, still finds the game's files; pointed
+// at a folder without them, it says so once and the dance goes silent.
+TEST_F(ProgramTest, TheProgramFindsItsAssetsFromAnywhere) {
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere / "empty-assets");
+  fs::copy_file(PRICKLET_BIN, elsewhere / "pricklet");
+  // The dance button shows in the main room from its first frame.
+  const auto script = write("dance.txt", "30 tap @Dance_Button\n");
+  const std::string args = " --headless --scene MainRoom --frames 40 --input " + script.string() + data() +
+                           " --trace " + (dir / "t.jsonl").string();
+  const std::string start = "cd " + elsewhere.string() + " && ";
+  const std::string play = R"("op":"play_once","clip":"Clip_Dance")";
+
+  ASSERT_EQ(std::system((start + "env -u PRICKLET_ASSETS ./pricklet" + args + " >/dev/null 2>&1").c_str()), 0);
+  std::string trace = read(dir / "t.jsonl");
+  EXPECT_NE(trace.find(play), std::string::npos);
+  EXPECT_EQ(trace.find("missing asset"), std::string::npos) << trace;
+
+  ASSERT_EQ(std::system((start + "PRICKLET_ASSETS=empty-assets ./pricklet" + args + " >/dev/null 2>&1").c_str()), 0);
+  trace = read(dir / "t.jsonl");
+  EXPECT_EQ(trace.find(play), std::string::npos);
+  const auto missing = trace.find("missing asset sounds/dance.wav");
+  ASSERT_NE(missing, std::string::npos) << trace;
+  EXPECT_EQ(trace.find("missing asset sounds/dance.wav", missing + 1), std::string::npos) << "logged once";
+}

@@ -1,6 +1,7 @@
 // Shapes, particle effects and video players, without a GPU.
 #include <filesystem>
 
+#include "engine/assets.h"
 #include "engine/interface/ui.h"
 #include "engine/render/render.h"
 #include "engine/render/video.h"
@@ -175,8 +176,7 @@ namespace {
 
 // What tools/make-assets.sh made and the repository carries.
 TEST(RenderAssets, CommittedPicturesAndClipsLoad) {
-  // The test program sits in the build tree inside the checkout.
-  const auto root = std::filesystem::path(findAssetsDirectory());
+  const auto root = assetsDirectory();
   ASSERT_EQ(std::filesystem::weakly_canonical(root),
             std::filesystem::weakly_canonical(std::filesystem::path(PRICKLET_SOURCE_DIR) / "assets"));
   World world;

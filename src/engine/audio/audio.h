@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/object.h"
@@ -50,6 +51,8 @@ class AudioClip {
   // WAV or Ogg Vorbis; the name is the file name without its folder and
   // extension. Null when the file cannot be read (the reason in *error).
   static std::shared_ptr<AudioClip> load(const std::string& path, std::string* error = nullptr);
+  // The same under a name of the caller's.
+  static std::shared_ptr<AudioClip> load(std::string name, const std::string& path, std::string* error);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
@@ -183,6 +186,11 @@ class Microphone {
   void advance(float unscaledDt);
   std::unique_ptr<detail::MicState> m_;
 };
+
+// A clip of the assets folder (see engine/assets.h) named after the field that
+// holds it ("Clip_Dance"), so that the trace names it. Null when the file is
+// missing or unreadable, logged once: the field stays empty and nothing plays.
+std::shared_ptr<AudioClip> loadClipAsset(World& world, std::string field, std::string_view relative);
 
 struct AudioOptions {
   int outputRate = 48000;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "engine/assets.h"
 #include "engine/audio/audio.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ std::shared_ptr<AudioClip> AudioClip::create(std::string name, int lengthSamples
 }
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string* error) {
+  return load(std::filesystem::path(path).stem().string(), path, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::load(std::string name, const std::string& path, std::string* error) {
   SF_INFO info{};
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (!f) {
@@ -29,8 +34,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string*
   }
   std::shared_ptr<AudioClip> clip;
   if (info.frames > 0 && info.frames <= INT32_MAX && info.channels > 0) {
-    clip = create(std::filesystem::path(path).stem().string(), static_cast<int>(info.frames), info.channels,
-                  info.samplerate);
+    clip = create(std::move(name), static_cast<int>(info.frames), info.channels, info.samplerate);
   }
   if (!clip) {
     if (error) *error = "no samples";
@@ -72,6 +76,16 @@ bool AudioClip::setData(const float* in, std::size_t count, std::size_t offsetSa
     at = 0;
   }
   return true;
+}
+
+std::shared_ptr<AudioClip> loadClipAsset(World& world, std::string field, std::string_view relative) {
+  auto file = findAsset(world, relative, field);
+  if (!file) return nullptr;
+  std::string why;
+  auto clip = AudioClip::load(field, file->string(), &why);
+  if (!clip) world.log().once("asset:" + file->string(), "cannot read " + file->string() + " (" + why + "): " + field +
+                                                             " goes without it");
+  return clip;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/assets.h"
 #include "engine/render/clock.h"
 #include "engine/render/render.h"
 
@@ -45,17 +46,12 @@ int Textures::loadDirectory(const std::string& directory) {
   return loaded;
 }
 
-std::string findAssetsDirectory() {
-  if (const char* given = std::getenv("PRICKLET_ASSETS"); given && *given) return given;
-  std::error_code ec;
-  auto dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-  if (ec) return {};
-  for (; !dir.empty(); dir = dir.parent_path()) {
-    auto candidate = dir / "assets";
-    if (std::filesystem::is_directory(candidate / "textures", ec)) return candidate.string();
-    if (dir == dir.root_path()) break;
-  }
-  return {};
+bool Textures::loadAsset(World& world, const std::string& name, std::string_view relative) {
+  auto file = findAsset(world, relative, name);
+  if (!file) return false;
+  if (load(name, file->string())) return true;
+  world.log().once("asset:" + file->string(), "cannot read " + file->string() + ": " + name + " goes without it");
+  return false;
 }
 
 void Textures::remove(std::string_view name) {

@@ -45,11 +45,6 @@ struct Bitmap {
   void setPixel(int x, int y, Color c);
 };
 
-// The game's assets folder (sounds/, textures/, video/): $PRICKLET_ASSETS when
-// set, else the nearest "assets" folder at or above the program's own folder
-// (a build tree inside the checkout finds the checkout's). Empty when none.
-std::string findAssetsDirectory();
-
 // Reads a PNG; an empty bitmap when it cannot.
 Bitmap loadImage(const std::string& path);
 // False when the file cannot be written.
@@ -69,6 +64,10 @@ class Textures : public Service {
   // Every .png of a folder under its file name without the extension
   // ("sponge" for sponge.png); the number loaded.
   int loadDirectory(const std::string& directory);
+  // A texture of the assets folder (see engine/assets.h) under `name`; false
+  // when the file is missing or unreadable, logged once, and whatever names
+  // it draws as a plain rectangle.
+  bool loadAsset(World& world, const std::string& name, std::string_view relative);
   // Takes a texture away; whatever still names it draws as a plain rectangle.
   void remove(std::string_view name);
   const Bitmap* find(std::string_view name) const;
