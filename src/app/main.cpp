@@ -1,6 +1,5 @@
 // pricklet: the game, its headless runner and the settings tool.
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -20,7 +19,6 @@
 namespace {
 
 constexpr int kBadArguments = 2;
-constexpr int kScriptTargetMissing = 3;
 constexpr int kHeadlessDefaultFrames = 600;
 
 std::filesystem::path dataDirectory(const std::string& given) {
@@ -104,9 +102,41 @@ int run(const app::RunOptions& o) {
     std::fprintf(stderr, "pricklet: --safe-area must be X,Y,W,H in pixels\n");
     return kBadArguments;
   }
-  const std::string mic = o.mic == "none" ? std::string() : o.mic;
-  if (!mic.empty() && !std::filesystem::is_regular_file(mic)) {
-    std::fprintf(stderr, "pricklet: --mic: no file %s\n", mic.c_str());
+  const int width = o.screenWidth.value_or(o.headless ? 1080 : 540);
+  const int height = o.screenHeight.value_or(o.headless ? 1920 : 960);
+
+  engine::ScreenshotOptions shots;
+  shots.lastFrame = o.screenshot;
+  shots.directory = o.screenshotsDir;
+  shots.every = o.every;
+  std::unique_ptr<engine::Backend> backend;
+  engine::RunLimits limits{o.frames, o.seconds};
+  if (o.headless) {
+    engine::HeadlessOptions headless;
+    headless.fps = o.fps;
+    headless.screenshots = shots;
+    headless.inputScript = script.get();
+    backend = std::make_unique<engine::HeadlessBackend>(headless);
+    if (!limits.frames && !limits.seconds) limits.frames = kHeadlessDefaultFrames;
+  } else {
+    engine::DesktopOptions desktop;
+    desktop.width = width;
+    desktop.height = height;
+    desktop.screenshots = shots;
+    desktop.safeArea = safeArea;
+    // The script plays alongside the mouse, touches and keys.
+    desktop.inputScript = script.get();
+    // A frame rate given to a window makes its frames that long, whatever the
+    // wall clock says: it then plays as the same headless run does.
+    if (o.fpsGiven) desktop.fixedFrameTime = static_cast<float>(1.0 / o.fps);
+    backend = std::make_unique<engine::DesktopBackend>(desktop);
+  }
+
+  // The one place that decides whether the run has a microphone: the
+  // backend's device unless told otherwise, or a recording, or none.
+  const auto mic = engine::MicrophoneChoice::from(o.mic, backend->hasDevices());
+  if (mic.kind == engine::MicrophoneChoice::Kind::File && !std::filesystem::is_regular_file(mic.file)) {
+    std::fprintf(stderr, "pricklet: --mic: no file %s\n", mic.file.c_str());
     return kBadArguments;
   }
 
@@ -119,9 +149,8 @@ int run(const app::RunOptions& o) {
   std::uint64_t seed = o.seed.value_or(
       o.headless ? 1 : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   world.random().reseed(seed);
-  auto& screen = world.screen();
-  screen.width = o.screenWidth.value_or(o.headless ? 1080 : 540);
-  screen.height = o.screenHeight.value_or(o.headless ? 1920 : 960);
+  world.screen().width = width;
+  world.screen().height = height;
   engine::applySafeArea(world, safeArea);
   if (o.headless && o.dataDir.empty()) {
     // A test or a replay neither reads nor changes the player's own progress,
@@ -132,16 +161,15 @@ int run(const app::RunOptions& o) {
     world.setSettings(
         engine::SettingsStore::open(dataDirectory(o.dataDir) / engine::kSettingsFileName, &world.log(), timestamp));
   }
-  if (script) world.setInputSource(script.get());
   // Clicks and the @Name targets of input scripts need the interface from the start.
   engine::Interface::in(world);
   if (ads) adservice::installHouseAds(world, *ads);
   engine::AudioOptions audio;
-  audio.micFile = mic;
+  audio.micFile = mic.audioMicFile();
   audio.outFile = o.audioOut;
-  audio.useDevices = !o.headless;
+  audio.useDevices = backend->hasDevices();
   engine::Audio::configure(world, audio);
-  if (o.headless) engine::Platform::in(world).setMicrophoneAvailable(!mic.empty());
+  engine::useMicrophone(world, mic);
   scenes::registerAll(world);
 
   bool loaded = false;
@@ -157,51 +185,7 @@ int run(const app::RunOptions& o) {
     return kBadArguments;
   }
 
-  engine::ScreenshotOptions shots;
-  shots.lastFrame = o.screenshot;
-  shots.directory = o.screenshotsDir;
-  shots.every = o.every;
-
-  auto scriptFailed = [&] {
-    if (!script || !script->failure()) return false;
-    std::fprintf(stderr, "pricklet: %s\n", script->failure()->c_str());
-    return true;
-  };
-
-  if (!o.headless) {
-    engine::DesktopOptions desktop;
-    desktop.width = screen.width;
-    desktop.height = screen.height;
-    desktop.frames = o.frames;
-    desktop.seconds = o.seconds;
-    desktop.screenshots = shots;
-    desktop.safeArea = safeArea;
-    desktop.inputScript = script.get();
-    world.setInputSource(nullptr);  // the window's event pump plays the script alongside the mouse
-    int rc = engine::runDesktop(world, desktop);
-    return scriptFailed() ? kScriptTargetMissing : rc;
-  }
-
-  std::unique_ptr<engine::HeadlessScreenshots> pictures;
-  if (shots.wanted()) {
-    std::string why;
-    pictures = engine::HeadlessScreenshots::start(world, shots, &why);
-    if (!pictures) {
-      std::fprintf(stderr, "pricklet: no screenshots: %s\n", why.c_str());
-      return 1;
-    }
-  }
-  int frames = kHeadlessDefaultFrames;
-  if (o.frames) frames = *o.frames;
-  if (o.seconds) frames = static_cast<int>(std::ceil(*o.seconds * o.fps - 1e-9));
-  const float dt = static_cast<float>(1.0 / o.fps);
-  for (int i = 0; i < frames; ++i) {
-    world.frame(dt);
-    if (pictures) pictures->afterFrame();
-    if (scriptFailed()) return kScriptTargetMissing;
-  }
-  if (pictures && !pictures->finish()) return 1;
-  return 0;
+  return engine::runFrames(world, *backend, limits, script.get());
 }
 
 }  // namespace

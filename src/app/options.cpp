@@ -39,7 +39,9 @@ Command parseCommandLine(int argc, char** argv) {
   cli.add_option("--seconds", o.seconds, "Stop after S seconds of frames")
       ->check(positive("a positive number of seconds"))
       ->excludes(frames);
-  cli.add_option("--fps", o.fps, "Frames per second of a headless run")->check(CLI::Range(1.0, 1000.0));
+  auto* fps =
+      cli.add_option("--fps", o.fps, "Frames per second of a headless run; given to a window, frames of exactly 1/F s")
+          ->check(CLI::Range(1.0, 1000.0));
   std::string screen;
   cli.add_option("--screen", screen, "Screen size WxH in pixels (headless default 1080x1920)");
   cli.add_option("--input", o.inputScript, "Input script to play")->check(CLI::ExistingFile);
@@ -66,6 +68,7 @@ Command parseCommandLine(int argc, char** argv) {
 
   try {
     cli.parse(argc, argv);
+    o.fpsGiven = fps->count() > 0;
     if (!screen.empty()) {
       static const std::regex wxh(R"(([0-9]{1,5})x([0-9]{1,5}))");
       std::smatch m;

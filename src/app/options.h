@@ -13,6 +13,7 @@ struct RunOptions {
   std::optional<int> frames;
   std::optional<double> seconds;
   double fps = 60;
+  bool fpsGiven = false;  // on the desktop: frames of exactly 1/fps instead of the wall clock
   // The headless screen, or the desktop window (540x960 unless given).
   std::optional<int> screenWidth, screenHeight;
   std::string inputScript;

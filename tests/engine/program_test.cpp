@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,9 +20,9 @@ struct ProgramTest : ::testing::Test {
   ~ProgramTest() override { fs::remove_all(dir); }
 
   // Runs pricklet with the arguments; returns the exit code, fills out with stdout and stderr.
-  int run(const std::string& args, std::string* out = nullptr) {
+  int run(const std::string& args, std::string* out = nullptr, const std::string& env = "") {
     fs::path log = dir / "out.txt";
-    std::string cmd = std::string(PRICKLET_BIN) + " " + args + " > " + log.string() + " 2>&1";
+    std::string cmd = env + " " + PRICKLET_BIN + " " + args + " > " + log.string() + " 2>&1";
     int status = std::system(cmd.c_str());
     if (out) *out = read(log);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -134,4 +135,57 @@ TEST_F(ProgramTest, TheProgramFindsItsAssetsFromAnywhere) {
   const auto missing = trace.find("missing asset sounds/dance.wav");
   ASSERT_NE(missing, std::string::npos) << trace;
   EXPECT_EQ(trace.find("missing asset sounds/dance.wav", missing + 1), std::string::npos) << "logged once";
+}
+
+namespace {
+
+// The program in a window, under a virtual X display (ctest runs these under
+// xvfb-run; without a display they skip).
+struct ProgramDesktop : ProgramTest {
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  }
+  // The trace without the lines that differ only because one run had a sound card.
+  static std::string withoutSoundCard(const std::string& trace) {
+    std::istringstream in(trace);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+      if (line.find("no sound output") == std::string::npos) out += line + "\n";
+    return out;
+  }
+};
+
+}  // namespace
+
+// One loop drives both backends: a window given a frame rate runs frames of
+// exactly that length, and then plays a script as the headless run does.
+TEST_F(ProgramDesktop, TheSameScriptInAWindowAndHeadlessGivesTheSameTrace) {
+  const auto script = write("in.txt",
+                            "10 tap @Title_Play\n"
+                            "wait scene MainRoom\n"
+                            "+20 tap @Dance_Button\n"
+                            "+30 down 300 900\n+0 up 300 900\n");
+  const std::string common =
+      " --scene 0 --frames 150 --seed 3 --screen 540x960 --mic none --input " + script.string() + data();
+  ASSERT_EQ(run("--headless" + common + " --trace " + (dir / "headless.jsonl").string()), 0);
+  // No sound card: a device would pace the mix by its own clock.
+  ASSERT_EQ(run("--fps 60" + common + " --trace " + (dir / "window.jsonl").string(), nullptr, "SDL_AUDIODRIVER=none"),
+            0);
+  const std::string headless = read(dir / "headless.jsonl");
+  EXPECT_NE(headless.find(R"("clip":"Clip_Dance")"), std::string::npos) << "the script reached the dance";
+  EXPECT_EQ(withoutSoundCard(read(dir / "window.jsonl")), headless);
+}
+
+// SDL's file-backed audio stands in for a sound card with a microphone.
+TEST_F(ProgramDesktop, MicNoneOpensNoDevice) {
+  const std::string card = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIOFILEIN=/dev/zero";
+  const std::string common = " --scene MainRoom --frames 5 --fps 60" + data();
+  const std::string noDevice = R"(no microphone \"\": recording hears nothing)";
+  ASSERT_EQ(run(common + " --trace " + (dir / "device.jsonl").string(), nullptr, card), 0);
+  ASSERT_EQ(run(common + " --mic none --trace " + (dir / "none.jsonl").string(), nullptr, card), 0);
+  const std::string device = read(dir / "device.jsonl"), none = read(dir / "none.jsonl");
+  ASSERT_NE(device.find(R"("ev":"mic","op":"start")"), std::string::npos) << device;
+  EXPECT_EQ(device.find(noDevice), std::string::npos) << device;
+  ASSERT_NE(none.find(R"("ev":"mic","op":"start")"), std::string::npos) << none;
+  EXPECT_NE(none.find(noDevice), std::string::npos) << none;
 }

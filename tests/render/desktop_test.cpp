@@ -120,3 +120,62 @@ TEST_F(RenderDesktop, SleepTimeoutNeverKeepsTheScreenOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quick tap and keys, each pressed and let go between two frames.
+struct QuickHands : Behaviour {
+  std::vector<std::string> seen;
+  static void push(Uint32 type, SDL_Keycode key = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = 10;
+      e.button.y = 10;
+    } else {
+      e.key.keysym.sym = key;
+    }
+    SDL_PushEvent(&e);
+  }
+  void onFrame() override {
+    const Input& in = world().input();
+    const std::string f = std::to_string(world().time().frameCount) + ":";
+    if (in.pointerPressed()) seen.push_back(f + "down");
+    if (in.pointerReleased()) seen.push_back(f + "up");
+    if (in.keyPressed(Key::Keypad1)) seen.push_back(f + "keypad 1");
+    if (in.keyPressed(Key::Alpha1)) seen.push_back(f + "1");
+    if (in.keyReleased(Key::Keypad1)) seen.push_back(f + "keypad 1 up");
+    if (in.axis("Vertical") != 0)
+      seen.push_back(f + "vertical " + std::to_string(static_cast<int>(in.axis("Vertical"))));
+    switch (world().time().frameCount) {
+      case 1:
+        push(SDL_MOUSEBUTTONDOWN);
+        push(SDL_MOUSEBUTTONUP);
+        push(SDL_KEYDOWN, SDLK_KP_1);
+        push(SDL_KEYUP, SDLK_KP_1);
+        break;
+      case 3:
+        push(SDL_KEYDOWN, SDLK_DOWN);
+        break;
+      case 4:
+        push(SDL_KEYUP, SDLK_DOWN);
+        push(SDL_KEYDOWN, SDLK_1);
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(RenderDesktop, AQuickTapTakesTwoFramesAndTheArrowsAreTheVerticalAxis) {
+  auto& hands = world.createObject("Hands").addComponent<QuickHands>();
+  DesktopOptions o;
+  o.frames = 6;
+  o.vsync = false;
+  ASSERT_EQ(runDesktop(world, o), 0);
+  EXPECT_EQ(hands.seen,
+            (std::vector<std::string>{"2:down", "2:keypad 1", "3:up", "3:keypad 1 up", "4:vertical -1", "5:1"}));
+}

@@ -83,8 +83,9 @@ std::shared_ptr<AudioClip> loadClipAsset(World& world, std::string field, std::s
   if (!file) return nullptr;
   std::string why;
   auto clip = AudioClip::load(field, file->string(), &why);
-  if (!clip) world.log().once("asset:" + file->string(), "cannot read " + file->string() + " (" + why + "): " + field +
-                                                             " goes without it");
+  if (!clip)
+    world.log().once("asset:" + file->string(),
+                     "cannot read " + file->string() + " (" + why + "): " + field + " goes without it");
   return clip;
 }
 

@@ -1,6 +1,6 @@
 // The desktop window: SDL2 with an OpenGL 3.3 core context. The only place
 // in the runtime that reads the wall clock: it measures each frame's duration
-// and hands it to World::frame.
+// for the run loop to hand to World::frame.
 #include "engine/render/desktop.h"
 
 #include <SDL2/SDL.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,12 @@ std::optional<Key> keyFromSdl(SDL_Keycode k) {
       return Key::Alpha2;
     case SDLK_3:
       return Key::Alpha3;
+    case SDLK_KP_1:
+      return Key::Keypad1;
+    case SDLK_KP_2:
+      return Key::Keypad2;
+    case SDLK_KP_3:
+      return Key::Keypad3;
     case SDLK_KP_PLUS:
       return Key::KeypadPlus;
     case SDLK_KP_MINUS:
@@ -99,6 +106,15 @@ class DesktopInput : public InputSource {
           input.keyUp(e.key);
           break;
       }
+      // The arrows are the "Vertical" axis, as a stick pushed all the way; a
+      // script's axis stands until an arrow changes.
+      if ((e.kind == Kind::KeyDown || e.kind == Kind::KeyUp) && (e.key == Key::Up || e.key == Key::Down)) {
+        if (e.kind == Kind::KeyDown)
+          arrows_.insert(e.key);
+        else
+          arrows_.erase(e.key);
+        input.setAxis("Vertical", (arrows_.count(Key::Up) ? 1.0f : 0.0f) - (arrows_.count(Key::Down) ? 1.0f : 0.0f));
+      }
     }
     events_.clear();
   }
@@ -146,6 +162,7 @@ class DesktopInput : public InputSource {
   InputSource* chained_;
   std::vector<Event> events_;
   std::map<SDL_FingerID, int> fingers_;
+  std::set<Key> arrows_;
   bool mouseHeld_ = false;
   bool primaryIsFinger_ = false;
 };
@@ -184,23 +201,43 @@ void fitScreen(World& world, const Window& w, const DesktopOptions& o) {
 
 }  // namespace
 
-int runDesktop(World& world, const DesktopOptions& o) {
+struct DesktopBackend::State {
+  explicit State(InputSource* script) : input(script) {}
+  Window w;
+  DesktopInput input;
+  Renderer* renderer = nullptr;
+  PlatformBackend saved;
+  bool focused = true;
+  bool sdl = false;
+  std::chrono::steady_clock::time_point start, last;
+};
+
+DesktopBackend::DesktopBackend(DesktopOptions options)
+    : options_(std::move(options)), s_(std::make_unique<State>(options_.inputScript)) {}
+
+DesktopBackend::~DesktopBackend() = default;
+
+InputSource* DesktopBackend::input() { return &s_->input; }
+
+bool DesktopBackend::open(World& world, std::string* why) {
+  const DesktopOptions& o = options_;
+  auto fail = [&](const std::string& what) {
+    if (why) *why = what + ": " + SDL_GetError();
+    return false;
+  };
   // Touches are touches and the mouse is the mouse: no made-up events of one from the other.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // The screen may sleep until the game asks it not to (a sleep timeout of "never").
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "pricklet: cannot open the display: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open the display");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
-  Window w;
+  Window& w = s_->w;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                  (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   w.window =
@@ -208,20 +245,22 @@ int runDesktop(World& world, const DesktopOptions& o) {
   if (w.window) w.context = SDL_GL_CreateContext(w.window);
   Renderer& renderer = Renderer::in(world);
   if (!w.context || (SDL_GL_MakeCurrent(w.window, w.context), !renderer.attachGpu(0))) {
-    std::fprintf(stderr, "pricklet: cannot make an OpenGL 3.3 window: %s\n", SDL_GetError());
+    fail("cannot make an OpenGL 3.3 window");
     if (w.context) SDL_GL_DeleteContext(w.context);
     if (w.window) SDL_DestroyWindow(w.window);
+    w = {};
     SDL_Quit();
-    return 1;
+    return false;
   }
+  s_->renderer = &renderer;
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   w.measure();
   fitScreen(world, w, o);
 
   Platform& platform = Platform::in(world);
-  PlatformBackend saved = platform.backend();
-  PlatformBackend desktop;
-  desktop.openUrl = saved.openUrl ? saved.openUrl : openWithDesktopHandler;
+  s_->saved = platform.backend();
+  PlatformBackend desktop = s_->saved;
+  if (!desktop.openUrl) desktop.openUrl = openWithDesktopHandler;
   desktop.keepAwake = [](bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
   desktop.orientationChanged = [&w](Orientation orientation) {
     // A desktop window turns by swapping its sides.
@@ -229,101 +268,123 @@ int runDesktop(World& world, const DesktopOptions& o) {
     int a = std::min(w.windowW, w.windowH), b = std::max(w.windowW, w.windowH);
     if (orientation != Orientation::AutoRotation) SDL_SetWindowSize(w.window, landscape ? b : a, landscape ? a : b);
   };
-  desktop.microphoneAvailable = [] {
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    return SDL_GetNumAudioDevices(1) > 0;
-  };
   platform.setBackend(desktop);
   if (platform.sleepTimeout() == kSleepNever) SDL_DisableScreenSaver();
 
-  // An input script given with the window plays alongside the player's hands.
-  DesktopInput input(o.inputScript);
-  world.setInputSource(&input);
+  s_->sdl = true;
+  s_->start = s_->last = std::chrono::steady_clock::now();
+  return true;
+}
 
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  auto last = start;
-  int frames = 0;
-  bool quit = false, focused = true, ok = true;
-  while (true) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT:
+bool DesktopBackend::pollEvents(World& world) {
+  Window& w = s_->w;
+  DesktopInput& input = s_->input;
+  bool quit = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s_->focused) {
+          s_->focused = false;
+          world.pause();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !s_->focused) {
+          s_->focused = true;
+          world.resume();
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          w.measure();
+          fitScreen(world, w, options_);
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           quit = true;
-          break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused) {
-            focused = false;
-            world.pause();
-          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused) {
-            focused = true;
-            world.resume();
-          } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            w.measure();
-            fitScreen(world, w, o);
-          } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            quit = true;
-          }
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-            input.mouseDown(w.fromWindow(e.button.x, e.button.y));
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-            input.mouseUp(w.fromWindow(e.button.x, e.button.y));
-          break;
-        case SDL_MOUSEMOTION:
-          if (e.motion.which != SDL_TOUCH_MOUSEID) input.mouseMove(w.fromWindow(e.motion.x, e.motion.y));
-          break;
-        case SDL_FINGERDOWN:
-          input.fingerDown(e.tfinger.fingerId, w.fromFinger(e.tfinger.x, e.tfinger.y));
-          break;
-        case SDL_FINGERMOTION:
-          input.fingerMove(e.tfinger.fingerId, w.fromFinger(e.tfinger.x, e.tfinger.y));
-          break;
-        case SDL_FINGERUP:
-          input.fingerUp(e.tfinger.fingerId, w.fromFinger(e.tfinger.x, e.tfinger.y));
-          break;
-        case SDL_KEYDOWN:
-          if (!e.key.repeat)
-            if (auto k = keyFromSdl(e.key.keysym.sym)) input.push({DesktopInput::Kind::KeyDown, {}, 0, *k});
-          break;
-        case SDL_KEYUP:
-          if (auto k = keyFromSdl(e.key.keysym.sym)) input.push({DesktopInput::Kind::KeyUp, {}, 0, *k});
-          break;
-        default:
-          break;
-      }
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          input.mouseDown(w.fromWindow(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          input.mouseUp(w.fromWindow(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) input.mouseMove(w.fromWindow(e.motion.x, e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+        input.fingerDown(e.tfinger.fingerId, w.fromFinger(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        input.fingerMove(e.tfinger.fingerId, w.fromFinger(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        input.fingerUp(e.tfinger.fingerId, w.fromFinger(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat)
+          if (auto k = keyFromSdl(e.key.keysym.sym)) input.push({DesktopInput::Kind::KeyDown, {}, 0, *k});
+        break;
+      case SDL_KEYUP:
+        if (auto k = keyFromSdl(e.key.keysym.sym)) input.push({DesktopInput::Kind::KeyUp, {}, 0, *k});
+        break;
+      default:
+        break;
     }
-    // Closing ends the run after nothing more than the frame that shows it,
-    // so that a screenshot asked for is of a frame that was drawn.
-    if (quit && (frames > 0 && o.screenshots.lastFrame.empty())) break;
-
-    const auto now = Clock::now();
-    double dt = frames == 0 ? kFirstFrameSeconds : std::chrono::duration<double>(now - last).count();
-    last = now;
-    world.frame(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameSeconds)));
-    ++frames;
-    if (!detail::writeEveryNth(world, o.screenshots)) ok = false;
-
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const bool end = quit || (o.frames && frames >= *o.frames) || (o.seconds && elapsed >= *o.seconds);
-    // The back buffer is read before it is shown; afterwards its content is undefined.
-    if (end && !o.screenshots.lastFrame.empty() && !detail::writeShot(world, o.screenshots.lastFrame)) ok = false;
-    SDL_GL_SwapWindow(w.window);
-    if (o.presented) o.presented(frames);
-    if (end) break;
   }
+  return !quit;
+}
 
-  world.setInputSource(o.inputScript);
-  platform.setBackend(saved);
-  renderer.detachGpu();
-  SDL_GL_DeleteContext(w.context);
-  SDL_DestroyWindow(w.window);
+float DesktopBackend::frameTime(int framesRun) {
+  if (options_.fixedFrameTime) return *options_.fixedFrameTime;
+  const auto now = std::chrono::steady_clock::now();
+  const double dt = framesRun == 0 ? kFirstFrameSeconds : std::chrono::duration<double>(now - s_->last).count();
+  s_->last = now;
+  return static_cast<float>(std::clamp(dt, 0.0, kMaxFrameSeconds));
+}
+
+double DesktopBackend::elapsed(int framesRun) const {
+  if (options_.fixedFrameTime) return framesRun * static_cast<double>(*options_.fixedFrameTime);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - s_->start).count();
+}
+
+bool DesktopBackend::afterFrame(World& world, int framesRun, bool last) {
+  bool ok = detail::writeEveryNth(world, options_.screenshots);
+  // The back buffer is read before it is shown; afterwards its content is undefined.
+  if (last && !options_.screenshots.lastFrame.empty() && !detail::writeShot(world, options_.screenshots.lastFrame))
+    ok = false;
+  SDL_GL_SwapWindow(s_->w.window);
+  if (options_.presented) options_.presented(framesRun);
+  return ok;
+}
+
+void DesktopBackend::close(World& world) {
+  if (!s_->sdl) return;
+  s_->sdl = false;
+  Platform::in(world).setBackend(s_->saved);
+  s_->renderer->detachGpu();
+  SDL_GL_DeleteContext(s_->w.context);
+  SDL_DestroyWindow(s_->w.window);
+  s_->w = {};
   SDL_Quit();
-  return ok ? 0 : 1;
+}
+
+int runDesktop(World& world, const DesktopOptions& options) {
+  DesktopBackend backend(options);
+  return runFrames(world, backend, {options.frames, options.seconds});
+}
+
+void useMicrophone(World& world, const MicrophoneChoice& choice) {
+  Platform& platform = Platform::in(world);
+  PlatformBackend b = platform.backend();
+  b.microphoneAvailable = nullptr;
+  if (choice.kind == MicrophoneChoice::Kind::Device) {
+    b.microphoneAvailable = [] {
+      if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+      return SDL_GetNumAudioDevices(1) > 0;
+    };
+  }
+  platform.setBackend(std::move(b));
+  platform.setMicrophoneAvailable(choice.kind == MicrophoneChoice::Kind::File);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// The backends that give the renderer a GL context: the desktop window, and an
-// offscreen context for screenshots of headless runs.
+// The two backends a run plays on (see engine/backends/backend.h): the
+// desktop window, and the headless run with an offscreen context for its
+// screenshots.
 #pragma once
 
 #include <functional>
@@ -7,11 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/backends/backend.h"
 #include "engine/math.h"
 #include "engine/render/render.h"
 #include "engine/world.h"
 
 namespace engine {
+
+class HeadlessScreenshots;
 
 // Pictures of a run: the last frame to a file, and/or every Nth frame into a
 // folder as frame-000060.png (numbered by the world's frame count).
@@ -26,10 +30,13 @@ struct DesktopOptions {
   int width = 540;
   int height = 960;
   std::string title = "Pricklet";
-  // The run ends after this many frames or this much wall time; otherwise when
-  // the window closes.
+  // The run ends after this many frames or this much wall time (of frame
+  // time, with fixedFrameTime); otherwise when the window closes.
   std::optional<int> frames;
   std::optional<double> seconds;
+  // Every frame lasts exactly this long instead of the time it took, so that a
+  // window plays as a headless run does (recordings, tests).
+  std::optional<float> fixedFrameTime;
   ScreenshotOptions screenshots;
   // Simulates a notch: the safe area in window points (pixels on an ordinary
   // display), origin bottom left.
@@ -45,12 +52,71 @@ struct DesktopOptions {
   std::function<void(int)> presented;
 };
 
+// The window: its events with an optional input script alongside, measured
+// frame durations (at most 1/3 s each; the first 1/60 s) unless fixed, and the
+// devices. Opening makes the window and its GL context and fits the world's
+// screen to it; closing lets them go.
+class DesktopBackend : public Backend {
+ public:
+  explicit DesktopBackend(DesktopOptions options);
+  ~DesktopBackend() override;
+  DesktopBackend(const DesktopBackend&) = delete;
+  DesktopBackend& operator=(const DesktopBackend&) = delete;
+
+  bool hasDevices() const override { return true; }
+  bool open(World& world, std::string* why) override;
+  bool pollEvents(World& world) override;
+  InputSource* input() override;
+  float frameTime(int framesRun) override;
+  double elapsed(int framesRun) const override;
+  bool afterFrame(World& world, int framesRun, bool last) override;
+  bool drawsAfterQuit() const override { return !options_.screenshots.lastFrame.empty(); }
+  void close(World& world) override;
+
+ private:
+  struct State;
+  DesktopOptions options_;
+  std::unique_ptr<State> s_;
+};
+
 // Opens the window, runs the world's frames until the window closes or the
 // limit is reached, writes the screenshots and closes. The world must have its
 // scene loaded. Returns 0, or 1 when the window or its GL context could not be
-// made (the reason on stderr). Frame durations are measured and given to
-// World::frame, at most 1/3 s each.
+// made (the reason on stderr) or a screenshot could not be written.
 int runDesktop(World& world, const DesktopOptions& options);
+
+struct HeadlessOptions {
+  double fps = 60;  // frames last exactly 1/fps
+  ScreenshotOptions screenshots;
+  // Played into the frames; not owned. Without one nothing presses.
+  InputSource* inputScript = nullptr;
+};
+
+// No window, no sound card: frames of a fixed duration, the script's input,
+// and an offscreen picture only when screenshots are asked for.
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(HeadlessOptions options);
+  ~HeadlessBackend() override;
+
+  bool hasDevices() const override { return false; }
+  bool open(World& world, std::string* why) override;
+  bool pollEvents(World&) override { return true; }
+  InputSource* input() override { return options_.inputScript; }
+  float frameTime(int) override { return static_cast<float>(1.0 / options_.fps); }
+  double elapsed(int framesRun) const override { return framesRun / options_.fps; }
+  bool afterFrame(World& world, int framesRun, bool last) override;
+  void close(World& world) override;
+
+ private:
+  HeadlessOptions options_;
+  std::unique_ptr<HeadlessScreenshots> pictures_;
+};
+
+// Tells the platform what the run's microphone is, before the scene is built:
+// its permission is granted with a device that exists or a recording, and
+// never with none.
+void useMicrophone(World& world, const MicrophoneChoice& choice);
 
 // Screenshots of a headless run: an offscreen GL context (surfaceless EGL on
 // Mesa) the size of world.screen(). Create it before the first frame and call

@@ -134,4 +134,26 @@ bool HeadlessScreenshots::finish() {
 
 Bitmap HeadlessScreenshots::frame() const { return Renderer::in(world_).readFrame(); }
 
+// ========================================================== headless backend
+
+HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(options)) {}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+bool HeadlessBackend::open(World& world, std::string* why) {
+  if (!options_.screenshots.wanted()) return true;
+  std::string reason;
+  pictures_ = HeadlessScreenshots::start(world, options_.screenshots, &reason);
+  if (!pictures_ && why) *why = "no screenshots: " + reason;
+  return pictures_ != nullptr;
+}
+
+bool HeadlessBackend::afterFrame(World&, int, bool last) {
+  if (!pictures_) return true;
+  pictures_->afterFrame();
+  return last ? pictures_->finish() : pictures_->ok();
+}
+
+void HeadlessBackend::close(World&) { pictures_.reset(); }
+
 }  // namespace engine

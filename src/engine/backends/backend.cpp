@@ -1,0 +1,69 @@
+#include "engine/backends/backend.h"
+
+#include <cstdio>
+
+#include "engine/backends/input_script.h"
+
+namespace engine {
+
+namespace {
+// Limits in seconds meet frame durations summed in double: 15 frames at 60
+// fps are 0.25 s.
+constexpr double kSecondsSlack = 1e-9;
+}  // namespace
+
+MicrophoneChoice MicrophoneChoice::from(const std::string& mic, bool devices) {
+  if (mic == "none") return {Kind::None, {}};
+  if (!mic.empty()) return {Kind::File, mic};
+  return {devices ? Kind::Device : Kind::None, {}};
+}
+
+std::string MicrophoneChoice::audioMicFile() const {
+  switch (kind) {
+    case Kind::None:
+      return "none";
+    case Kind::File:
+      return file;
+    case Kind::Device:
+      return {};
+  }
+  return "none";
+}
+
+int runFrames(World& world, Backend& backend, const RunLimits& limits, const InputScript* script) {
+  std::string why;
+  if (!backend.open(world, &why)) {
+    std::fprintf(stderr, "pricklet: %s\n", why.c_str());
+    return kRunFailed;
+  }
+  world.setInputSource(backend.input());
+
+  bool ok = true;
+  bool missing = false;
+  int frames = 0;
+  while (true) {
+    const bool quit = !backend.pollEvents(world);
+    // A quit ends the run before another frame, unless the last picture must
+    // be of a frame that was drawn.
+    if (quit && frames > 0 && !backend.drawsAfterQuit()) break;
+
+    world.frame(backend.frameTime(frames));
+    ++frames;
+
+    missing = script && script->failure();
+    const bool end = quit || missing || (limits.frames && frames >= *limits.frames) ||
+                     (limits.seconds && backend.elapsed(frames) + kSecondsSlack >= *limits.seconds);
+    if (!backend.afterFrame(world, frames, end)) ok = false;
+    if (end) break;
+  }
+
+  world.setInputSource(nullptr);  // the backend's input goes with it
+  backend.close(world);
+  if (missing) {
+    std::fprintf(stderr, "pricklet: %s\n", script->failure()->c_str());
+    return kRunScriptTargetMissing;
+  }
+  return ok ? kRunOk : kRunFailed;
+}
+
+}  // namespace engine

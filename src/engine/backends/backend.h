@@ -1,0 +1,76 @@
+// The machine a run plays on, as one bundle: where input comes from, how long
+// a frame lasts, whether there is a microphone, and where the picture goes.
+// The headless backend plays an input script in frames of a fixed duration
+// with a recording or no microphone and draws offscreen (when pictures are
+// asked for); the desktop backend pumps the window's events, measures the
+// wall clock and uses the devices. One loop, runFrames, drives either.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/world.h"
+
+namespace engine {
+
+class InputScript;
+
+// Whether the run has a microphone, and which: decided once, from the
+// command line's --mic and whether the backend has devices, and read by both
+// the audio service (what it records from) and the platform (the permission).
+struct MicrophoneChoice {
+  enum class Kind { None, File, Device };
+  Kind kind = Kind::None;
+  std::string file;  // for File: the recording that stands in for it
+
+  // "none": no microphone; a path: that recording; empty: the device's
+  // microphone where there are devices, else none.
+  static MicrophoneChoice from(const std::string& mic, bool devices);
+  // The audio service's micFile for this choice ("none", the file, or empty
+  // for the device).
+  std::string audioMicFile() const;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Whether the run may use the machine's sound card and microphone.
+  virtual bool hasDevices() const = 0;
+
+  // Before the first frame: the window or the offscreen picture, and the
+  // platform's devices. False with the reason in *why; nothing to close then.
+  virtual bool open(World& world, std::string* why) = 0;
+  // What happened since the last frame; false when the player asked to quit.
+  virtual bool pollEvents(World& world) = 0;
+  // Feeds the frames' input (the script, the events, or both).
+  virtual InputSource* input() = 0;
+  // The duration of the frame about to run.
+  virtual float frameTime(int framesRun) = 0;
+  // How long the run has lasted, in the same clock.
+  virtual double elapsed(int framesRun) const = 0;
+  // After each frame, with `last` set on the final one: pictures, showing it.
+  // False when a picture could not be written.
+  virtual bool afterFrame(World& world, int framesRun, bool last) = 0;
+  // Whether a quit must still draw one more frame (for the last picture).
+  virtual bool drawsAfterQuit() const { return false; }
+  virtual void close(World& world) = 0;
+};
+
+// When a run stops by itself: after this many frames or this much of the
+// backend's clock; without either, when the player quits.
+struct RunLimits {
+  std::optional<int> frames;
+  std::optional<double> seconds;
+};
+
+inline constexpr int kRunOk = 0;
+inline constexpr int kRunFailed = 1;  // the backend could not open, or a picture could not be written
+inline constexpr int kRunScriptTargetMissing = 3;
+
+// Runs the world's frames over the backend until a limit, the player's quit,
+// or an input script target that cannot be found (the script may be null).
+// The world must have its scene loaded.
+int runFrames(World& world, Backend& backend, const RunLimits& limits, const InputScript* script = nullptr);
+
+}  // namespace engine
