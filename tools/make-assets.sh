@@ -82,6 +82,12 @@ icon hairbrush "#8a6040" R
 icon kleenex "#c0c8d0" K
 icon food "#70c040" F
 
+# The round buttons' disc (ui_circle): white, tinted by each button's colour,
+# with a one-pixel soft edge; white even where it is clear, so that filtering
+# at the edge brings in no dark fringe.
+png "$out/textures/ui_circle.png" -size 128x128 xc:white -alpha set -channel A \
+  -fx "min(max(63 - hypot(i + 0.5 - 64, j + 0.5 - 64), 0), 1)" +channel -define png:color-type=6
+
 # Effects: a soap bubble, a water drop, a soft dot for particles.
 png "$out/textures/bubble.png" -size 64x64 xc:none -fill "rgba(255,255,255,0.35)" \
   -stroke "rgba(255,255,255,0.9)" -strokewidth 3 -draw "circle 32,32 32,4" \

@@ -1,8 +1,5 @@
 #include "scenes/ui_kit.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/interface/ui.h"
 #include "engine/render/render.h"
 
@@ -51,17 +48,7 @@ engine::Color inkOn(engine::Color background) {
 std::string circleTexture(engine::World& world) {
   const std::string name = "ui_circle";
   auto& textures = engine::Textures::in(world);
-  if (textures.find(name)) return name;
-  constexpr int kSize = 128;
-  engine::Bitmap disc(kSize, kSize, {1, 1, 1, 0});
-  const float r = kSize / 2.0f;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const float dx = static_cast<float>(x) + 0.5f - r, dy = static_cast<float>(y) + 0.5f - r;
-      const float alpha = std::clamp(r - 1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-      disc.setPixel(x, y, {1, 1, 1, alpha});
-    }
-  textures.add(name, std::move(disc));
+  if (!textures.find(name)) textures.loadAsset(world, name, "textures/ui_circle.png");
   return name;
 }
 

@@ -26,8 +26,8 @@ engine::SceneObject& element(engine::SceneObject& parent, const std::string& nam
 // readable on whatever it is printed on.
 engine::Color inkOn(engine::Color background);
 
-// The name of a white disc texture with a soft edge, made once per world;
-// interface images tint it with their colour.
+// The name of the white disc with a soft edge (an asset, loaded once per
+// world); interface images tint it with their colour.
 std::string circleTexture(engine::World& world);
 
 }  // namespace scenes

@@ -112,7 +112,7 @@ TEST_F(ProgramTest, AHeadlessRunWithoutADataDirectoryLeavesThePlayersStoreAlone)
 
 // A copy of the program outside the source and build trees, started from its
 // own folder without $PRICKLET_ASSETS, still finds the game's files; pointed
-// at a folder without them, it says so once and the dance goes silent.
+// at a folder without them, it says so once a file and the dance goes silent.
 TEST_F(ProgramTest, TheProgramFindsItsAssetsFromAnywhere) {
   const fs::path elsewhere = dir / "elsewhere";
   fs::create_directories(elsewhere / "empty-assets");
@@ -132,9 +132,12 @@ TEST_F(ProgramTest, TheProgramFindsItsAssetsFromAnywhere) {
   ASSERT_EQ(std::system((start + "PRICKLET_ASSETS=empty-assets ./pricklet" + args + " >/dev/null 2>&1").c_str()), 0);
   trace = read(dir / "t.jsonl");
   EXPECT_EQ(trace.find(play), std::string::npos);
-  const auto missing = trace.find("missing asset sounds/dance.wav");
-  ASSERT_NE(missing, std::string::npos) << trace;
-  EXPECT_EQ(trace.find("missing asset sounds/dance.wav", missing + 1), std::string::npos) << "logged once";
+  // Every round button wants the disc; it is missed once.
+  for (const std::string file : {"sounds/dance.wav", "textures/ui_circle.png"}) {
+    const auto missing = trace.find("missing asset " + file);
+    ASSERT_NE(missing, std::string::npos) << file << ": " << trace;
+    EXPECT_EQ(trace.find("missing asset " + file, missing + 1), std::string::npos) << file << " is logged once";
+  }
 }
 
 namespace {

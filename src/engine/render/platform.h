@@ -57,9 +57,9 @@ class Platform : public Service {
   Orientation orientation() const { return orientation_; }
 
   // The microphone permission: granted when a capture device exists (the
-  // desktop) or when the run was given a microphone (headless).
+  // backend's microphoneAvailable) or else when a recording stands in for
+  // the microphone. useMicrophone (render/desktop.h) sets both.
   bool microphonePermissionGranted() const;
-  // For headless runs: whether a microphone (a recording file) was given.
   void setMicrophoneAvailable(bool on) { headlessMicrophone_ = on; }
 
  private:
