@@ -21,15 +21,20 @@ struct RenderDesktop : testing::Test {
     world.log().setQuiet(true);
     world.trace().keepLines();
   }
+  // A run of so many frames, as fast as they come.
+  static DesktopOptions frames(int n) {
+    DesktopOptions o;
+    o.frames = n;
+    o.vsync = false;
+    return o;
+  }
 };
 
 TEST_F(RenderDesktop, WindowShowsTheSceneAndWritesTheLastFrame) {
   buildRenderTestScene(world);
   auto file = std::filesystem::path(testing::TempDir()) / "render-desktop.png";
   std::filesystem::remove(file);
-  DesktopOptions o;
-  o.frames = 3;
-  o.vsync = false;
+  DesktopOptions o = frames(3);
   o.screenshots.lastFrame = file.string();
   o.safeArea = Rect{0, 0, 540, 900};
   ASSERT_EQ(runDesktop(world, o), 0);
@@ -94,9 +99,7 @@ struct Hands : Behaviour {
 
 TEST_F(RenderDesktop, EventsBecomeInputPausesAndTheEnd) {
   auto& hands = world.createObject("Hands").addComponent<Hands>();
-  DesktopOptions o;
-  o.frames = 100;
-  o.vsync = false;
+  DesktopOptions o = frames(100);
   ASSERT_EQ(runDesktop(world, o), 0);
   EXPECT_EQ(world.time().frameCount, 5);  // closing ends the run
   // Window y 200 from the top of 960 rows is pixel row 759 from the bottom.
@@ -112,9 +115,7 @@ TEST_F(RenderDesktop, SleepTimeoutNeverKeepsTheScreenOn) {
     }
   };
   auto& keeper = world.createObject("Keeper").addComponent<Keeper>();
-  DesktopOptions o;
-  o.frames = 2;
-  o.vsync = false;
+  DesktopOptions o = frames(2);
   ASSERT_EQ(runDesktop(world, o), 0);
   EXPECT_FALSE(keeper.allowedDuringRun);
 }
@@ -172,9 +173,7 @@ struct QuickHands : Behaviour {
 
 TEST_F(RenderDesktop, AQuickTapTakesTwoFramesAndTheArrowsAreTheVerticalAxis) {
   auto& hands = world.createObject("Hands").addComponent<QuickHands>();
-  DesktopOptions o;
-  o.frames = 6;
-  o.vsync = false;
+  DesktopOptions o = frames(6);
   ASSERT_EQ(runDesktop(world, o), 0);
   EXPECT_EQ(hands.seen,
             (std::vector<std::string>{"2:down", "2:keypad 1", "3:up", "3:keypad 1 up", "4:vertical -1", "5:1"}));
