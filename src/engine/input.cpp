@@ -73,8 +73,12 @@ void Input::beginFrame() {
   replaying_.clear();
 }
 
-bool Input::holding(int channel) const {
-  return std::any_of(heldBack_.begin(), heldBack_.end(), [&](const Held& h) { return h.channel == channel; });
+bool Input::holdBack(bool clash, const Held& event) {
+  const bool holding =
+      std::any_of(heldBack_.begin(), heldBack_.end(), [&](const Held& h) { return h.channel == event.channel; });
+  if (!clash && !holding) return false;
+  heldBack_.push_back(event);
+  return true;
 }
 
 Touch* Input::findTouch(int id) {
@@ -84,32 +88,20 @@ Touch* Input::findTouch(int id) {
 }
 
 void Input::pointerDown(Vec2 p) {
-  const int ch = channelOfTouch(0);
-  if (holding(ch) || released_) {
-    heldBack_.push_back({Held::What::PointerDown, ch, p});
-    return;
-  }
+  if (holdBack(released_, {Held::What::PointerDown, channelOfTouch(0), p})) return;
   pointer_ = p;
   pressed_ = held_ = true;
   applyTouchDown(0, p);
 }
 
 void Input::pointerMove(Vec2 p) {
-  const int ch = channelOfTouch(0);
-  if (holding(ch)) {
-    heldBack_.push_back({Held::What::PointerMove, ch, p});
-    return;
-  }
+  if (holdBack(false, {Held::What::PointerMove, channelOfTouch(0), p})) return;
   pointer_ = p;
   applyTouchMove(0, p);
 }
 
 void Input::pointerUp(Vec2 p) {
-  const int ch = channelOfTouch(0);
-  if (holding(ch) || pressed_) {
-    heldBack_.push_back({Held::What::PointerUp, ch, p});
-    return;
-  }
+  if (holdBack(pressed_, {Held::What::PointerUp, channelOfTouch(0), p})) return;
   pointer_ = p;
   if (held_) released_ = true;
   held_ = false;
@@ -117,32 +109,20 @@ void Input::pointerUp(Vec2 p) {
 }
 
 void Input::touchDown(int id, Vec2 p) {
-  const int ch = channelOfTouch(id);
   const Touch* t = findTouch(id);
   // A touch that ended this frame keeps its end until the next.
-  if (holding(ch) || (t && t->phase == TouchPhase::Ended)) {
-    heldBack_.push_back({Held::What::TouchDown, ch, p, id});
-    return;
-  }
+  if (holdBack(t && t->phase == TouchPhase::Ended, {Held::What::TouchDown, channelOfTouch(id), p, id})) return;
   applyTouchDown(id, p);
 }
 
 void Input::touchMove(int id, Vec2 p) {
-  const int ch = channelOfTouch(id);
-  if (holding(ch)) {
-    heldBack_.push_back({Held::What::TouchMove, ch, p, id});
-    return;
-  }
+  if (holdBack(false, {Held::What::TouchMove, channelOfTouch(id), p, id})) return;
   applyTouchMove(id, p);
 }
 
 void Input::touchUp(int id, Vec2 p) {
-  const int ch = channelOfTouch(id);
   const Touch* t = findTouch(id);
-  if (holding(ch) || (t && t->phase == TouchPhase::Began)) {
-    heldBack_.push_back({Held::What::TouchUp, ch, p, id});
-    return;
-  }
+  if (holdBack(t && t->phase == TouchPhase::Began, {Held::What::TouchUp, channelOfTouch(id), p, id})) return;
   applyTouchUp(id, p);
 }
 
@@ -171,22 +151,14 @@ void Input::applyTouchUp(int id, Vec2 p) {
 
 void Input::keyDown(Key k) {
   auto& s = keys_[idx(k)];
-  const int ch = channelOfKey(k);
-  if (holding(ch) || s.released) {
-    heldBack_.push_back({Held::What::KeyDown, ch, {}, 0, k});
-    return;
-  }
+  if (holdBack(s.released, {Held::What::KeyDown, channelOfKey(k), {}, 0, k})) return;
   if (!s.held) s.pressed = true;
   s.held = true;
 }
 
 void Input::keyUp(Key k) {
   auto& s = keys_[idx(k)];
-  const int ch = channelOfKey(k);
-  if (holding(ch) || s.pressed) {
-    heldBack_.push_back({Held::What::KeyUp, ch, {}, 0, k});
-    return;
-  }
+  if (holdBack(s.pressed, {Held::What::KeyUp, channelOfKey(k), {}, 0, k})) return;
   if (s.held) s.released = true;
   s.held = false;
 }

@@ -89,7 +89,9 @@ class Input {
   static int channelOfTouch(int id) { return id == 0 ? -1 : id; }
   static int channelOfKey(Key k) { return -1000 - static_cast<int>(k); }
   Touch* findTouch(int id);
-  bool holding(int channel) const;
+  // Queues the event for the next frame when it clashes with this frame's or
+  // something of its channel already waits; false when it may apply now.
+  bool holdBack(bool clash, const Held& event);
   void applyTouchDown(int id, Vec2 p);
   void applyTouchMove(int id, Vec2 p);
   void applyTouchUp(int id, Vec2 p);

@@ -97,8 +97,8 @@ TEST_F(ProgramTest, AHeadlessRunWithoutADataDirectoryLeavesThePlayersStoreAlone)
   fs::create_directories(xdg);
   fs::create_directories(home);
   const std::string env = "XDG_DATA_HOME=" + xdg.string() + " HOME=" + home.string() + " ";
-  const std::string cmd = env + PRICKLET_BIN + " --headless --scene MainRoom --frames 30 > " +
-                          (dir / "env.txt").string() + " 2>&1";
+  const std::string cmd =
+      env + PRICKLET_BIN + " --headless --scene MainRoom --frames 30 > " + (dir / "env.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_NE(read(dir / "env.txt").find("the settings are kept in memory for this run"), std::string::npos)
       << read(dir / "env.txt");
