@@ -168,12 +168,16 @@ TEST_F(ProgramDesktop, TheSameScriptInAWindowAndHeadlessGivesTheSameTrace) {
                             "wait scene MainRoom\n"
                             "+20 tap @Dance_Button\n"
                             "+30 down 300 900\n+0 up 300 900\n");
-  const std::string common =
-      " --scene 0 --frames 150 --seed 3 --screen 540x960 --mic none --input " + script.string() + data();
-  ASSERT_EQ(run("--headless" + common + " --trace " + (dir / "headless.jsonl").string()), 0);
-  // No sound card: a device would pace the mix by its own clock.
-  ASSERT_EQ(run("--fps 60" + common + " --trace " + (dir / "window.jsonl").string(), nullptr, "SDL_AUDIODRIVER=none"),
+  const std::string common = " --scene 0 --frames 150 --seed 3 --screen 540x960 --mic none --input " + script.string();
+  // Each from a fresh settings store, so that neither starts from what the other saved.
+  ASSERT_EQ(run("--headless" + common + " --data-dir " + (dir / "a").string() + " --trace " +
+                (dir / "headless.jsonl").string()),
             0);
+  // No sound card: a device would pace the mix by its own clock.
+  ASSERT_EQ(
+      run("--fps 60" + common + " --data-dir " + (dir / "b").string() + " --trace " + (dir / "window.jsonl").string(),
+          nullptr, "SDL_AUDIODRIVER=none"),
+      0);
   const std::string headless = read(dir / "headless.jsonl");
   EXPECT_NE(headless.find(R"("clip":"Clip_Dance")"), std::string::npos) << "the script reached the dance";
   EXPECT_EQ(withoutSoundCard(read(dir / "window.jsonl")), headless);
