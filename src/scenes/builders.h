@@ -12,5 +12,7 @@ void buildBedRoom(engine::World& world);
 void buildKitchen(engine::World& world);
 void buildMiniGame(engine::World& world);
 void buildDoctor(engine::World& world);
+// Tools.
+void buildVoiceLab(engine::World& world);
 
 }  // namespace scenes

@@ -13,10 +13,16 @@ const engine::SceneInfo kScenes[] = {
     {"Doctor", 6, buildDoctor},
 };
 
+// Tools for tuning the game, outside the build list: loaded by name only.
+const engine::SceneInfo kToolScenes[] = {
+    {"VoiceLab", -1, buildVoiceLab},
+};
+
 }  // namespace
 
 void registerAll(engine::World& world) {
   for (const auto& scene : kScenes) world.registerScene(scene);
+  for (const auto& scene : kToolScenes) world.registerScene(scene);
 }
 
 }  // namespace scenes

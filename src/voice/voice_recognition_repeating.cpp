@@ -1,9 +1,9 @@
-#include <charconv>
 #include <cmath>
 
 #include "engine/render/platform.h"
 #include "engine/world.h"
 #include "pet/pet.h"
+#include "voice/detail.h"
 #include "voice/voice.h"
 
 engine::Ref<VoiceRecognitionRepeating> VoiceRecognitionRepeating::Instance;
@@ -24,9 +24,6 @@ constexpr float kTalkPitch = 1.6f;
 constexpr int kStopBeforeEnd = 5000;
 constexpr float kPauseAfterTalk = 0.4f;
 constexpr float kRestAfterNothing = 1;
-// How long Record waits for the first microphone samples before it says, once
-// a run, that none come (no device, or the permission refused).
-constexpr double kMicrophoneSilenceNotice = 1;
 
 }  // namespace
 
@@ -106,12 +103,10 @@ void VoiceRecognitionRepeating::Record() {
 
 engine::Task VoiceRecognitionRepeating::RecordWhenMicrophoneDelivers() {
   const double since = world().time().time;
-  while (engine::Audio::in(world()).microphone().getPosition("") <= 0) {
-    if (world().time().time - since >= kMicrophoneSilenceNotice)
-      world().log().once("voice: no microphone input",
-                         "no microphone input arrives: the pet stays idle and listens once it does");
+  while (!voice::detail::microphoneDelivered(
+      world(), since, "voice: no microphone input",
+      "no microphone input arrives: the pet stays idle and listens once it does"))
     co_await engine::nextFrame();
-  }
   waitingForMicrophone_ = {};
   iPhoneSpeaker::ForceToSpeaker();
   if (auto* capture = captureSource()) capture->play();
@@ -266,11 +261,7 @@ void VoiceRecognitionRepeating::StopListen() {
 // ---------------------------------------------------------------- analysis
 
 float VoiceRecognitionRepeating::GetAveragedVolume() {
-  std::vector<float> samples(256);
-  if (auto* capture = captureSource()) capture->getOutputData(samples.data(), 256);
-  float sum = 0;
-  for (float v : samples) sum += std::fabs(v);
-  volume = sum * 0.00390625f;
+  volume = voice::detail::averagedVolume(captureSource());
   return volume;
 }
 
@@ -282,36 +273,11 @@ float VoiceRecognitionRepeating::LastSamplesVolume() {
 }
 
 void VoiceRecognitionRepeating::AnalyzeSound() {
-  auto* capture = captureSource();
-  std::vector<float> samples(SAMPLECOUNT);
-  if (capture) capture->getOutputData(samples.data(), SAMPLECOUNT);
-  float sum = 0;
-  for (float v : samples) sum += v * v;
-  rmsValue = std::sqrt(sum / static_cast<float>(SAMPLECOUNT));
-  dbValue = 20 * std::log10(rmsValue / REFVALUE);
-  if (dbValue < -static_cast<float>(clamp)) dbValue = -static_cast<float>(clamp);
-
-  if (spectrum.size() != 8192) spectrum = std::vector<float>(8192);
-  if (capture) capture->getSpectrumData(spectrum.data(), 8192);
-  float best = 0;
-  int peak = 0;
-  for (int i = 0; i < SAMPLECOUNT; ++i) {
-    if (spectrum[i] > best && spectrum[i] > THRESHOLD) {
-      best = spectrum[i];
-      peak = i;
-    }
-  }
-  float bin = static_cast<float>(peak);
-  if (peak > 0 && peak < SAMPLECOUNT - 1) {
-    const float dL = spectrum[peak - 1] / spectrum[peak];
-    const float dR = spectrum[peak + 1] / spectrum[peak];
-    bin += 0.5f * (dR * dR - dL * dL);
-  }
-  pitchValue = bin * 24000 / static_cast<float>(SAMPLECOUNT);
-
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, pitchValue);
-  world().log().write("pitch = " + std::string(text, ec == std::errc() ? end : text));
+  const auto a = voice::detail::analyzeSound(captureSource(), spectrum, SAMPLECOUNT, REFVALUE, clamp, THRESHOLD);
+  rmsValue = a.rms;
+  dbValue = a.db;
+  pitchValue = a.pitch;
+  world().log().write("pitch = " + voice::detail::numberText(pitchValue));
 }
 
 float VoiceRecognitionRepeating::GetFundamentalFrequency() {
@@ -328,12 +294,4 @@ float VoiceRecognitionRepeating::GetFundamentalFrequency() {
   return static_cast<float>((samplerate * peak) / 8192);
 }
 
-void VoiceRecognitionRepeating::ChangeData() {
-  auto* capture = captureSource();
-  auto clip = capture ? capture->clip() : nullptr;
-  if (!clip) return;
-  std::vector<float> samples(static_cast<std::size_t>(clip->samples()) * clip->channels());
-  clip->getData(samples.data(), samples.size(), 0);
-  for (float& v : samples) v *= 1.5f;
-  clip->setData(samples.data(), samples.size(), 0);
-}
+void VoiceRecognitionRepeating::ChangeData() { voice::detail::scaleClip(captureSource(), 1.5f); }
