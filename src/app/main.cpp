@@ -36,14 +36,40 @@ std::string timestamp() {
   return buf;
 }
 
+// A value as `list` shows it: a number as is, a text in double quotes with
+// quotes, backslashes and control characters escaped, so each entry is one line.
 std::string describe(const engine::SettingsStore::Value& v) {
   if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
-  return "\"" + std::get<std::string>(v) + "\"";
+  std::string out = "\"";
+  for (unsigned char c : std::get<std::string>(v)) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
 }
 
 int settingsTool(const app::SettingsCommand& cmd) {
   engine::Log log;
   auto store = engine::SettingsStore::open(dataDirectory(cmd.dataDir) / engine::kSettingsFileName, &log, timestamp);
+  auto failed = [&](const char* what) {
+    std::fprintf(stderr, "pricklet: settings %s: %s\n", what, store->problem().c_str());
+    return 1;
+  };
+  if (cmd.action == "list" || cmd.action == "get") {
+    if (!store->loaded()) return failed("could not be read");
+  }
   if (cmd.action == "list") {
     for (const auto& [key, value] : store->entries()) std::printf("%s = %s\n", key.c_str(), describe(value).c_str());
   } else if (cmd.action == "get") {
@@ -52,14 +78,18 @@ int settingsTool(const app::SettingsCommand& cmd) {
       std::fprintf(stderr, "pricklet: no setting \"%s\"\n", cmd.key.c_str());
       return 1;
     }
-    std::printf("%s\n", describe(it->second).c_str());
+    // Exactly the stored bytes, nothing added: what set-text was given comes back.
+    const std::string value =
+        std::holds_alternative<int>(it->second) ? std::to_string(std::get<int>(it->second)) : std::get<std::string>(it->second);
+    std::fwrite(value.data(), 1, value.size(), stdout);
   } else if (cmd.action == "set-int") {
-    store->setInt(cmd.key, std::stoi(cmd.value));
+    if (!store->setInt(cmd.key, std::stoi(cmd.value))) return failed("not written");
   } else if (cmd.action == "set-text") {
-    store->setText(cmd.key, cmd.value);
+    if (!store->setText(cmd.key, cmd.value)) return failed("not written");
   } else if (cmd.action == "reset") {
-    store->deleteAll();
+    if (!store->deleteAll()) return failed("not reset");
   }
+  if (std::fflush(stdout) != 0) return 1;
   return 0;
 }
 

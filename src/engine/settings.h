@@ -2,10 +2,13 @@
 // marks, which pack comes next).
 //
 // Reads come from memory; every write is one durable SQLite transaction, so a
-// value whose write has returned survives a crash or a power cut. A store that
-// cannot be read is moved aside and started afresh; a write that fails is
-// logged and the value stays readable for the rest of the run. The game never
-// stops because of its settings.
+// value whose write has returned survives a crash or a power cut. A file that
+// SQLite finds is no database, or a damaged one, is moved aside under a name of
+// its own and started afresh. Any other trouble (busy, locked, a full disk, a
+// read-only directory, an I/O error) leaves the file untouched: the run plays
+// with what could be read and keeps its changes in memory. A write that fails
+// is logged once and the value stays readable for the rest of the run. The
+// game never stops because of its settings.
 #pragma once
 
 #include <filesystem>
@@ -44,16 +47,22 @@ class SettingsStore {
   int getInt(std::string_view key, int fallback = 0) const;
   // An absent key, or one that holds a number, reads the empty text.
   std::string getText(std::string_view key, const std::string& fallback = {}) const;
-  void setInt(std::string_view key, int value);
-  void setText(std::string_view key, std::string_view value);
-  void deleteAll();
+  // True when the value is in the file; false when it lasts for this run only.
+  bool setInt(std::string_view key, int value);
+  bool setText(std::string_view key, std::string_view value);
+  bool deleteAll();
   const std::map<std::string, Value, std::less<>>& entries() const { return values_; }
+  // Writes go to the file.
   bool persistent() const { return db_ != nullptr; }
+  // The values are those of the file (or of a new, empty one).
+  bool loaded() const { return loaded_; }
+  // Why the store is, or has become, for this run only; empty while all is well.
+  const std::string& problem() const { return problem_; }
 
   struct Db;  // defined in the .cpp
 
  private:
-  void write(std::string_view key, const Value& value);
+  bool write(std::string_view key, const Value& value);
   void reportWriteFailure(const std::string& why);
 
   std::map<std::string, Value, std::less<>> values_;
@@ -61,6 +70,8 @@ class SettingsStore {
   Log* log_ = nullptr;
   Trace* trace_ = nullptr;
   bool writeFailureReported_ = false;
+  bool loaded_ = true;
+  std::string problem_;
 };
 
 // $XDG_DATA_HOME/pricklet, else ~/.local/share/pricklet.

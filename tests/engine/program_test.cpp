@@ -83,10 +83,17 @@ TEST_F(ProgramTest, TheSettingsToolReadsAndWritesTheStore) {
   ASSERT_EQ(run("settings set-int Best 42" + data()), 0);
   ASSERT_EQ(run("settings set-text Pack 'Pack One'" + data()), 0);
   ASSERT_EQ(run("settings get Best" + data(), &out), 0);
-  EXPECT_EQ(out, "42\n");
+  EXPECT_EQ(out, "42");
   ASSERT_EQ(run("settings list" + data(), &out), 0);
   EXPECT_EQ(out, "Best = 42\nPack = \"Pack One\"\n");
   EXPECT_EQ(run("settings get Missing" + data()), 1);
+  // get gives back exactly the bytes set-text was given; list escapes them.
+  const std::string tricky = R"(say "hi" \n it's)";
+  ASSERT_EQ(run("settings set-text Quote '" + std::string(R"(say "hi" \n it'\''s)") + "'" + data()), 0);
+  ASSERT_EQ(run("settings get Quote" + data(), &out), 0);
+  EXPECT_EQ(out, tricky);
+  ASSERT_EQ(run("settings list" + data(), &out), 0);
+  EXPECT_NE(out.find(R"(Quote = "say \"hi\" \\n it's")"), std::string::npos) << out;
   ASSERT_EQ(run("settings reset" + data()), 0);
   ASSERT_EQ(run("settings list" + data(), &out), 0);
   EXPECT_EQ(out, "");
@@ -195,4 +202,22 @@ TEST_F(ProgramDesktop, MicNoneOpensNoDevice) {
   EXPECT_EQ(device.find(noDevice), std::string::npos) << device;
   ASSERT_NE(none.find(R"("ev":"mic","op":"start")"), std::string::npos) << none;
   EXPECT_NE(none.find(noDevice), std::string::npos) << none;
+}
+
+TEST_F(ProgramTest, TheSettingsToolFailsWithTheReasonWhenTheStoreCannotBeUsed) {
+  // A data directory that cannot exist, and a store whose log is a directory.
+  fs::create_directories(dir / "data" / "settings.sqlite-wal");
+  for (const std::string& where : {std::string(" --data-dir /dev/null"), data()}) {
+    for (const char* action : {"list", "get Best", "set-int Best 1", "set-text Pack One", "reset"}) {
+      std::string out;
+      EXPECT_EQ(run(std::string("settings ") + action + where, &out), 1) << action << where;
+      EXPECT_NE(out.find("pricklet: settings "), std::string::npos) << out;
+      EXPECT_NE(out.find("cannot be used"), std::string::npos) << out;
+    }
+  }
+  // The game itself plays on, and nothing was moved aside.
+  EXPECT_EQ(run("--headless --frames 2" + data()), 0);
+  fs::remove(dir / "data" / "settings.sqlite-wal");
+  for (auto& e : fs::directory_iterator(dir / "data"))
+    EXPECT_EQ(e.path().filename().string().find(".broken"), std::string::npos) << e.path();
 }

@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/engine.h"
+#include "faulty_vfs.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -33,6 +36,27 @@ struct SettingsTest : ::testing::Test {
   ~SettingsTest() override { fs::remove_all(dir); }
   std::unique_ptr<SettingsStore> open() {
     return SettingsStore::open(file, &log, [] { return std::string("stamp"); });
+  }
+  // The names in the store's directory, but SQLite's passing companions.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+      std::string n = e.path().filename().string();
+      if (!n.ends_with("-wal") && !n.ends_with("-shm")) out.push_back(n);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  int logged(const std::string& text) const {
+    int n = 0;
+    for (auto& l : trace.lines()) n += l.find(text) != std::string::npos;
+    return n;
+  }
+  void writeGarbage() {
+    fs::create_directories(dir);
+    std::ofstream f(file, std::ios::binary);
+    f << "this is not a database, it is a cactus";
+    f << std::string(8192, '\x7f');
   }
 };
 
@@ -100,22 +124,94 @@ TEST_F(SettingsTest, EveryAcknowledgedWriteSurvivesAKillNine) {
   }
 }
 
-TEST_F(SettingsTest, ABrokenFileIsMovedAsideAndTheGameStartsWithAFreshStore) {
-  fs::create_directories(dir);
-  {
-    std::ofstream f(file, std::ios::binary);
-    f << "this is not a database, it is a cactus";
-    f << std::string(8192, '\x7f');
-  }
+TEST_F(SettingsTest, ABrokenFileIsMovedAsideUnderAFreshNameAndTheGameStartsWithANewStore) {
+  writeGarbage();
   auto s = open();
   EXPECT_TRUE(s->persistent());
   EXPECT_FALSE(s->hasKey("Best"));
   EXPECT_TRUE(fs::exists(file.string() + ".broken-stamp"));
-  ASSERT_EQ(trace.lines().size(), 1u);
-  EXPECT_NE(trace.lines()[0].find("moved it to"), std::string::npos);
+  EXPECT_EQ(logged("moved it to " + file.string() + ".broken-stamp and started a new one"), 1);
   s->setInt("Best", 3);
   s.reset();
   EXPECT_EQ(open()->getInt("Best"), 3);
+
+  // Broken again in the same second: the first file set aside is kept.
+  writeGarbage();
+  open();
+  EXPECT_TRUE(fs::exists(file.string() + ".broken-stamp-1"));
+  EXPECT_EQ(fs::file_size(file.string() + ".broken-stamp"), fs::file_size(file.string() + ".broken-stamp-1"));
+  EXPECT_EQ(logged("moved it to " + file.string() + ".broken-stamp-1"), 1);
+}
+
+TEST_F(SettingsTest, RowsWithoutAKeyAreSkipped) {
+  fs::create_directories(dir);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         // Without NOT NULL, SQLite lets a text primary key be NULL.
+                         "CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);"
+                         "INSERT INTO prefs VALUES (NULL, 1, NULL), (NULL, NULL, 'x'), ('Best', 4, NULL);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto s = open();
+  EXPECT_TRUE(s->setInt("Doctor", 1));
+  EXPECT_EQ(s->entries().size(), 2u);
+  EXPECT_EQ(s->getInt("Best"), 4);
+  EXPECT_EQ(names(), std::vector<std::string>{kSettingsFileName});
+}
+
+// Each fault of the disk, first while the store opens and then while the game
+// writes to it: the saved values are never lost and the file never moved; the
+// run plays on with what it has in memory.
+TEST_F(SettingsTest, NoPassingFaultLosesTheSavedValuesOrMovesTheFile) {
+  using testing_vfs::Fault;
+  testing_vfs::FaultyVfs vfs;
+  for (Fault fault : {Fault::OpenFails, Fault::ReadFails, Fault::WriteFails, Fault::DiskFull, Fault::LockHeld,
+                      Fault::ReadOnly, Fault::NoJournal}) {
+    SCOPED_TRACE(testing_vfs::name(fault));
+    fs::remove_all(dir);
+    {
+      auto s = open();
+      ASSERT_TRUE(s->setInt("Best", 7));
+      ASSERT_TRUE(s->setText("Pack", "One"));
+    }
+    const auto before = names();
+
+    vfs.set(fault);
+    {
+      auto s = open();
+      if (s->loaded()) {
+        EXPECT_EQ(s->getInt("Best"), 7);
+        EXPECT_EQ(s->getText("Pack"), "One");
+      }
+      EXPECT_FALSE(s->setInt("Best", 1));
+      EXPECT_GT(vfs.failures(), 0);
+      EXPECT_FALSE(s->problem().empty());
+      EXPECT_EQ(s->getInt("Best"), 1);  // the run goes on with its own value
+    }
+    EXPECT_EQ(names(), before);
+    vfs.set(Fault::None);
+    {
+      auto s = open();
+      EXPECT_TRUE(s->persistent());
+      EXPECT_EQ(s->getInt("Best"), 7);
+      EXPECT_EQ(s->getText("Pack"), "One");
+      // The fault strikes a store already open.
+      vfs.set(fault);
+      bool saved = s->setInt("Best", 8);
+      EXPECT_EQ(s->getInt("Best"), 8);
+      if (!saved) {
+        EXPECT_FALSE(s->problem().empty());
+      }
+      vfs.set(Fault::None);
+    }
+    EXPECT_EQ(names(), before);
+    auto s = open();
+    EXPECT_GE(s->getInt("Best"), 7);
+    EXPECT_EQ(s->getText("Pack"), "One");
+    EXPECT_EQ(logged(".broken"), 0);
+  }
 }
 
 TEST_F(SettingsTest, AFailedWriteIsLoggedOnceAndTheValueStaysReadable) {
