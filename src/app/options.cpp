@@ -1,28 +1,122 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <regex>
+#include <filesystem>
+#include <iterator>
+
+#include "engine/audio/audio.h"
 
 namespace app {
 
 namespace {
 constexpr int kBadArguments = 2;
 
-// A readable message for a count or a duration that is not one.
-CLI::Validator positive(const char* what) {
+// Bounds that keep every count and size of a run finite and in memory.
+constexpr double kMaxFrames = 1e8;     // about 19 days at 60 fps
+constexpr double kMaxSeconds = 1e6;    // with 1000 fps still fewer than 2^31 frames
+constexpr int kMaxScreenSide = 8192;   // a 256 MB picture at most
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
+
+// A number that is finite, within [lo, hi] and, for counts, whole. The message
+// names what was expected.
+CLI::Validator number(double lo, double hi, bool whole, std::string what) {
   return CLI::Validator(
-      [what](std::string& text) -> std::string {
-        try {
-          std::size_t used = 0;
-          double v = std::stod(text, &used);
-          if (used == text.size() && v > 0) return {};
-        } catch (const std::exception&) {
-        }
+      [=](std::string& text) -> std::string {
+        double v = 0;
+        const char* end = text.data() + text.size();
+        auto r = std::from_chars(text.data(), end, v);
+        if (r.ec == std::errc() && r.ptr == end && std::isfinite(v) && v >= lo && v <= hi &&
+            (!whole || v == std::floor(v)))
+          return {};
         return "\"" + text + "\" is not " + what;
       },
       "");
 }
+
+std::string bounds(double lo, double hi) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "from %g to %g", lo, hi);
+  return buf;
+}
+
+// Digits only, and small enough for the type: "-1" and 2^64 are no seeds.
+template <class T>
+bool parseWhole(const std::string& text, T& out) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool parseScreen(const std::string& text, int& w, int& h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  return parseWhole(text.substr(0, x), w) && parseWhole(text.substr(x + 1), h) && w >= 1 && h >= 1 &&
+         w <= kMaxScreenSide && h <= kMaxScreenSide;
+}
+
+// The same file, whether named twice the same way, through a link or a
+// relative path. An output that does not exist yet is compared by its path.
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) return std::filesystem::equivalent(a, b, ec);
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+void checkRun(RunOptions& o, const std::string& seed) {
+  using CLI::ValidationError;
+  if (!seed.empty()) {
+    std::uint64_t v = 0;
+    if (!parseWhole(seed, v))
+      throw ValidationError("--seed", "\"" + seed + "\" is not a whole number from 0 to 18446744073709551615");
+    o.seed = v;
+  }
+  if (!o.scene.empty() && std::all_of(o.scene.begin(), o.scene.end(), ::isdigit)) {
+    int index = 0;
+    if (!parseWhole(o.scene, index)) throw ValidationError("--scene", "no scene with build index " + o.scene);
+  }
+  if (!o.inputScript.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.inputScript, ec))
+      throw ValidationError("--input", o.inputScript + " is not a file");
+    if (std::filesystem::file_size(o.inputScript, ec) > kMaxScriptBytes)
+      throw ValidationError("--input", o.inputScript + " is larger than an input script can be (16 MB)");
+  }
+  if (!o.mic.empty() && o.mic != "none") {
+    if (std::string why = engine::microphoneFileProblem(o.mic); !why.empty())
+      throw ValidationError("--mic", o.mic + ": " + why);
+  }
+  std::error_code ec;
+  if (!o.screenshot.empty() && std::filesystem::is_directory(o.screenshot, ec))
+    throw ValidationError("--screenshot", o.screenshot + " is a directory; it needs a file name");
+  if (!o.screenshotsDir.empty() && std::filesystem::exists(o.screenshotsDir, ec) &&
+      !std::filesystem::is_directory(o.screenshotsDir, ec))
+    throw ValidationError("--screenshots", o.screenshotsDir + " is not a directory");
+
+  // What is written must never be what is read, nor what another output writes.
+  struct Named {
+    const char* option;
+    const std::string* path;
+  };
+  const std::string mic = o.mic == "none" ? std::string() : o.mic;
+  const Named inputs[] = {{"--input", &o.inputScript}, {"--mic", &mic}};
+  const Named outputs[] = {{"--trace", &o.traceFile}, {"--audio-out", &o.audioOut}, {"--screenshot", &o.screenshot}};
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    const Named& out = outputs[i];
+    if (out.path->empty()) continue;
+    for (const Named& in : inputs)
+      if (!in.path->empty() && sameFile(*out.path, *in.path))
+        throw ValidationError(out.option, *out.path + " would overwrite the " + in.option + " file");
+    for (std::size_t j = 0; j < i; ++j)
+      if (!outputs[j].path->empty() && sameFile(*out.path, *outputs[j].path))
+        throw ValidationError(out.option, *out.path + " is also the " + outputs[j].option + " file");
+  }
+}
+
 }  // namespace
 
 Command parseCommandLine(int argc, char** argv) {
@@ -34,27 +128,28 @@ Command parseCommandLine(int argc, char** argv) {
   cli.set_help_flag("-h,--help", "Print this help and exit");
   cli.add_flag("--headless", o.headless, "Run without window, sound card or microphone, deterministically");
   cli.add_option("--scene", o.scene, "Start in this scene (name or build index)");
-  auto* frames =
-      cli.add_option("--frames", o.frames, "Stop after N frames")->check(positive("a positive number of frames"));
+  auto* frames = cli.add_option("--frames", o.frames, "Stop after N frames")
+                     ->check(number(1, kMaxFrames, true, "a whole number of frames " + bounds(1, kMaxFrames)));
   cli.add_option("--seconds", o.seconds, "Stop after S seconds of frames")
-      ->check(positive("a positive number of seconds"))
+      ->check(number(1e-6, kMaxSeconds, false, "a number of seconds " + bounds(0, kMaxSeconds)))
       ->excludes(frames);
   auto* fps =
       cli.add_option("--fps", o.fps, "Frames per second of a headless run; given to a window, frames of exactly 1/F s")
-          ->check(CLI::Range(1.0, 1000.0));
+          ->check(number(1, 1000, false, "a frame rate " + bounds(1, 1000)));
   std::string screen;
   cli.add_option("--screen", screen, "Screen size WxH in pixels (headless default 1080x1920)");
-  cli.add_option("--input", o.inputScript, "Input script to play")->check(CLI::ExistingFile);
+  cli.add_option("--input", o.inputScript, "Input script to play");
   cli.add_option("--trace", o.traceFile, "Write the trace of engine events (JSON lines) to FILE");
   cli.add_option("--data-dir", o.dataDir, "Keep the settings store in DIR");
-  cli.add_option("--seed", o.seed, "Seed of the random-number service");
+  std::string seed;
+  cli.add_option("--seed", seed, "Seed of the random-number service (0 to 2^64-1)");
   cli.add_option("--ads", o.ads, "House ads: fill=CHANCE,load=SECONDS,fail=CHANCE,length=SECONDS");
   cli.add_option("--mic", o.mic, "A WAV file as the microphone, or none (the headless default)");
   cli.add_option("--audio-out", o.audioOut, "Write what is heard to a WAV file");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame to a PNG file");
   auto* shots = cli.add_option("--screenshots", o.screenshotsDir, "Write a PNG every N frames into DIR");
   cli.add_option("--every", o.every, "With --screenshots: every N frames")
-      ->check(positive("a positive number of frames"))
+      ->check(number(1, kMaxFrames, true, "a whole number of frames " + bounds(1, kMaxFrames)))
       ->needs(shots);
   cli.add_option("--safe-area", o.safeArea, "Simulate a notch: the safe area X,Y,W,H in pixels");
 
@@ -70,14 +165,15 @@ Command parseCommandLine(int argc, char** argv) {
     cli.parse(argc, argv);
     o.fpsGiven = fps->count() > 0;
     if (!screen.empty()) {
-      static const std::regex wxh(R"(([0-9]{1,5})x([0-9]{1,5}))");
-      std::smatch m;
-      if (!std::regex_match(screen, m, wxh) || std::stoi(m[1]) < 1 || std::stoi(m[2]) < 1)
-        throw CLI::ValidationError("--screen", "must be WxH, for example 1080x1920");
-      o.screenWidth = std::stoi(m[1]);
-      o.screenHeight = std::stoi(m[2]);
+      int w = 0, h = 0;
+      if (!parseScreen(screen, w, h))
+        throw CLI::ValidationError("--screen", "must be WxH, each side from 1 to " + std::to_string(kMaxScreenSide) +
+                                                   " pixels, for example 1080x1920");
+      o.screenWidth = w;
+      o.screenHeight = h;
     }
     if (!o.screenshotsDir.empty() && o.every == 0) throw CLI::ValidationError("--screenshots", "needs --every N");
+    if (!settings->parsed()) checkRun(o, seed);
     if (settings->parsed()) {
       cmd.kind = Command::Kind::Settings;
       bool needsKey = s.action != "list" && s.action != "reset";

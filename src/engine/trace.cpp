@@ -1,7 +1,9 @@
 #include "engine/trace.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -12,7 +14,8 @@ Trace::~Trace() {
 
 bool Trace::open(const std::string& path) {
   if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
+  // Close-on-exec ("e"): a program the game starts (the link opener) must not inherit it.
+  file_ = std::fopen(path.c_str(), "we");
   return file_ != nullptr;
 }
 
@@ -34,7 +37,7 @@ void Trace::write(const std::string& line) {
   if (file_) {
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fputc('\n', file_);
-    std::fflush(file_);
+    if (std::fflush(file_) != 0 && writeError_.empty()) writeError_ = std::strerror(errno);
   }
 }
 

@@ -42,6 +42,8 @@ class Trace {
   void keepLines() { keep_ = true; }
   const std::vector<std::string>& lines() const { return lines_; }
   bool enabled() const { return file_ != nullptr || keep_; }
+  // Why a line could not be written to the file (a full disk); empty while all is well.
+  const std::string& writeError() const { return writeError_; }
 
   void setNow(int frame, double time) {
     frame_ = frame;
@@ -56,6 +58,7 @@ class Trace {
  private:
   void write(const std::string& line);
   std::FILE* file_ = nullptr;
+  std::string writeError_;
   bool keep_ = false;
   std::vector<std::string> lines_;
   int frame_ = 0;

@@ -1,6 +1,13 @@
 // Links, the screen's sleep timeout, the microphone permission, the safe area.
 #include "engine/render/platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "support.h"
 
 using namespace engine;
@@ -46,6 +53,22 @@ TEST_F(RenderPlatform, OnlyWebLinksReachTheOpener) {
        "b",
        false},                                            // U+0085, the next-line control
       {"https://example.org/caf\xc3\xa9\xc2\xa0", true},  // letters and a no-break space are text
+      {"https://example.org/\xf0\x9f\x8c\xb5", true},      // so is a cactus
+      // Invisible: a line separator, a zero-width space, a right-to-left
+      // override, a byte-order mark, a tag character.
+      {"https://example.org/a\xe2\x80\xa8" "b", false},
+      {"https://exa\xe2\x80\x8bmple.org/", false},
+      {"https://example.org/\xe2\x80\xaegpj.exe", false},
+      {"https://example.org/\xef\xbb\xbf", false},
+      {"https://example.org/\xf3\xa0\x80\x81", false},
+      // Not UTF-8: a lone continuation byte, a truncated tail, an overlong
+      // slash, an encoded surrogate, a value past U+10FFFF.
+      {"https://example.org/\x80", false},
+      {"https://example.org/caf\xc3", false},
+      {"https://example.org/\xe2\x82", false},
+      {"https://example.org/\xc0\xaf", false},
+      {"https://example.org/\xed\xa0\x80", false},
+      {"https://example.org/\xf4\x90\x80\x80", false},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"market://details?id=1", false},
@@ -80,6 +103,28 @@ TEST(RenderLaunch, StartsProgramsWithoutAShell) {
   EXPECT_TRUE(launchDetached({"true"}));
   EXPECT_FALSE(launchDetached({"pricklet-no-such-program"}));
   EXPECT_FALSE(launchDetached({}));
+}
+
+TEST(RenderLaunch, TheProgramStartedInheritsNoneOfTheGamesFiles) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("pricklet-launch-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  World world;
+  ASSERT_TRUE(world.trace().open((dir / "trace.jsonl").string()));
+  const int plain = ::open((dir / "plain.txt").c_str(), O_WRONLY | O_CREAT, 0600);  // no close-on-exec
+  ASSERT_GE(plain, 0);
+  const fs::path listing = dir / "fds.txt";
+  ASSERT_TRUE(launchDetached({"sh", "-c", "ls -l /proc/self/fd > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"", listing}));
+  // The program runs detached: wait for what it wrote.
+  for (int i = 0; i < 1000 && !fs::exists(listing); ++i) ::usleep(10000);
+  std::ifstream in(listing);
+  std::stringstream fds;
+  fds << in.rdbuf();
+  ::close(plain);
+  fs::remove_all(dir);
+  ASSERT_FALSE(fds.str().empty());
+  EXPECT_EQ(fds.str().find("trace.jsonl"), std::string::npos) << fds.str();
+  EXPECT_EQ(fds.str().find("plain.txt"), std::string::npos) << fds.str();
 }
 
 TEST_F(RenderPlatform, SleepTimeoutOrientationAndMicrophone) {

@@ -204,6 +204,14 @@ struct AudioOptions {
   bool useDevices = false;
 };
 
+// A microphone file plays as a device of its own sample rate; outside this
+// range no microphone records, and a recording clip at such a rate would not
+// fit in memory.
+inline constexpr int kMicFileMinRate = 8000;
+inline constexpr int kMicFileMaxRate = 384000;
+// Why the WAV file cannot be the microphone; empty when it can.
+std::string microphoneFileProblem(const std::string& path);
+
 // The audio service: the mixer, the output, the microphone.
 class Audio : public Service {
  public:

@@ -96,6 +96,10 @@ class FileCapture : public CaptureBackend {
 std::unique_ptr<CaptureBackend> makeNoCapture() { return std::make_unique<NoCapture>(); }
 
 std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& log) {
+  if (std::string why = microphoneFileProblem(path); !why.empty()) {
+    log.write("microphone file " + path + ": " + why + "; no microphone");
+    return nullptr;
+  }
   SF_INFO info{};
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (!f) {
@@ -111,6 +115,23 @@ std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& lo
   return std::make_unique<FileCapture>(std::filesystem::path(path).filename().string(), std::move(mono),
                                        info.samplerate);
 }
+
+}  // namespace detail
+
+std::string microphoneFileProblem(const std::string& path) {
+  if (!std::filesystem::is_regular_file(path)) return "no such file";
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return sf_strerror(nullptr);
+  sf_close(f);
+  if (info.samplerate < kMicFileMinRate || info.samplerate > kMicFileMaxRate)
+    return "a sample rate of " + std::to_string(info.samplerate) + " Hz is outside " +
+           std::to_string(kMicFileMinRate / 1000) + " to " + std::to_string(kMicFileMaxRate / 1000) + " kHz";
+  if (info.channels < 1) return "no channels";
+  return {};
+}
+
+namespace detail {
 
 struct Recording {
   std::string device;

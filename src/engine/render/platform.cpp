@@ -1,6 +1,7 @@
 #include "engine/render/platform.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 namespace engine {
 
@@ -15,6 +17,52 @@ Platform& Platform::in(World& world) {
   if (auto* p = world.service<Platform>()) return *p;
   return world.addService<Platform>(world);
 }
+
+namespace {
+
+// Characters that show nothing, or change how the rest is shown, in a link
+// someone reads before they tap it: format characters, the invisible ones
+// (zero-width spaces and joiners, fillers, variation selectors, tags) and the
+// line and paragraph separators.
+bool invisible(char32_t c) {
+  struct Range {
+    char32_t from, to;
+  };
+  static constexpr Range kRanges[] = {
+      {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+      {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x115F, 0x1160},   {0x17B4, 0x17B5},
+      {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x206F},   {0x3164, 0x3164},
+      {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD},
+      {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+  };
+  for (const Range& r : kRanges)
+    if (c >= r.from && c <= r.to) return true;
+  return false;
+}
+
+// The next code point of well-formed UTF-8 at i, or nothing for a broken,
+// overlong or truncated sequence, a surrogate or a value past U+10FFFF.
+std::optional<char32_t> nextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int length = b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 0;
+  if (length == 0 || i + static_cast<std::size_t>(length) > s.size()) return std::nullopt;
+  char32_t c = b0 & (0xFF >> (length + 1));
+  for (int k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  i += static_cast<std::size_t>(length);
+  return c;
+}
+
+}  // namespace
 
 bool Platform::isOpenableUrl(std::string_view url) {
   auto schemeEnd = url.find("://");
@@ -24,13 +72,13 @@ bool Platform::isOpenableUrl(std::string_view url) {
   if (scheme != "http" && scheme != "https") return false;
   std::string_view rest = url.substr(schemeEnd + 3);
   if (rest.empty() || rest.front() == '/') return false;  // no host
-  // No shell ever sees the link, so & ; | $ are harmless; but a space or a
-  // control character has no place in a link and would split or hide it:
-  // the ASCII ones, and those of U+0080 to U+009F (0xC2 0x80-0x9F in UTF-8).
-  for (std::size_t i = 0; i < url.size(); ++i) {
-    const auto c = static_cast<unsigned char>(url[i]);
-    if (c <= 0x20 || c == 0x7f) return false;
-    if (c == 0xc2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) <= 0x9f) return false;
+  // No shell ever sees the link, so & ; | $ are harmless; but a space, a
+  // control character (C0, DEL, C1) or an invisible one has no place in a link
+  // and would split or hide it, and bytes that are not UTF-8 mean whatever the
+  // handler guesses.
+  for (std::size_t i = 0; i < url.size();) {
+    auto c = nextCodePoint(url, i);
+    if (!c || *c <= 0x20 || (*c >= 0x7F && *c <= 0x9F) || invisible(*c)) return false;
   }
   return true;
 }
@@ -90,6 +138,9 @@ bool launchDetached(const std::vector<std::string>& argv) {
     setsid();
     pid_t grandchild = fork();
     if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+    // Whatever the game has open (the trace, a recording, the settings) stays
+    // with the game, even a file opened without close-on-exec.
+    close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     execvp(args[0], args.data());
     int err = errno;
     ssize_t ignored = write(report[1], &err, sizeof err);
