@@ -215,7 +215,17 @@ int run(const app::RunOptions& o) {
     return kBadArguments;
   }
 
-  return engine::runFrames(world, *backend, limits, script.get());
+  // A trace that cannot be written (a full disk) would leave a run that looks
+  // fine with nothing to show for it. The scene's load is already in it.
+  auto traceFailed = [&] {
+    if (world.trace().writeError().empty()) return false;
+    std::fprintf(stderr, "pricklet: --trace %s: cannot write (%s)\n", o.traceFile.c_str(),
+                 world.trace().writeError().c_str());
+    return true;
+  };
+  if (traceFailed()) return kBadArguments;
+  const int rc = engine::runFrames(world, *backend, limits, script.get());
+  return traceFailed() ? kBadArguments : rc;
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ void checkRun(RunOptions& o, const std::string& seed) {
   std::error_code ec;
   if (!o.screenshot.empty() && std::filesystem::is_directory(o.screenshot, ec))
     throw ValidationError("--screenshot", o.screenshot + " is a directory; it needs a file name");
+  if (!o.audioOut.empty() && std::filesystem::is_directory(o.audioOut, ec))
+    throw ValidationError("--audio-out", o.audioOut + " is a directory; it needs a file name");
   if (!o.screenshotsDir.empty() && std::filesystem::exists(o.screenshotsDir, ec) &&
       !std::filesystem::is_directory(o.screenshotsDir, ec))
     throw ValidationError("--screenshots", o.screenshotsDir + " is not a directory");

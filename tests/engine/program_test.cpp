@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,20 +43,131 @@ struct ProgramTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ProgramTest, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
-  const char* cases[] = {"--headless --frames 0",
-                         "--headless --fps x",
-                         "--headless --screen 10by20",
-                         "--headless --frames 3 --seconds 1",
-                         "--headless --bogus",
-                         "--headless --scene Attic",
-                         "settings set-int Best many",
-                         "settings get",
-                         "--headless --input /no/such/file"};
-  for (const char* args : cases) {
+// A mono 16-bit WAV file of a few samples at any sample rate, even one no
+// recorder would make.
+fs::path wav(const fs::path& path, std::uint32_t rate) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  const std::uint32_t samples = 64;
+  f << "RIFF";
+  u32(36 + samples * 2);
+  f << "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  f << "data";
+  u32(samples * 2);
+  for (std::uint32_t i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>(i * 500));
+  return path;
+}
+
+TEST_F(ProgramTest, BadArgumentsAreRefusedBeforeTheRunWithTwoAndTheOptionNamed) {
+  const std::string d = dir.string();
+  wav(dir / "mic.wav", 16000);
+  wav(dir / "fast.wav", 40'000'000);
+  wav(dir / "fastest.wav", 2147483647);
+  wav(dir / "slow.wav", 4000);
+  write("in.txt", "1 tap 1 1\n");
+  struct Case {
+    std::string args;
+    std::string named;  // in the message
+  };
+  const Case cases[] = {
+      {"--frames 0", "--frames"},
+      {"--frames 2.5", "--frames"},
+      {"--frames 3 --seconds 1", "--seconds"},
+      {"--fps x", "--fps"},
+      {"--fps nan", "--fps"},
+      {"--fps inf", "--fps"},
+      {"--fps 0.5", "--fps"},
+      {"--seconds 4e7", "--seconds"},
+      {"--seconds inf", "--seconds"},
+      {"--seconds nan", "--seconds"},
+      {"--seconds -1", "--seconds"},
+      {"--screen 10by20", "--screen"},
+      {"--screen 99999x99999 --screenshot " + d + "/s.png", "--screen"},
+      {"--screen 0x100", "--screen"},
+      {"--seed -1", "--seed"},
+      {"--seed 18446744073709551616", "--seed"},
+      {"--seed 1e3", "--seed"},
+      {"--scene 99999999999", "--scene"},
+      {"--scene Attic", "Attic"},
+      {"--scene 77", "77"},
+      {"--bogus", "--bogus"},
+      {"--input /no/such/file", "--input"},
+      {"--input /dev/zero", "--input"},
+      {"--input " + d, "--input"},
+      {"--screenshot " + d, "--screenshot"},
+      {"--screenshots " + d + "/in.txt --every 5", "--screenshots"},
+      {"--every 0 --screenshots " + d, "--every"},
+      {"--trace /dev/full", "--trace"},
+      {"--trace /no/such/dir/t.jsonl", "/no/such/dir/t.jsonl"},
+      {"--audio-out " + d, "--audio-out"},
+      {"--mic " + d + "/none.wav", "--mic"},
+      {"--mic " + d + "/in.txt", "--mic"},
+      {"--mic " + d + "/fast.wav", "--mic"},
+      {"--mic " + d + "/fastest.wav", "--mic"},
+      {"--mic " + d + "/slow.wav", "--mic"},
+      // An output never overwrites an input, nor another output.
+      {"--mic " + d + "/mic.wav --audio-out " + d + "/mic.wav", "--audio-out"},
+      {"--mic " + d + "/mic.wav --audio-out " + d + "/../" + dir.filename().string() + "/mic.wav", "--audio-out"},
+      {"--input " + d + "/in.txt --trace " + d + "/in.txt", "--trace"},
+      {"--input " + d + "/in.txt --screenshot " + d + "/in.txt", "--screenshot"},
+      {"--trace " + d + "/a --audio-out " + d + "/a", "--audio-out"},
+      {"--ads fill=nan", "fill"},
+      {"--safe-area 0,0,inf,10", "--safe-area"},
+      {"settings set-int Best many", "set-int"},
+      {"settings set-int Best 99999999999", "set-int"},
+      {"settings get", "get"},
+  };
+  for (const Case& c : cases) {
     std::string out;
-    EXPECT_EQ(run(std::string(args) + data(), &out), 2) << args;
-    EXPECT_NE(out.find("pricklet: "), std::string::npos) << args << ": " << out;
+    EXPECT_EQ(run("--headless " + c.args + data(), &out), 2) << c.args << ": " << out;
+    EXPECT_NE(out.find("pricklet: "), std::string::npos) << c.args << ": " << out;
+    EXPECT_NE(out.find(c.named), std::string::npos) << c.args << ": " << out;
+  }
+  // Refused before anything was written: the microphone file is whole.
+  EXPECT_EQ(fs::file_size(dir / "mic.wav"), 44u + 128u);
+  EXPECT_FALSE(fs::exists(dir / "a"));
+}
+
+TEST_F(ProgramTest, ABadScriptLineIsRefusedBeforeTheRunWithTwoAndTheLineNamed) {
+  struct Case {
+    std::string script;
+    std::string named;
+  };
+  const std::string ok = "1 tap 1 1\n";
+  const Case cases[] = {
+      {ok + "2 jump\n", "line 2: unknown event"},
+      {ok + "+1 tap @" + std::string(50000, 'A') + "\n", "line 2: longer than"},
+      {ok + "+1 tap @" + std::string(300, 'A') + "\n", "line 2: a target name is at most 256"},
+      {ok + "+1 drag 0 0 10 10 2147483647\n", "line 2: drag needs a number of frames"},
+      {ok + "+2147483647 tap 1 1\n", "line 2: bad frame"},
+      {ok + "2147483647 tap 1 1\n", "line 2: bad frame"},
+      {ok + "+99999999999 tap 1 1\n", "line 2: bad frame"},
+      {ok + "+1 tap nan 1\n", "line 2: a target is"},
+      {ok + "+1 tap 1 inf\n", "line 2: a target is"},
+      {ok + "+1 tap 1e30 1\n", "line 2: a target is"},
+      {ok + "+1 down @Cactus+nan,0\n", "line 2: bad offset"},
+      {ok + "+1 drag 0 0 -inf 0 5\n", "line 2: a target is"},
+      {ok + "+1 axis Vertical nan\n", "line 2: an axis value"},
+      {ok + "+1 axis Vertical inf\n", "line 2: an axis value"},
+      {ok + "+1 key Up\n", "line 2: key needs"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(run("--headless --frames 5 --trace " + (dir / "t.jsonl").string() + " --input " +
+                      write("bad.txt", c.script).string() + data(),
+                  &out),
+              2)
+        << c.named;
+    EXPECT_NE(out.find("pricklet: input script " + c.named), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(dir / "t.jsonl")) << c.named;  // the run never started
   }
 }
 
@@ -70,10 +182,8 @@ TEST_F(ProgramTest, TheSameArgumentsGiveTheSameTraceByteForByte) {
   EXPECT_NE(a.find(R"("ev":"scene","name":"MainRoom","index":1,"phase":"loaded")"), std::string::npos);
 }
 
-TEST_F(ProgramTest, ScriptErrorsStopTheRunBeforeTheFirstFrameOrWhenATargetIsMissing) {
+TEST_F(ProgramTest, AScriptTargetThatIsMissingStopsTheRun) {
   std::string out;
-  EXPECT_EQ(run("--headless --frames 5 --input " + write("bad.txt", "1 tap 1 2\n2 jump\n").string() + data(), &out), 2);
-  EXPECT_NE(out.find("line 2"), std::string::npos) << out;
   EXPECT_EQ(run("--headless --frames 5 --input " + write("gone.txt", "+2 tap @Nobody\n").string() + data(), &out), 3);
   EXPECT_NE(out.find("line 1: cannot find target @Nobody"), std::string::npos) << out;
 }

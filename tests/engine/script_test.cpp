@@ -44,14 +44,16 @@ TEST(ScriptParse, MalformedLinesAreReportedWithTheirNumber) {
   const Case cases[] = {
       {"tap 1 2", "line 1: a line starts with a frame number or +N"},
       {"# fine\n\n5 tapp 1 2", "line 3: unknown event \"tapp\""},
-      {"5 tap 1", "line 1: a target is \"X Y\" or @Name"},
-      {"+x tap 1 2", "line 1: bad frame \"+x\""},
-      {"1 drag @A @B", "line 1: drag needs a number of frames"},
+      {"5 tap 1", "line 1: a target is \"X Y\" (finite pixels) or @Name"},
+      {"+x tap 1 2", "line 1: bad frame \"+x\" (0 to 100000000)"},
+      {"1 drag @A @B", "line 1: drag needs a number of frames, 1 to 100000000"},
       {"1 key Q press", "line 1: key needs down, up or tap"},
       {"1 key Enter tap", "line 1: unknown key \"Enter\""},
       {"1 axis Vertical 2", "line 1: an axis value is from -1 to 1"},
       {"1 tap 1 2 3", "line 1: unexpected \"3\""},
-      {"1 tap @A+1", "line 1: bad target \"@A+1\""},
+      {"1 tap @A+1", "line 1: bad offset in \"@A+1\""},
+      {"1 tap @", "line 1: bad target \"@\""},
+      {"1 tap @?", "line 1: bad target \"@?\""},
       {"wait level 2", "line 1: wait needs \"scene NAME\""},
       {"1 touch2 hold 1 2", "line 1: touch2 needs down, move or up"},
   };
@@ -78,6 +80,15 @@ TEST_F(ScriptTest, EventsLandOnTheirFramesRelativeLinesCountFromThePreviousOne) 
             (std::vector<std::string>{"2:down(10,20)", "3:up(10,20)", "5:down(0,0)", "6:move(10,20)", "7:move(20,40)",
                                       "8:move(30,60)", "9:up(30,60)", "11:key", "11:touch2", "axis"}));
   EXPECT_TRUE(script->finished());
+}
+
+TEST_F(ScriptTest, ALongDragMovesAsTheFramesComeAndAnOptionalTargetThatIsNotThereIsSkipped) {
+  world.createObject("log").addComponent<PointerLog>(journal);
+  play("1 drag 0 0 1000000 0 1000000\n+0 tap @Nobody?\n+2 tap @Nobody?+3,4\n");
+  frames(4);
+  EXPECT_EQ(take(), (std::vector<std::string>{"1:down(0,0)", "2:move(1,0)", "3:move(2,0)", "4:move(3,0)"}));
+  EXPECT_FALSE(script->failure());
+  EXPECT_FALSE(script->finished());  // the drag goes on
 }
 
 TEST_F(ScriptTest, WaitHoldsLaterLinesUntilTheSceneHasLoaded) {

@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <kiss_fftr.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -118,8 +121,11 @@ void Audio::open() {
     info.samplerate = o.outputRate;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    a_->outFile = sf_open(o.outFile.c_str(), SFM_WRITE, &info);
-    if (!a_->outFile) log.write("audio out: cannot write " + o.outFile + ": " + sf_strerror(nullptr));
+    // Close-on-exec: a program the game starts must not hold the recording open.
+    const int fd = ::open(o.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    a_->outFile = fd < 0 ? nullptr : sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!a_->outFile)
+      log.write("audio out: cannot write " + o.outFile + ": " + (fd < 0 ? std::strerror(errno) : sf_strerror(nullptr)));
   }
   if (o.useDevices) {
     a_->output = detail::openDeviceOutput(o.outputRate, log);

@@ -11,9 +11,16 @@
 //
 // A line starts with an absolute frame number or +N (N frames after the
 // previous line). A target is "X Y" in screen pixels (origin bottom left) or
-// @Name with an optional +DX,DY, resolved in the frame the line is due.
+// @Name with an optional +DX,DY, resolved in the frame the line is due; the
+// run stops when it cannot be found, unless it is written @Name? (then the
+// line does nothing).
+//
+// Everything is bounded, so that no script, however written, can overflow a
+// count or exhaust memory: lines, names, frame numbers, drag lengths and
+// coordinates.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,8 +32,14 @@
 
 namespace engine {
 
+inline constexpr std::size_t kMaxScriptLine = 4096;
+inline constexpr std::size_t kMaxScriptName = 256;
+inline constexpr int kMaxScriptFrame = 100'000'000;  // for frame numbers, +N and drag lengths
+inline constexpr float kMaxScriptCoordinate = 1e6f;
+
 struct ScriptTarget {
   std::optional<std::string> name;  // @Name
+  bool optional = false;            // @Name?
   Vec2 point;                       // the pixels, or the offset from the named object
   std::string text;                 // as written, for messages
 };
@@ -77,10 +90,22 @@ class InputScript : public InputSource {
 
  private:
   struct Pending {
-    int frame;
-    enum class What { PointerMove, PointerUp, KeyUp } what;
-    Vec2 point;
+    enum class What { PointerUp, KeyUp, Drag };
+    static Pending at(std::int64_t frame, What what, Vec2 point) {
+      Pending p;
+      p.frame = frame;
+      p.what = what;
+      p.point = point;
+      return p;
+    }
+    std::int64_t frame = 0;  // the next frame it acts in
+    What what = What::PointerUp;
+    Vec2 point;  // a drag's start
     Key key = Key::A;
+    Vec2 to;  // a drag's end
+    std::int64_t start = 0;
+    int frames = 0;
+    bool done = false;
   };
   bool run(World& world, Input& input, const ScriptLine& line, int frame);
   std::optional<Vec2> resolve(World& world, const ScriptTarget& target) const;
