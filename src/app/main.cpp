@@ -4,6 +4,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "adservice/adservice.h"
@@ -12,6 +13,7 @@
 #include "engine/backends/input_script.h"
 #include "engine/engine.h"
 #include "engine/interface/interface.h"
+#include "engine/interface/ui.h"
 #include "engine/render/desktop.h"
 #include "engine/render/platform.h"
 #include "scenes/scenes.h"
@@ -90,6 +92,35 @@ int settingsTool(const app::SettingsCommand& cmd) {
     if (!store->deleteAll()) return failed("not reset");
   }
   if (std::fflush(stdout) != 0) return 1;
+  return 0;
+}
+
+// `pricklet scenes`: "INDEX NAME" a line. `pricklet scenes NAME`: the objects
+// of that scene, as built, that take a press (buttons and press handlers),
+// active or not, one name a line.
+int scenesTool(const app::ScenesCommand& cmd) {
+  engine::World world;
+  world.log().setQuiet(true);
+  world.setSettings(std::make_unique<engine::SettingsStore>());
+  engine::Interface::in(world);
+  engine::Audio::configure(world, engine::AudioOptions{});
+  scenes::registerAll(world);
+  if (cmd.scene.empty()) {
+    for (const auto& scene : world.scenes()) std::printf("%d %s\n", scene.buildIndex, scene.name.c_str());
+    return 0;
+  }
+  if (!world.loadScene(cmd.scene)) {
+    std::fprintf(stderr, "pricklet: no scene \"%s\"\n", cmd.scene.c_str());
+    return kBadArguments;
+  }
+  std::set<std::string> listed;
+  for (const auto& object : world.objects()) {
+    const std::string& name = object->name();
+    // A name a script cannot write as @Name is no target.
+    if (name.empty() || name.find_first_of(" \t#+?") != std::string::npos) continue;
+    if (!object->getComponent<engine::Button>() && !object->getComponent<engine::PointerDownHandler>()) continue;
+    if (listed.insert(name).second) std::printf("%s\n", name.c_str());
+  }
   return 0;
 }
 
@@ -237,6 +268,8 @@ int main(int argc, char** argv) {
       return cmd.exitCode;
     case app::Command::Kind::Settings:
       return settingsTool(cmd.settings);
+    case app::Command::Kind::Scenes:
+      return scenesTool(cmd.scenes);
     case app::Command::Kind::Run:
       return run(cmd.run);
   }

@@ -163,6 +163,9 @@ Command parseCommandLine(int argc, char** argv) {
   settings->add_option("value", s.value);
   settings->add_option("--data-dir", s.dataDir, "The settings store's directory");
 
+  auto* scenes = cli.add_subcommand("scenes", "List the scenes, or the buttons of one scene");
+  scenes->add_option("scene", cmd.scenes.scene, "A scene's name: list what a player can press in it");
+
   try {
     cli.parse(argc, argv);
     o.fpsGiven = fps->count() > 0;
@@ -175,6 +178,10 @@ Command parseCommandLine(int argc, char** argv) {
       o.screenHeight = h;
     }
     if (!o.screenshotsDir.empty() && o.every == 0) throw CLI::ValidationError("--screenshots", "needs --every N");
+    if (scenes->parsed()) {
+      cmd.kind = Command::Kind::Scenes;
+      return cmd;
+    }
     if (!settings->parsed()) checkRun(o, seed);
     if (settings->parsed()) {
       cmd.kind = Command::Kind::Settings;

@@ -36,10 +36,17 @@ struct SettingsCommand {
   std::string dataDir;
 };
 
+// Lists the scenes, or the objects a player can press in one of them (the
+// names input scripts and the monkey tap as @Name).
+struct ScenesCommand {
+  std::string scene;
+};
+
 struct Command {
-  enum class Kind { Run, Settings, Exit } kind = Kind::Run;
+  enum class Kind { Run, Settings, Scenes, Exit } kind = Kind::Run;
   RunOptions run;
   SettingsCommand settings;
+  ScenesCommand scenes;
   int exitCode = 0;  // for Exit: help printed (0) or bad arguments (2)
 };
 

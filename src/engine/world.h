@@ -155,6 +155,7 @@ class World {
   void registerScene(SceneInfo scene);
   const SceneInfo* sceneByName(std::string_view name) const;
   const SceneInfo* sceneByIndex(int index) const;
+  const std::vector<SceneInfo>& scenes() const { return scenes_; }
   const std::string& activeSceneName() const { return activeScene_; }
   int activeSceneIndex() const { return activeIndex_; }
   // Before the first frame: builds the scene now. During a frame: replaces
