@@ -331,3 +331,15 @@ TEST_F(ProgramTest, TheSettingsToolFailsWithTheReasonWhenTheStoreCannotBeUsed) {
   for (auto& e : fs::directory_iterator(dir / "data"))
     EXPECT_EQ(e.path().filename().string().find(".broken"), std::string::npos) << e.path();
 }
+
+TEST_F(ProgramTest, TheScenesAndWhatCanBePressedInThemAreListed) {
+  std::string out;
+  ASSERT_EQ(run("scenes", &out), 0);
+  EXPECT_EQ(out.rfind("0 Title\n1 MainRoom\n", 0), 0u) << out;
+  ASSERT_EQ(run("scenes Title", &out), 0);
+  EXPECT_NE(out.find("Title_Play\n"), std::string::npos) << out;
+  ASSERT_EQ(run("scenes MainRoom", &out), 0);
+  EXPECT_NE(out.find("Room_Kitchen\n"), std::string::npos) << out;
+  EXPECT_EQ(run("scenes Attic", &out), 2);
+  EXPECT_NE(out.find("Attic"), std::string::npos) << out;
+}
