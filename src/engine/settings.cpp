@@ -153,6 +153,9 @@ std::string moveAside(const std::filesystem::path& file, const std::string& stam
       return {};
     }
     if (!renameNoReplace(from, to, error)) {
+      // The log goes back beside its file, whatever happens next.
+      int ignored = 0;
+      if (hasWal) renameNoReplace(to + "-wal", from + "-wal", ignored);
       if (error == EEXIST) continue;
       why = std::string("it cannot be moved: ") + std::strerror(error);
       return {};

@@ -367,7 +367,8 @@ SceneResult monkey(const Options& opt, const std::string& scene, std::uint64_t s
   }
   for (const auto& [button, to] : exits) {
     Script check = script;
-    check.at(frames, "tap @" + button);
+    // Optional: a button the room hides is a way out that failed, not a broken script.
+    check.at(frames, "tap @" + button + "?");
     for (int f = frames + kFps; f < frames + kExitFrames; f += kFps) check.at(f, "tap @AdClose?");
     auto [dir, run] = play("exit-" + button, check, frames + kExitFrames);
     if (!result.ok) return result;
