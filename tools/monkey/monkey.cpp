@@ -298,7 +298,8 @@ struct SceneResult {
 
 // Plays one scene with one seed; the report says what was found.
 SceneResult monkey(const Options& opt, const std::string& scene, std::uint64_t seed,
-                   const std::vector<std::string>& sceneNames, const std::string& firstRoom, const fs::path& work) {
+                   const std::vector<std::string>& sceneNames, const std::vector<std::string>& toolScenes,
+                   const std::string& firstRoom, const fs::path& work) {
   SceneResult result;
   auto say = [&](const std::string& s) { result.report += s + "\n"; };
   auto failWith = [&](const std::string& s) {
@@ -361,6 +362,14 @@ SceneResult monkey(const Options& opt, const std::string& scene, std::uint64_t s
   }
   for (std::size_t i = exits.size(); i > 1; --i)
     std::swap(exits[i - 1], exits[static_cast<std::size_t>(r.below(static_cast<int>(i)))]);
+  // A tool scene (outside the build list) is reached only by name and has no
+  // way back into the game; playing it without a crash is all it owes.
+  const bool toolScene = std::find(toolScenes.begin(), toolScenes.end(), final) != toolScenes.end();
+  if (exits.empty() && toolScene) {
+    say("ok   " + scene + " seed " + std::to_string(seed) + ": " + std::to_string(frames) +
+        " frames, ended in the tool scene " + final);
+    return result;
+  }
   if (exits.empty()) {
     failWith(final + " has no room button and no play button to leave by");
     return result;
@@ -432,13 +441,14 @@ int main(int argc, char** argv) {
                             : fs::path(opt.keep);
   fs::create_directories(base);
   // Every registered scene, as the program lists them: rooms added later are played too.
-  std::vector<std::string> names, all;
+  std::vector<std::string> names, all, tools;
   std::string firstRoom;
   for (const auto& l : capture(opt, {"scenes"}, base)) {
     auto space = l.find(' ');
     if (space == std::string::npos) continue;
     all.push_back(l.substr(space + 1));
     if (l.substr(0, space) == "1") firstRoom = all.back();
+    if (l[0] == '-') tools.push_back(all.back());
   }
   if (all.empty()) {
     std::fprintf(stderr, "pricklet-monkey: %s lists no scenes\n", opt.pricklet.c_str());
@@ -476,7 +486,7 @@ int main(int argc, char** argv) {
       const Job& j = jobs[next++];
       pid_t child = ::fork();
       if (child == 0) {
-        SceneResult r = monkey(opt, j.scene, j.seed, all, firstRoom, j.work);
+        SceneResult r = monkey(opt, j.scene, j.seed, all, tools, firstRoom, j.work);
         std::ofstream(j.work / "report.txt") << r.report;
         ::_exit(r.ok ? 0 : 1);
       }
