@@ -118,13 +118,27 @@ void AdService::setPaused(bool paused) {
   backend_->setPaused(paused);
 }
 
-void AdService::processInput() {
-  const int now = world_.time().frameCount;
+bool AdService::isFullScreenAdShowing() const { return backend_->isFullScreenAdShowing(); }
+
+void AdService::run(engine::Stage stage, const engine::Time& time) {
+  if (stage == engine::Stage::RealTime) advanceClock(time.unscaledDeltaTime);
+  if (stage == engine::Stage::AdEvents) deliver();
+}
+
+void AdService::advanceClock(float unscaledDt) {
   // The network's clock moving on stands for the time between the frames:
   // what it posts now is due now. (Only the main thread touches the flag.)
   queue_.betweenFrames_ = true;
-  backend_->advance(world_.time().unscaledDeltaTime);
+  backend_->advance(unscaledDt);
   queue_.betweenFrames_ = false;
+  // Asked every frame, so an ad shown during the last frame holds this one
+  // and one that closed (by its button, or running out just now) does not.
+  const bool showing = backend_->isFullScreenAdShowing();
+  world_.setHold(showing, showing ? backend_->fullScreenAdObject() : nullptr);
+}
+
+void AdService::deliver() {
+  const int now = world_.time().frameCount;
   // What a handler posts while this runs (a new load, say) waits for the
   // next frame: one delivery a frame, and never a nested one.
   for (auto& posted : queue_.takeDue(now)) {

@@ -7,8 +7,8 @@
 //     (the application key only by its length: it is a secret of the studio);
 //   - delivers every event on the main thread, between frames: a backend
 //     posts events to the service's queue (from any thread), and the service
-//     hands them to the subscribers in its processInput stage of the next
-//     frame, right after input is sampled and before any behaviour hook. No
+//     hands them to the subscribers at the AdEvents stage of the next frame,
+//     right after input is sampled and before any behaviour hook. No
 //     event ever arrives inside a call into the service, nor in the frame of
 //     the call. Each delivery writes `ad_event` (name).
 //
@@ -16,6 +16,11 @@
 // kind without details (Events::interstitialAdClosed...), and a newer one per
 // ad unit that carries an AdInfo (Events::interstitialUnit.onAdClosed...). A
 // backend raises both for every happening.
+//
+// While a full-screen ad (an interstitial or a rewarded video) is on screen
+// the service holds the world (World::setHold): the game stands still behind
+// it and only the ad takes input. The backend's clock moves at the RealTime
+// stage, so an ad that runs out lets the game go on in that same frame.
 #pragma once
 
 #include <functional>
@@ -199,9 +204,14 @@ class Backend {
   virtual bool isRewardedVideoAvailable() const = 0;
   virtual void showRewardedVideo() = 0;
   virtual void setPaused(bool paused) = 0;
-  // Once a frame, just before the queue is delivered: the unscaled frame
-  // duration (ads keep real time, whatever the game's time scale).
+  // Once a frame, at the start: the unscaled frame duration (ads keep real
+  // time, whatever the game's time scale or hold).
   virtual void advance(float /*unscaledDt*/) {}
+  // An interstitial or a rewarded video is on screen now.
+  virtual bool isFullScreenAdShowing() const = 0;
+  // The object of the game's interface that shows it, when the backend draws
+  // it there (the house network): the only one that takes input meanwhile.
+  virtual engine::SceneObject* fullScreenAdObject() const { return nullptr; }
 };
 
 class AdService : public engine::Service {
@@ -229,10 +239,16 @@ class AdService : public engine::Service {
   bool isRewardedVideoAvailable();
   void showRewardedVideo();
   void setPaused(bool paused);
+  // An interstitial or a rewarded video is on screen (not traced: the
+  // service itself asks every frame).
+  bool isFullScreenAdShowing() const;
 
-  void processInput() override;
+  std::vector<Slot> stages() const override { return {{engine::Stage::RealTime}, {engine::Stage::AdEvents}}; }
+  void run(engine::Stage stage, const engine::Time& time) override;
 
  private:
+  void advanceClock(float unscaledDt);
+  void deliver();
   engine::World& world_;
   EventQueue queue_;
   Events events_;

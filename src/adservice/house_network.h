@@ -40,6 +40,8 @@ class HouseNetwork : public Backend {
   void showRewardedVideo() override;
   void setPaused(bool paused) override { paused_ = paused; }
   void advance(float unscaledDt) override;
+  bool isFullScreenAdShowing() const override { return showing_.has_value(); }
+  engine::SceneObject* fullScreenAdObject() const override { return overlay_.get(); }
 
  private:
   enum class Kind { Interstitial, Rewarded };

@@ -17,7 +17,8 @@ constexpr int kMaxFixedStepsPerFrame = 17;
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-World::World() : log_(&trace_), settings_(nullptr), internal_(std::make_unique<Internal>(*this)) {}
+World::World()
+    : stageServices_(kStageCount), log_(&trace_), settings_(nullptr), internal_(std::make_unique<Internal>(*this)) {}
 
 World::~World() {
   // Tear down without hooks: a world that goes away runs no more gameplay.
@@ -31,52 +32,134 @@ World::~World() {
 
 // ====================================================================== frame
 
+const char* stageName(Stage stage) {
+  switch (stage) {
+    case Stage::RealTime: return "RealTime";
+    case Stage::GameTime: return "GameTime";
+    case Stage::Input: return "Input";
+    case Stage::AdEvents: return "AdEvents";
+    case Stage::PanelReset: return "PanelReset";
+    case Stage::Audio: return "Audio";
+    case Stage::FirstFrame: return "FirstFrame";
+    case Stage::FixedStep: return "FixedStep";
+    case Stage::Physics: return "Physics";
+    case Stage::Contacts: return "Contacts";
+    case Stage::Frame: return "Frame";
+    case Stage::Calls: return "Calls";
+    case Stage::Tasks: return "Tasks";
+    case Stage::Animation: return "Animation";
+    case Stage::Tweens: return "Tweens";
+    case Stage::AfterFrame: return "AfterFrame";
+    case Stage::Gui: return "Gui";
+    case Stage::Render: return "Render";
+    case Stage::EndFrame: return "EndFrame";
+  }
+  return "?";
+}
+
+bool runsWhileHeld(Stage stage) {
+  switch (stage) {
+    case Stage::FixedStep:
+    case Stage::Physics:
+    case Stage::Contacts:
+    case Stage::Calls:
+    case Stage::Tasks:
+    case Stage::Animation:
+    case Stage::Tweens:
+      return false;
+    default:
+      return true;
+  }
+}
+
 void World::frame(float dt) {
   inFrame_ = true;
-
-  // Time moves first, so that every hook of the frame reads the same clock.
-  time_.frameCount++;
-  time_.unscaledDeltaTime = dt;
-  time_.deltaTime = dt * time_.timeScale;
-  time_.time += time_.deltaTime;
-  time_.unscaledTime += dt;
-  trace_.setNow(time_.frameCount, time_.time);
-
-  // Input is sampled once, before any hook can read it.
-  input_.beginFrame();
-  if (inputSource_) inputSource_->sample(*this, input_);
-  // Interface events come from the same sample, before any hook runs.
-  forEachService([&](Service& s) { s.processInput(); });
-
-  // Sound keeps real time: the time scale slows the game, not the audio.
-  forEachService([&](Service& s) { s.advanceAudio(time_.unscaledDeltaTime); });
-
-  // Behaviours that became enabled since the last frame get their first-frame
-  // hook now, before any fixed or per-frame hook of theirs.
-  runFirstFrameHooks();
-
-  // Fixed steps: behaviours, then physics, then the contacts that step found.
-  runFixedSteps();
-
-  forEachRunningBehaviour([](Behaviour& b) { b.onFrame(); });
-
-  // Delayed calls and tasks come after the per-frame hooks, so a call or a
-  // wait scheduled in a hook never runs before that hook has finished.
-  internal_->runCalls();
-  internal_->runTasks();
-
-  forEachService([&](Service& s) { s.advanceTweens(time_.deltaTime); });
-
-  // After-frame hooks see the frame's final positions (tweens included).
-  forEachRunningBehaviour([](Behaviour& b) { b.onAfterFrame(); });
-  forEachRunningBehaviour([](Behaviour& b) { b.onGui(); });
-
-  forEachService([&](Service& s) { s.render(); });
-
-  // Destruction and scene replacement last: nothing above ever sees a half
-  // destroyed object.
-  endFrame();
+  frameDt_ = dt;
+  for (int i = 0; i < kStageCount; ++i) {
+    const auto stage = static_cast<Stage>(i);
+    if (time_.held && !runsWhileHeld(stage)) continue;
+    if (stage == Stage::FixedStep) {
+      // The three fixed stages run together, once a fixed step.
+      runFixedSteps();
+      i = static_cast<int>(Stage::Contacts);
+      continue;
+    }
+    runStage(stage);
+  }
   inFrame_ = false;
+}
+
+void World::runStage(Stage stage) {
+  switch (stage) {
+    case Stage::RealTime:
+      time_.frameCount++;
+      time_.unscaledDeltaTime = frameDt_;
+      time_.unscaledTime += frameDt_;
+      trace_.setNow(time_.frameCount, time_.time);
+      break;
+    case Stage::GameTime:
+      time_.held = holdAsked_;
+      time_.deltaTime = time_.held ? 0.0f : frameDt_ * time_.timeScale;
+      time_.time += time_.deltaTime;
+      trace_.setNow(time_.frameCount, time_.time);
+      break;
+    case Stage::Input:
+      input_.beginFrame();
+      if (inputSource_) inputSource_->sample(*this, input_);
+      break;
+    case Stage::FirstFrame:
+      runFirstFrameHooks();
+      break;
+    case Stage::FixedStep:
+      forEachRunningBehaviour([](Behaviour& b) { b.onFixedStep(); });
+      break;
+    case Stage::Frame:
+      forEachRunningBehaviour([](Behaviour& b) { b.onFrame(); });
+      break;
+    case Stage::Calls:
+      internal_->runCalls();
+      break;
+    case Stage::Tasks:
+      internal_->runTasks();
+      break;
+    case Stage::AfterFrame:
+      forEachRunningBehaviour([](Behaviour& b) { b.onAfterFrame(); });
+      break;
+    case Stage::Gui:
+      forEachRunningBehaviour([](Behaviour& b) { b.onGui(); });
+      break;
+    case Stage::EndFrame:
+      endFrame();
+      break;
+    default:
+      break;
+  }
+  runServices(stage);
+}
+
+void World::runServices(Stage stage) {
+  // From a copy: a service run by a stage may add another (they are made on
+  // first use), which then waits for the next frame.
+  const auto& list = stageServices_[static_cast<std::size_t>(stage)];
+  if (list.empty()) return;
+  stageNow_.assign(list.begin(), list.end());
+  for (const StageEntry& e : stageNow_) e.service->run(stage, time_);
+}
+
+void World::adoptService(std::unique_ptr<Service> service) {
+  Service& s = *service;
+  services_.push_back(std::move(service));
+  for (const Service::Slot& slot : s.stages()) {
+    auto& list = stageServices_[static_cast<std::size_t>(slot.stage)];
+    auto at = std::upper_bound(list.begin(), list.end(), slot.rank,
+                               [](int rank, const StageEntry& e) { return rank < e.rank; });
+    list.insert(at, {&s, slot.rank});
+  }
+}
+
+void World::setHold(bool on, SceneObject* inputRoot) {
+  holdAsked_ = on;
+  holdRoot_ = on ? inputRoot : nullptr;
 }
 
 void World::runFirstFrameHooks() {
@@ -97,16 +180,10 @@ void World::runFixedSteps() {
       break;
     }
     fixedAccumulator_ -= kFixedStep;
-    forEachRunningBehaviour([](Behaviour& b) { b.onFixedStep(); });
-    forEachService([&](Service& s) { s.physicsStep(kFixedStep); });
-    forEachService([&](Service& s) { s.dispatchContacts(); });
+    runStage(Stage::FixedStep);
+    runStage(Stage::Physics);
+    runStage(Stage::Contacts);
   }
-}
-
-template <class Stage>
-void World::forEachService(Stage stage) {
-  // By index: a hook run by a stage may add a service (they are made on first use).
-  for (std::size_t i = 0; i < services_.size(); ++i) stage(*services_[i]);
 }
 
 template <class Hook>
@@ -342,7 +419,7 @@ void World::destroyMarked() {
       }
   }
   for (SceneObject* o : doomed) {
-    forEachService([&](Service& s) { s.objectDestroyed(*o); });
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->objectDestroyed(*o);
     for (auto& c : o->components_) retireComponent(*c);  // also those removed this frame, which wait for their object
   }
   for (SceneObject* o : doomed) {

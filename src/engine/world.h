@@ -33,20 +33,80 @@ struct Time {
   double unscaledTime = 0;
   float timeScale = 1;
   int frameCount = 0;  // 0 before the first frame, then 1, 2, ...
+  bool held = false;   // this frame runs held: game time stands still
 };
 
+// The steps of World::frame, in the order they run; docs/architecture.md lists
+// the same. The world runs its own part of a stage first (time, input, the
+// behaviour hooks, delayed calls, tasks, the end of the frame), then the
+// services registered at it, by rank. Stages marked "held" still run while
+// the world is held (see World::setHold); the others wait.
+enum class Stage {
+  // held. The frame count and the unscaled time move first, then the clocks
+  // that keep real time whatever the game does (the ad service's): an ad that
+  // runs out closes between the frames, before the hold is decided.
+  RealTime,
+  // held. The hold is taken up, then game time and the scaled duration move
+  // (not at all while held), so every hook of the frame reads one clock.
+  GameTime,
+  // held. Input is sampled once, before any hook can read it; the interface
+  // turns it into clicks and pointer downs from the same sample.
+  Input,
+  // held. The ad service's events, right after input and before any hook.
+  AdEvents,
+  // held. The debug panel forgets the last frame's commands.
+  PanelReset,
+  // held. Sound by the unscaled duration: the time scale slows the game, not
+  // the audio (game sources stand still while held).
+  Audio,
+  // First-frame hooks of behaviours enabled since the last frame, before any
+  // fixed or per-frame hook of theirs.
+  FirstFrame,
+  // 0..n steps of kFixedStep game time, each: fixed hooks, the physics step,
+  // then the contact hooks that step found.
+  FixedStep,
+  Physics,
+  Contacts,
+  Frame,
+  // Delayed calls and tasks after the per-frame hooks, so a call or a wait
+  // scheduled in a hook never runs before that hook has finished.
+  Calls,
+  Tasks,
+  // Animators, particles and video, then tweens: gameplay has had its say for
+  // the frame, and a tween of a part wins over the part's animation.
+  Animation,
+  Tweens,
+  // After-frame hooks see the frame's final positions (tweens included).
+  AfterFrame,
+  // held (with no input to read). Immediate-mode interface hooks.
+  Gui,
+  // held.
+  Render,
+  // held. Destruction and scene replacement last: nothing above ever sees a
+  // half destroyed object.
+  EndFrame,
+};
+inline constexpr int kStageCount = static_cast<int>(Stage::EndFrame) + 1;
+// "RealTime", "GameTime", ... as written in the enum.
+const char* stageName(Stage stage);
+// Whether the stage runs while the world is held.
+bool runsWhileHeld(Stage stage);
+
+struct Time;
+
 // A piece of the runtime that plugs into the frame (physics, tweens, audio,
-// rendering). Each stage is called at its fixed place in World::frame.
+// rendering). It runs at the stages it lists, in the order of their ranks
+// among the services of the same stage (equal ranks in the order added).
 class Service {
  public:
+  struct Slot {
+    Stage stage;
+    int rank = 0;
+  };
   virtual ~Service() = default;
-  // Right after input is sampled: interface events (clicks, pointer downs).
-  virtual void processInput() {}
-  virtual void advanceAudio(float /*unscaledDt*/) {}
-  virtual void physicsStep(float /*dt*/) {}
-  virtual void dispatchContacts() {}
-  virtual void advanceTweens(float /*dt*/) {}
-  virtual void render() {}
+  // Asked once, when the service is added.
+  virtual std::vector<Slot> stages() const { return {}; }
+  virtual void run(Stage /*stage*/, const Time& /*time*/) {}
   // Called before the object's components are freed.
   virtual void objectDestroyed(SceneObject&) {}
 };
@@ -109,6 +169,19 @@ class World {
   void resume();
   const Time& time() const { return time_; }
   void setTimeScale(float scale);
+
+  // The hold: the game stands still behind something that has the whole
+  // screen (a full-screen ad). While held, game time and the scaled frame
+  // duration stop, the stages not marked "held" wait (fixed steps, delayed
+  // calls, tasks, animation, tweens), game audio stands still and gameplay
+  // reads no input; the frame count and the unscaled time go on. Only the
+  // interface under `inputRoot` takes the pointer (none when null). Neither
+  // the time scale nor the pause hooks are touched. Asked for at any time,
+  // taken up at the GameTime stage of the next frame, so no frame is half held.
+  void setHold(bool on, SceneObject* inputRoot = nullptr);
+  bool held() const { return time_.held; }
+  // The object whose interface alone takes input while held.
+  SceneObject* holdInputRoot() const { return time_.held ? holdRoot_.get() : nullptr; }
 
   // ---- objects ----
   // A new empty object at the root of the scene. Outside a build its
@@ -179,12 +252,16 @@ class World {
   S& addService(Args&&... args) {
     auto owned = std::make_unique<S>(std::forward<Args>(args)...);
     S& s = *owned;
-    services_.push_back(std::move(owned));
+    adoptService(std::move(owned));
     return s;
   }
   void setInputSource(InputSource* source) { inputSource_ = source; }
-  Input& input() { return input_; }
-  const Input& input() const { return input_; }
+  // What gameplay reads: this frame's input, or nothing at all while held.
+  Input& input() { return time_.held ? noInput_ : input_; }
+  const Input& input() const { return time_.held ? noInput_ : input_; }
+  // Every event as sampled, held or not: for the interface, which hands it
+  // only to what holds the world.
+  const Input& sampledInput() const { return input_; }
   Random& random() { return random_; }
   Trace& trace() { return trace_; }
   Log& log() { return log_; }
@@ -208,12 +285,13 @@ class World {
   friend class SceneObject;
   friend class Behaviour;
 
+  void adoptService(std::unique_ptr<Service> service);
+  void runStage(Stage stage);
+  void runServices(Stage stage);
   void runFirstFrameHooks();
   void runFixedSteps();
   template <class Hook>
   void forEachRunningBehaviour(Hook hook);
-  template <class Stage>
-  void forEachService(Stage stage);
   void endFrame();
   void retireComponent(Component& c);
   void destroyMarked();
@@ -246,8 +324,18 @@ class World {
   bool inFrame_ = false;
 
   std::vector<std::unique_ptr<Service>> services_;
+  struct StageEntry {
+    Service* service;
+    int rank;
+  };
+  std::vector<std::vector<StageEntry>> stageServices_;  // by stage: by rank, then order added
+  std::vector<StageEntry> stageNow_;                     // the copy a stage runs from
+  float frameDt_ = 0;
+  bool holdAsked_ = false;
+  Ref<SceneObject> holdRoot_;
   InputSource* inputSource_ = nullptr;
   Input input_;
+  Input noInput_;
   Random random_;
   Trace trace_;
   Log log_;

@@ -134,7 +134,9 @@ class Tweens : public engine::Service {
   // The world's tween service, made on first use.
   static Tweens& in(engine::World& world);
 
-  void advanceTweens(float dt) override;
+  std::vector<engine::Service::Slot> stages() const override { return {{engine::Stage::Tweens}}; }
+  void run(engine::Stage, const engine::Time& time) override { advanceTweens(time.deltaTime); }
+  void advanceTweens(float dt);
   void objectDestroyed(engine::SceneObject& object) override;
 
   // Kills every live tween whose target is exactly `target` (a scene object's

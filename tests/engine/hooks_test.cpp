@@ -1,4 +1,7 @@
 // The behaviour contract: when each hook runs, and in which order.
+#include <algorithm>
+#include <fstream>
+
 #include "fixture.h"
 
 using namespace engine;
@@ -23,17 +26,21 @@ struct Spawner : Probe {
   }
 };
 
-// Records each stage the world gives to services.
+// Records each stage the world gives it, as "name:Stage".
 struct StageService : Service {
   Journal* journal;
-  explicit StageService(Journal& j) : journal(&j) {}
-  void processInput() override { journal->push_back("service:input"); }
-  void advanceAudio(float) override { journal->push_back("service:audio"); }
-  void physicsStep(float) override { journal->push_back("service:physics"); }
-  void dispatchContacts() override { journal->push_back("service:contacts"); }
-  void advanceTweens(float) override { journal->push_back("service:tweens"); }
-  void render() override { journal->push_back("service:render"); }
-  void objectDestroyed(SceneObject& o) override { journal->push_back("service:destroyed " + o.name()); }
+  std::string name;
+  std::vector<Slot> slots;
+  StageService(Journal& j, std::string n, std::vector<Slot> at) : journal(&j), name(std::move(n)), slots(std::move(at)) {}
+  explicit StageService(Journal& j) : StageService(j, "service", everyStage()) {}
+  static std::vector<Slot> everyStage() {
+    std::vector<Slot> all;
+    for (int i = 0; i < kStageCount; ++i) all.push_back({static_cast<Stage>(i), 0});
+    return all;
+  }
+  std::vector<Slot> stages() const override { return slots; }
+  void run(Stage stage, const Time&) override { journal->push_back(name + ":" + stageName(stage)); }
+  void objectDestroyed(SceneObject& o) override { journal->push_back(name + ":destroyed " + o.name()); }
 };
 
 struct StageProbe : Probe {
@@ -150,10 +157,47 @@ TEST_F(HooksTest, OneFrameRunsItsStagesInTheContractOrder) {
   world.frame(kFrame);  // frame 2: the task; one fixed step (0.033 s have passed)
   take();
   world.frame(kFrame);
-  EXPECT_EQ(take(),
-            (Journal{"service:input", "service:audio", "b:fixed", "service:physics", "service:contacts", "b:frame",
-                     "service:tweens", "b:after", "b:gui", "service:render", "b:disabled", "service:destroyed obj"}));
+  EXPECT_EQ(take(), (Journal{"service:RealTime", "service:GameTime", "service:Input", "service:AdEvents",
+                             "service:PanelReset", "service:Audio", "service:FirstFrame", "b:fixed",
+                             "service:FixedStep", "service:Physics", "service:Contacts", "b:frame", "service:Frame",
+                             "service:Calls", "service:Tasks", "service:Animation", "service:Tweens", "b:after",
+                             "service:AfterFrame", "b:gui", "service:Gui", "service:Render", "b:disabled",
+                             "service:destroyed obj", "service:EndFrame"}));
   EXPECT_EQ(world.find("obj"), nullptr);
+}
+
+TEST_F(HooksTest, ServicesRunByTheirRankWhateverOrderTheyWereMadeIn) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "made last to first" : "made first to last");
+    World w;
+    Journal j;
+    std::vector<std::pair<std::string, int>> made{{"early", -1}, {"middle", 0}, {"late", 5}};
+    if (reversed) std::reverse(made.begin(), made.end());
+    for (auto& [name, rank] : made) w.addService<StageService>(j, name, std::vector<Service::Slot>{{Stage::Tweens, rank}});
+    w.frame(kFrame);
+    EXPECT_EQ(j, (Journal{"early:Tweens", "middle:Tweens", "late:Tweens"}));
+  }
+}
+
+TEST_F(HooksTest, TheFrameListInTheArchitectureIsTheStageList) {
+  std::ifstream doc(std::string(PRICKLET_SOURCE_DIR) + "/docs/architecture.md");
+  ASSERT_TRUE(doc) << "docs/architecture.md";
+  // The numbered list of "## The frame": each item starts with its stage's name in backticks.
+  Journal listed;
+  std::string line;
+  bool inFrame = false;
+  while (std::getline(doc, line)) {
+    if (line.starts_with("## ")) inFrame = line == "## The frame";
+    if (!inFrame) continue;
+    const auto dot = line.find(". `");
+    if (dot == std::string::npos || dot == 0 || !std::all_of(line.begin(), line.begin() + static_cast<long>(dot), ::isdigit))
+      continue;
+    const auto from = dot + 3;
+    listed.push_back(line.substr(from, line.find('`', from) - from));
+  }
+  Journal stages;
+  for (int i = 0; i < kStageCount; ++i) stages.push_back(stageName(static_cast<Stage>(i)));
+  EXPECT_EQ(listed, stages);
 }
 
 TEST_F(HooksTest, DelayedCallsRunBeforeTasksAfterTheFrameHooks) {

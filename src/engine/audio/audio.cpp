@@ -163,7 +163,11 @@ void Audio::add(AudioSource& source) { a_->sources.push_back(&source); }
 void Audio::remove(AudioSource& source) { std::erase(a_->sources, &source); }
 
 void Audio::advanceAudio(float unscaledDt) {
-  microphone_->advance(unscaledDt);
+  // While the world is held the game hears nothing and plays nothing: the
+  // devices keep their pace (silence out, capture drained and dropped), and
+  // every source and recording goes on from where it stood.
+  const bool held = world_.held();
+  microphone_->advance(unscaledDt, held);
 
   if (a_->output && a_->output->lost()) {
     world_.log().write("audio output device lost; the game goes on silent");
@@ -174,17 +178,18 @@ void Audio::advanceAudio(float unscaledDt) {
   // frame's own duration does.
   const std::int64_t frames =
       a_->output ? a_->output->framesWanted(unscaledDt) : a_->clock.advance(unscaledDt, a_->options.outputRate);
-  mix(static_cast<int>(frames));
+  mix(static_cast<int>(frames), held);
 }
 
-void Audio::mix(int frames) {
+void Audio::mix(int frames, bool held) {
   auto& a = *a_;
   while (frames > 0) {
     const int n = std::min(frames, detail::kChunk);
     float* bus = a.bus.data();
     std::fill_n(bus, 2 * n, 0.0f);
     // By index and without copying: nothing in the mix adds or removes sources.
-    for (std::size_t i = 0; i < a.sources.size(); ++i) render(*a.sources[i], n, bus);
+    if (!held)
+      for (std::size_t i = 0; i < a.sources.size(); ++i) render(*a.sources[i], n, bus);
     if (a.outFile) sf_writef_float(static_cast<SNDFILE*>(a.outFile), bus, n);
     if (a.output) a.output->write(bus, n);
     a.framesMixed += n;

@@ -183,7 +183,8 @@ class Microphone {
   friend class Audio;
   explicit Microphone(World& world);
   void setBackend(std::unique_ptr<detail::CaptureBackend> backend);
-  void advance(float unscaledDt);
+  // Held: what the device delivers is dropped and every recording stands still.
+  void advance(float unscaledDt, bool held);
   std::unique_ptr<detail::MicState> m_;
 };
 
@@ -232,7 +233,9 @@ class Audio : public Service {
   // Device callbacks that found the queue short (desktop only).
   std::uint64_t underruns() const;
 
-  void advanceAudio(float unscaledDt) override;
+  std::vector<Slot> stages() const override { return {{Stage::Audio}}; }
+  void run(Stage, const Time& time) override { advanceAudio(time.unscaledDeltaTime); }
+  void advanceAudio(float unscaledDt);
 
  private:
   friend class AudioSource;
@@ -241,7 +244,7 @@ class Audio : public Service {
   void open();
   void close();
   void setCapture(std::unique_ptr<detail::CaptureBackend> capture);
-  void mix(int frames);
+  void mix(int frames, bool held);
   void render(AudioSource& source, int frames, float* bus);
   void add(AudioSource& source);
   void remove(AudioSource& source);

@@ -223,7 +223,7 @@ bool Microphone::isRecording(const std::string& device) const {
   return r && r->recording;
 }
 
-void Microphone::advance(float unscaledDt) {
+void Microphone::advance(float unscaledDt, bool held) {
   for (auto& r : m_->recordings) {
     if (!r.recording || !r.stream) continue;
     if (r.stream->lost()) {
@@ -234,6 +234,7 @@ void Microphone::advance(float unscaledDt) {
     }
     m_->incoming.clear();
     r.stream->deliver(unscaledDt, m_->incoming);
+    if (held) continue;
     float* data = r.clip->mutableData();
     const int length = r.clip->samples();
     for (float v : m_->incoming) {

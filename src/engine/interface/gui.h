@@ -33,11 +33,12 @@ class Gui : public Service {
   bool button(Rect r, std::string_view label);
   void label(Rect r, std::string_view text);
 
-  // This frame's commands, in call order; cleared when the next frame's input
-  // is processed.
+  // This frame's commands, in call order; cleared at the next frame's
+  // PanelReset stage.
   const std::vector<GuiCommand>& commands() const { return commands_; }
 
-  void processInput() override { commands_.clear(); }
+  std::vector<Slot> stages() const override { return {{Stage::PanelReset}}; }
+  void run(Stage, const Time&) override { commands_.clear(); }
 
  private:
   Rect toScreen(Rect r) const;

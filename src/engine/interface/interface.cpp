@@ -86,11 +86,28 @@ std::optional<Vec2> Interface::screenPointOf(const SceneObject& object) const {
   return offView;
 }
 
+namespace {
+bool within(const SceneObject& o, const SceneObject& root) {
+  for (const SceneObject* p = &o; p; p = p->parent())
+    if (p == &root) return true;
+  return false;
+}
+}  // namespace
+
+UIElement* Interface::hitWhileHeld(Vec2 at) const {
+  UIElement* hit = raycast(at);
+  if (!world_.held()) return hit;
+  // Only what holds the world takes the pointer; the rest of the screen is
+  // behind it.
+  const SceneObject* root = world_.holdInputRoot();
+  return hit && root && within(hit->object(), *root) ? hit : nullptr;
+}
+
 void Interface::processInput() {
-  const Input& in = world_.input();
+  const Input& in = world_.sampledInput();
   const Vec2 at = in.pointerPosition();
   if (in.pointerPressed()) {
-    UIElement* hit = raycast(at);
+    UIElement* hit = hitWhileHeld(at);
     pressedButton_ = hit ? handlerFor<Button>(hit->object()) : nullptr;
     if (PointerDownHandler* h = hit ? handlerFor<PointerDownHandler>(hit->object()) : nullptr) h->fire();
   }
@@ -99,7 +116,7 @@ void Interface::processInput() {
     pressedButton_ = nullptr;
     if (!down) return;
     // The handlers of the press may have changed the interface: look again.
-    UIElement* hit = raycast(at);
+    UIElement* hit = hitWhileHeld(at);
     if (hit && handlerFor<Button>(hit->object()) == down) down->click();
   }
 }

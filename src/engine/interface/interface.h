@@ -3,7 +3,8 @@
 // Interface turns the primary pointer into clicks and pointer-downs on the
 // interface right after input is sampled, before any behaviour hook, and
 // answers input scripts' "@Name" targets with a screen point. It does not
-// consume the pointer: world.input() still reports every press.
+// consume the pointer: world.input() still reports every press. While the
+// world is held only the hold's own interface takes the pointer.
 //
 // The service is added by the first camera or interface component put in a
 // world, so scene builders need not add it themselves.
@@ -48,9 +49,13 @@ class Interface : public Service {
   // in front of that camera.
   std::optional<Vec2> screenPointOf(const SceneObject& object) const;
 
-  void processInput() override;
+  std::vector<Slot> stages() const override { return {{Stage::Input}}; }
+  void run(Stage, const Time&) override { processInput(); }
 
  private:
+  void processInput();
+  // What the pointer hits, among what holds the world while it is held.
+  UIElement* hitWhileHeld(Vec2 at) const;
   World& world_;
   Ref<Button> pressedButton_;  // the button the primary pointer went down on
 };

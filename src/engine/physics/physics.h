@@ -332,8 +332,13 @@ class Physics : public Service {
   void setGravity2D(Vec2 g);
 
   // Frame stages.
-  void physicsStep(float dt) override;
-  void dispatchContacts() override;
+  std::vector<Slot> stages() const override { return {{Stage::Physics}, {Stage::Contacts}}; }
+  void run(Stage stage, const Time&) override {
+    if (stage == Stage::Physics) physicsStep(kFixedStep);
+    if (stage == Stage::Contacts) dispatchContacts();
+  }
+  void physicsStep(float dt);
+  void dispatchContacts();
 
  private:
   friend class Collider;

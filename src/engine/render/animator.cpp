@@ -237,7 +237,7 @@ void advanceAll(const std::vector<T*>& list, std::vector<T*>& copy, float dt) {
 }
 }  // namespace
 
-void AnimationClock::advanceTweens(float dt) {
+void AnimationClock::advance(float dt) {
   // From copies: a list may grow while it is being advanced.
   advanceAll(animators_, animatorsNow_, dt);
   advanceAll(particles_, particlesNow_, dt);

@@ -3,8 +3,8 @@
 // found by name): local position, rotation (Euler degrees), scale and colour.
 // Entering a state blends briefly from wherever the parts are.
 //
-// The animator advances in game time, in the tween stage of the frame (after
-// behaviours and frame tasks, before the after-frame hooks), so a trigger set
+// The animator advances in game time, at the Animation stage of the frame
+// (after behaviours and frame tasks, right before the tweens), so a trigger set
 // in any hook of a frame shows in that same frame's picture and the after-frame
 // hooks (camera follow) see the posed parts.
 #pragma once

@@ -1,8 +1,7 @@
 // The animation clock: advances animators, particle effects and video players
-// in game time. It runs in the tween stage (after behaviours and frame tasks,
-// before the after-frame hooks and the picture) because that stage is the one
-// that gets the scaled frame duration after gameplay has had its say for the
-// frame, and it runs headless too, where render() has nothing to draw.
+// in game time, at the Animation stage: after behaviours and frame tasks have
+// had their say for the frame, right before the tweens, before the after-frame
+// hooks and the picture. It runs headless too, where nothing is drawn.
 #pragma once
 
 #include <vector>
@@ -28,7 +27,9 @@ class AnimationClock : public Service {
   void remove(ParticleEffect* p) { std::erase(particles_, p); }
   void remove(VideoPlayer* v) { std::erase(videos_, v); }
 
-  void advanceTweens(float dt) override;
+  std::vector<Slot> stages() const override { return {{Stage::Animation}}; }
+  void run(Stage, const Time& time) override { advance(time.deltaTime); }
+  void advance(float dt);
   int nextVideoId() { return ++videoIds_; }
 
  private:

@@ -335,7 +335,9 @@ class Renderer : public Service {
   };
   GpuObjects gpuObjects() const;
 
-  void render() override;
+  std::vector<Slot> stages() const override { return {{Stage::Render}}; }
+  void run(Stage, const Time&) override { render(); }
+  void render();
 
  private:
   friend class MeshRenderer;
