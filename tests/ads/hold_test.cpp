@@ -1,0 +1,227 @@
+// A full-screen ad holds the world: the game stands still behind it and goes
+// on from where it stood when the ad closes. And the frame's stages run in
+// their declared order, whatever order the services were made in.
+#include <functional>
+#include <utility>
+
+#include "ads_fixture.h"
+#include "engine/audio/audio.h"
+#include "engine/interface/interface.h"
+#include "engine/interface/ui.h"
+#include "engine/render/clock.h"
+#include "engine/render/video.h"
+#include "tween/tween.h"
+
+using namespace ads_test;
+using adservice::AdService;
+
+namespace {
+
+// Presses and releases the pointer in the frames it is told.
+struct Finger : engine::InputSource {
+  std::function<void(engine::Input&)> next;
+  void sample(engine::World&, engine::Input& in) override {
+    if (next) std::exchange(next, nullptr)(in);
+  }
+};
+
+// A piece of game that moves on in game time: a call, a task, and whatever
+// press its per-frame hook reads.
+struct Game : engine::Behaviour {
+  std::vector<std::pair<std::string, int>> seen;  // what happened, in which frame
+  Game() {
+    registerCall("Called", [this] { note("call"); });
+  }
+  void note(const char* what) { seen.emplace_back(what, world().time().frameCount); }
+  engine::Task waitHalfASecond() {
+    co_await engine::seconds(0.5f);
+    note("task");
+  }
+  void onFrame() override {
+    if (world().input().pointerPressed()) note("press");
+  }
+};
+
+// An interface button over the whole screen, under any ad.
+engine::Button& gameButton(engine::World& w, std::vector<std::pair<std::string, int>>& seen) {
+  engine::SceneObject& canvas = w.createObject("GameCanvas");
+  canvas.addComponent<engine::Canvas>();
+  engine::SceneObject& b = canvas.createChild("GameButton");
+  auto& e = b.addComponent<engine::UIElement>();
+  e.setAnchorMin({0, 0});
+  e.setAnchorMax({1, 1});
+  e.setSizeDelta({0, 0});
+  b.addComponent<engine::Image>();
+  auto& button = b.addComponent<engine::Button>();
+  button.onClick([&seen, &w] { seen.emplace_back("click", w.time().frameCount); });
+  return button;
+}
+
+}  // namespace
+
+TEST(AdHold, AnInterstitialHoldsTheGameAndItsCountdownGoesOnUntilItCloses) {
+  AdWorld w;
+  engine::Interface::in(w.world);
+  Finger finger;
+  w.world.setInputSource(&finger);
+  engine::Audio::configure(w.world, {});
+  AdService& ads = adservice::installHouseAds(w.world, {1, 0, 0, 2});
+  ads.init("key");
+  w.frames(1);
+  ads.loadInterstitial();
+  w.frames(1);
+  ASSERT_TRUE(ads.isInterstitialReady());
+
+  engine::SceneObject& thing = w.world.createObject("Thing");
+  auto& game = thing.addComponent<Game>();
+  gameButton(w.world, game.seen);
+  auto& source = thing.addComponent<engine::AudioSource>();
+  source.setClip(engine::AudioClip::create("Hum", 48000 * 10, 1, 48000));
+  source.play();
+  tween::moveX(thing, 1, 1.0f).ease(tween::Ease::Linear);
+  game.invoke("Called", 0.5f);
+  game.startTask(game.waitHalfASecond());
+  w.frames(10);  // a third of the way
+
+  ads.showInterstitial();
+  ASSERT_TRUE(ads.isFullScreenAdShowing());
+  const float x = thing.position().x;
+  const double gameTime = w.world.time().time;
+  const double realTime = w.world.time().unscaledTime;
+  const int playhead = source.timeSamples();
+  auto countdown = [&] { return w.world.find("AdCountdown")->getComponent<engine::Text>()->text(); };
+  const engine::Vec2 middle{540, 960};
+
+  w.frames(1);
+  EXPECT_TRUE(w.world.held());
+  EXPECT_EQ(countdown(), "Back to the game in 2");
+  // A press on the game under the ad reaches neither its button nor its hooks.
+  finger.next = [&](engine::Input& in) { in.pointerDown(middle); };
+  w.frames(1);
+  finger.next = [&](engine::Input& in) { in.pointerUp(middle); };
+  w.frames(1);
+  w.frames(60);
+  EXPECT_EQ(countdown(), "Back to the game in 1");
+  EXPECT_TRUE(w.world.held());
+  EXPECT_EQ(thing.position().x, x);
+  EXPECT_EQ(w.world.time().time, gameTime);
+  EXPECT_EQ(w.world.time().deltaTime, 0.0f);
+  EXPECT_NEAR(w.world.time().unscaledTime - realTime, 63.0 / 60, 1e-6);
+  EXPECT_EQ(source.timeSamples(), playhead);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_TRUE(game.seen.empty());
+  EXPECT_EQ(w.world.time().timeScale, 1.0f);
+
+  const int closed = [&] {
+    for (int i = 0; i < 600 && w.overlayShowing(); ++i) w.frames(1);
+    return w.frame();
+  }();
+  // The ad ran out at the start of this frame: the game goes on in it.
+  EXPECT_FALSE(w.world.held());
+  EXPECT_FALSE(ads.isFullScreenAdShowing());
+  EXPECT_GT(thing.position().x, x);
+  EXPECT_GT(source.timeSamples(), playhead);
+  w.frames(60);
+  // Twenty more frames of game time after the ten before it: half a second.
+  EXPECT_EQ(game.seen, (std::vector<std::pair<std::string, int>>{{"call", closed + 19}, {"task", closed + 19}}));
+  EXPECT_EQ(thing.position().x, 1.0f);
+  EXPECT_EQ(AdWorld::count(w.delivered(), "interstitialAdClosed"), 1);
+  EXPECT_EQ(frameOf(w.lines("ad_event").back()), closed);
+
+  // Input reaches the game again.
+  finger.next = [&](engine::Input& in) { in.pointerDown(middle); };
+  w.frames(1);
+  finger.next = [&](engine::Input& in) { in.pointerUp(middle); };
+  w.frames(1);
+  EXPECT_EQ(game.seen.size(), 4u);
+  EXPECT_EQ(game.seen[2].first, "press");
+  EXPECT_EQ(game.seen[3].first, "click");
+}
+
+TEST(AdHold, ClosingByTheButtonLetsTheGameGoOnInTheNextFrame) {
+  AdWorld w;
+  engine::Interface::in(w.world);
+  Finger finger;
+  w.world.setInputSource(&finger);
+  AdService& ads = adservice::installHouseAds(w.world, quick());
+  ads.init("key");
+  w.frames(1);
+  ads.loadInterstitial();
+  w.frames(1);
+  ads.showInterstitial();
+  w.frames(5);
+  ASSERT_TRUE(w.world.held());
+  const engine::Vec2 at = *w.world.screenPointOf(*w.world.find("AdClose"));
+  finger.next = [at](engine::Input& in) { in.pointerDown(at); };
+  w.frames(1);
+  finger.next = [at](engine::Input& in) { in.pointerUp(at); };
+  w.frames(1);
+  EXPECT_FALSE(w.overlayShowing());
+  EXPECT_TRUE(w.world.held());  // the frame of the click was held from its start
+  const double before = w.world.time().time;
+  w.frames(1);
+  EXPECT_FALSE(w.world.held());
+  EXPECT_GT(w.world.time().time, before);
+}
+
+namespace {
+
+// The same little game in a world whose services were made in the given order.
+std::vector<std::string> traceOfAGame(bool reversed) {
+  AdWorld w;
+  Finger finger;
+  w.world.setInputSource(&finger);
+  std::vector<std::function<void()>> make{
+      [&] { engine::Interface::in(w.world); },
+      [&] { adservice::installHouseAds(w.world, quick()); },
+      [&] { engine::detail::AnimationClock::in(w.world); },
+      [&] { tween::Tweens::in(w.world); },
+      [&] { engine::Audio::in(w.world); },
+  };
+  if (reversed) std::reverse(make.begin(), make.end());
+  for (auto& m : make) m();
+
+  AdService& ads = AdService::in(w.world);
+  std::vector<std::pair<std::string, int>> seen;
+  engine::Button& button = gameButton(w.world, seen);
+  // A clip of half a second played once, and a tween of the same length
+  // whose end writes a text: both end in the same frame.
+  engine::SceneObject& screen = w.world.createObject("Screen");
+  screen.addComponent<engine::MeshRenderer>(engine::Shape::quad());
+  auto clip = std::make_shared<engine::VideoClip>();
+  clip->name = "Clip_Screen";
+  for (int i = 0; i < 6; ++i) clip->frames.push_back(std::make_shared<engine::Bitmap>(2, 2));
+  auto& video = screen.addComponent<engine::VideoPlayer>();
+  video.setLooping(false);
+  video.setClip(clip);
+  video.play();
+  auto& label = button.object().createChild("Label").addComponent<engine::Text>();
+  tween::moveX(screen, 1, 0.5f).onComplete([&label] { label.setText("done"); });
+  // The first ad event arrives in the frame the button is clicked.
+  finger.next = [](engine::Input& in) { in.pointerDown({10, 10}); };
+  w.frames(1);
+  ads.init("key");
+  finger.next = [](engine::Input& in) { in.pointerUp({10, 10}); };
+  w.frames(40);
+  return w.world.trace().lines();
+}
+
+}  // namespace
+
+TEST(FrameStages, ServicesMadeInAnotherOrderGiveTheSameTrace) {
+  const auto forwards = traceOfAGame(false);
+  EXPECT_EQ(traceOfAGame(true), forwards);
+  // And the declared order shows: the click before the ad event of its frame,
+  // the video's end (animation) before what the tween's end wrote.
+  auto at = [&](const std::string& part) {
+    return std::find_if(forwards.begin(), forwards.end(),
+                        [&](const std::string& l) { return l.find(part) != std::string::npos; }) -
+           forwards.begin();
+  };
+  ASSERT_LT(at("\"ev\":\"click\""), static_cast<long>(forwards.size()));
+  EXPECT_EQ(frameOf(forwards[at("\"ev\":\"click\"")]), frameOf(forwards[at("sdkInitializationCompleted")]));
+  EXPECT_LT(at("\"ev\":\"click\""), at("sdkInitializationCompleted"));
+  ASSERT_LT(at("\"state\":\"end\""), static_cast<long>(forwards.size()));
+  EXPECT_EQ(frameOf(forwards[at("\"state\":\"end\"")]), frameOf(forwards[at("\"text\":\"done\"")]));
+  EXPECT_LT(at("\"state\":\"end\""), at("\"text\":\"done\""));
+}
