@@ -66,7 +66,10 @@ void SceneObject::setActive(bool on) {
 
 void SceneObject::setLayer(int layer) {
   assert(layer >= 0 && layer <= 31);
-  layer_ = std::clamp(layer, 0, 31);
+  layer = std::clamp(layer, 0, 31);
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (!constructing_) world_->trace().event("layer").field("object", name_).field("layer", layer);
 }
 
 Vec3 SceneObject::lossyScale() const {

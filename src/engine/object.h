@@ -200,6 +200,9 @@ class SceneObject : public Lifetime {
   void markSurvivesSceneLoad();
   bool survivesSceneLoad() const;
   bool destroyed() const { return destroyed_; }
+  // Inside the scene or template build that made it, which has not ended yet:
+  // the values set now are the scene's own and are not traced.
+  bool beingBuilt() const { return constructing_; }
 
  private:
   friend class World;

@@ -243,7 +243,10 @@ SceneObject& World::instantiate(const ObjectTemplate& tpl, Vec3 position, Quat r
   root.setPosition(position);
   root.setRotation(rotation);
   if (tpl.build) tpl.build(root);
-  return root;  // the build announces the new behaviours on the way out
+  // Before the build announces the new behaviours on the way out, so the
+  // spawn comes before anything their hooks write.
+  trace_.event("spawn").field("object", root.name()).field("template", tpl.name);
+  return root;
 }
 
 void World::destroy(SceneObject& object, float delay) {
@@ -399,11 +402,15 @@ void World::retireComponent(Component& c) {
   c.detaching();
 }
 
-void World::destroyMarked() {
+void World::destroyMarked(bool traced) {
   // Everything under a destroyed object goes with it.
   std::vector<SceneObject*> doomed;
   for (auto& o : objects_)
     if (o->destroyed_) doomed.push_back(o.get());
+  // What was asked to go, not what goes with it.
+  if (traced)
+    for (SceneObject* o : doomed)
+      if (!o->parent_ || !o->parent_->destroyed_) trace_.event("destroy").field("object", o->name());
   for (std::size_t i = 0; i < doomed.size(); ++i)
     for (SceneObject* c : doomed[i]->children_)
       if (!c->destroyed_) {
@@ -498,7 +505,8 @@ std::shared_ptr<const SceneLoad> World::loadSceneAsync(int buildIndex) {
 void World::replaceScene(const SceneInfo& scene) {
   for (auto& o : objects_)
     if (!o->survivesSceneLoad()) o->destroyed_ = true;
-  while (std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; })) destroyMarked();
+  // A scene going is one `scene` event, not one `destroy` an object.
+  while (std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; })) destroyMarked(false);
   backgroundLoad_.reset();
   delayedDestroys_.clear();
 

@@ -294,7 +294,7 @@ class World {
   void forEachRunningBehaviour(Hook hook);
   void endFrame();
   void retireComponent(Component& c);
-  void destroyMarked();
+  void destroyMarked(bool traced = true);
   void replaceScene(const SceneInfo& scene);
 
   void registerBehaviour(Behaviour& b);

@@ -86,6 +86,100 @@ TEST(RenderParticles, DieAtTheEndOfTheirLifeAndDoNotTouchTheGamesRandomNumbers) 
   EXPECT_EQ(a.random().range(0, 1000000), b.random().range(0, 1000000));
 }
 
+TEST(RenderParticles, AOneShotCloneEndsByItselfWithItsEndAction) {
+  using End = ParticleEffect::EndAction;
+  for (End end : {End::None, End::Deactivate, End::Destroy}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    World world;
+    ObjectTemplate sparks{"Sparks", [end](SceneObject& root) {
+                            auto& fx = root.addComponent<ParticleEffect>();
+                            fx.setEmissionRate(20);
+                            fx.setStartLifetime(0.25f);
+                            fx.setDuration(0.5f);
+                            fx.setLooping(false);
+                            fx.setEndAction(end);
+                          }};
+    SceneObject& clone = world.instantiate(sparks, {});
+    auto* fx = clone.getComponent<ParticleEffect>();
+    for (int i = 0; i < 30; ++i) world.frame(kFrame);  // the whole play
+    EXPECT_FALSE(fx->isPlaying());
+    EXPECT_TRUE(fx->isAlive());  // the last ones live out their time
+    const auto emitted = fx->particles().size();
+    EXPECT_GE(emitted, 4u);
+    for (int i = 0; i < 10; ++i) world.frame(kFrame);
+    EXPECT_NE(world.find("Sparks"), nullptr);
+    for (int i = 0; i < 10; ++i) world.frame(kFrame);  // a quarter of a second after the end
+    SceneObject* left = world.findIncludingInactive("Sparks");
+    switch (end) {
+      case End::None:
+        ASSERT_NE(left, nullptr);
+        EXPECT_TRUE(left->activeSelf());
+        EXPECT_FALSE(fx->isAlive());
+        break;
+      case End::Deactivate:
+        ASSERT_NE(left, nullptr);
+        EXPECT_FALSE(left->activeSelf());
+        break;
+      case End::Destroy:
+        EXPECT_EQ(left, nullptr);
+        break;
+    }
+  }
+
+  // Looping (the default) plays on past its duration; a stop ends it too.
+  World world;
+  SceneObject& o = world.createObject("Fountain");
+  auto& fx = o.addComponent<ParticleEffect>();
+  fx.setDuration(0.25f);
+  fx.setStartLifetime(0.1f);
+  fx.setEndAction(End::Destroy);
+  for (int i = 0; i < 60; ++i) world.frame(kFrame);
+  EXPECT_TRUE(fx.isPlaying());
+  fx.stop();
+  for (int i = 0; i < 10; ++i) world.frame(kFrame);
+  EXPECT_EQ(world.find("Fountain"), nullptr);
+}
+
+TEST(RenderTrace, SpawnsDestroysFillsRenderersAndLayersAreTraced) {
+  World world;
+  world.trace().keepLines();
+  ObjectTemplate tpl{"Prefab_Sponge", [](SceneObject& root) {
+                       root.addComponent<MeshRenderer>(Shape::sphere()).setEnabled(false);  // the template's own value
+                       root.setLayer(3);
+                       root.createChild("Foam");
+                     }};
+  world.registerScene({"Room", 0, [](World& w) {
+                         SceneObject& bar = w.createObject("Loading");
+                         bar.addComponent<Image>().setFillAmount(0);
+                       }});
+  world.loadScene("Room");
+  SceneObject& sponge = world.instantiate(tpl, {});
+  sponge.setName("Sponge");
+  world.frame(kFrame);
+  auto& image = *world.find("Loading")->getComponent<Image>();
+  image.setFillAmount(0.5f);
+  image.setFillAmount(0.5f);  // no change, no event
+  image.setFillAmount(2);     // as far as it goes
+  sponge.getComponent<MeshRenderer>()->setEnabled(true);
+  sponge.setLayer(8);
+  world.destroy(sponge);  // its child goes with it, untraced
+  world.frame(kFrame);
+  world.loadScene("Room");  // a scene replaced is no destroy
+
+  std::vector<std::string> seen;
+  for (const auto& l : world.trace().lines())
+    for (const char* ev : {"spawn", "destroy", "fill", "renderer", "layer"})
+      if (l.find(std::string("\"ev\":\"") + ev + "\"") != std::string::npos) seen.push_back(l);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      R"({"f":0,"t":0,"ev":"spawn","object":"Prefab_Sponge","template":"Prefab_Sponge"})",
+                      R"({"f":1,"t":0.01666666753590107,"ev":"fill","object":"Loading","amount":0.5})",
+                      R"({"f":1,"t":0.01666666753590107,"ev":"fill","object":"Loading","amount":1})",
+                      R"({"f":1,"t":0.01666666753590107,"ev":"renderer","object":"Sponge","on":true})",
+                      R"({"f":1,"t":0.01666666753590107,"ev":"layer","object":"Sponge","layer":8})",
+                      R"({"f":2,"t":0.03333333507180214,"ev":"destroy","object":"Sponge"})",
+                  }));
+}
+
 struct RenderVideo : testing::Test {
   World world;
   SceneObject* screen = nullptr;

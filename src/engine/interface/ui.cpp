@@ -125,7 +125,12 @@ Canvas* UIElement::canvas() const { return object().getComponentInParent<Canvas>
 
 void Image::attached() { Interface::in(world()); }
 
-void Image::setFillAmount(float f) { fillAmount_ = f >= 1 ? 1 : (f > 0 ? f : 0); }  // NaN reads as empty
+void Image::setFillAmount(float f) {
+  f = f >= 1 ? 1 : (f > 0 ? f : 0);  // NaN reads as empty
+  if (f == fillAmount_) return;
+  fillAmount_ = f;
+  if (!object().beingBuilt()) world().trace().event("fill").field("object", object().name()).field("amount", f);
+}
 
 bool Image::isActiveAndEnabled() const { return enabled_ && !object().destroyed() && object().activeInHierarchy(); }
 

@@ -107,7 +107,8 @@ class Image : public Component {
   void setSprite(std::string name) { sprite_ = std::move(name); }
   Color color() const { return color_; }
   void setColor(Color c) { color_ = c; }
-  // How much of the image shows, 0 to 1, filled from the left.
+  // How much of the image shows, 0 to 1, filled from the left. Traces `fill`
+  // (object, amount) when it changes.
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float f);
   // Whether the image takes the pointer (and hides what lies under it).

@@ -75,6 +75,12 @@ std::uint64_t Textures::version(std::string_view name) const {
 
 bool RenderComponent::isActiveAndEnabled() const { return enabled_ && object().activeInHierarchy(); }
 
+void RenderComponent::setEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (!object().beingBuilt()) world().trace().event("renderer").field("object", object().name()).field("on", on);
+}
+
 void MeshRenderer::setShape(Shape s) {
   if (s == shape_) return;
   shape_ = s;
@@ -103,6 +109,12 @@ void SpriteRenderer::detaching() { std::erase(Renderer::in(world()).sprites_, th
 
 // ================================================================= particles
 
+namespace {
+// Game time is a sum of float frame durations: a play of 1 s at 60 fps ends
+// on its 60th frame.
+constexpr double kSlack = 1e-6;
+}  // namespace
+
 void ParticleEffect::attached() {
   Renderer::in(world()).particles_.push_back(this);
   detail::AnimationClock::in(world()).add(this);
@@ -118,18 +130,22 @@ void ParticleEffect::detaching() {
 
 void ParticleEffect::play() {
   started_ = true;
-  if (!playing_) toEmit_ = 0;
+  if (!playing_) {
+    toEmit_ = 0;
+    elapsed_ = 0;
+  }
   playing_ = true;
+  ending_ = false;
 }
 
 void ParticleEffect::stop() {
   started_ = true;
+  if (playing_) ending_ = true;
   playing_ = false;
 }
 
 void ParticleEffect::clear() {
-  started_ = true;
-  playing_ = false;
+  stop();
   particles_.clear();
 }
 
@@ -172,11 +188,35 @@ void ParticleEffect::advance(float dt) {
     p.position += p.velocity * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-  if (!playing_) return;
-  toEmit_ += rate_ * dt;
-  while (toEmit_ >= 1) {
-    toEmit_ -= 1;
-    if (static_cast<int>(particles_.size()) < maxParticles_) spawn();
+  if (playing_) {
+    // A play that does not loop emits only up to its end.
+    float emitting = dt;
+    elapsed_ += dt;
+    const bool over = !looping_ && elapsed_ + kSlack >= duration_;
+    if (over) emitting -= static_cast<float>(std::max(0.0, elapsed_ - duration_));
+    toEmit_ += rate_ * std::max(0.0f, emitting);
+    while (toEmit_ >= 1) {
+      toEmit_ -= 1;
+      if (static_cast<int>(particles_.size()) < maxParticles_) spawn();
+    }
+    if (over) {
+      playing_ = false;
+      ending_ = true;
+    } else if (looping_ && duration_ > 0 && elapsed_ >= duration_) {
+      elapsed_ = std::fmod(elapsed_, static_cast<double>(duration_));
+    }
+  }
+  if (!ending_ || !particles_.empty()) return;
+  ending_ = false;
+  switch (endAction_) {
+    case EndAction::None:
+      break;
+    case EndAction::Deactivate:
+      object().setActive(false);
+      break;
+    case EndAction::Destroy:
+      world().destroy(object());
+      break;
   }
 }
 

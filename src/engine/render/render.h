@@ -137,7 +137,8 @@ struct Mesh {
 class RenderComponent : public Component {
  public:
   bool enabled() const { return enabled_; }
-  void setEnabled(bool on) { enabled_ = on; }
+  // Traces `renderer` (object, on) when the flag changes.
+  void setEnabled(bool on);
   bool isActiveAndEnabled() const;
 
  private:
@@ -210,8 +211,16 @@ class SpriteRenderer : public RenderComponent {
 // Billboards emitted from the object's position, simulated in game time.
 // The start colour is given to each particle when it is emitted, so a change
 // shows on new particles while the old ones live out their time.
+//
+// A play lasts `duration` seconds of emission; a looping effect starts the
+// next one at once, one that does not loop stops emitting at its end. Once an
+// effect has stopped (by its end or by stop()) and its last particle has
+// gone, its end action runs: nothing, deactivate its object, or destroy it,
+// so a one-shot effect cloned from a template ends by itself.
 class ParticleEffect : public RenderComponent {
  public:
+  enum class EndAction { None, Deactivate, Destroy };
+
   struct Particle {
     Vec3 position;
     Vec3 velocity;
@@ -248,6 +257,13 @@ class ParticleEffect : public RenderComponent {
   // Starts playing on its first frame in the world (the default), or waits for play().
   bool playOnStart() const { return playOnStart_; }
   void setPlayOnStart(bool on) { playOnStart_ = on; }
+  // Seconds of emission a play lasts.
+  float duration() const { return duration_; }
+  void setDuration(float seconds) { duration_ = seconds > 0 ? seconds : 0; }
+  bool looping() const { return looping_; }
+  void setLooping(bool on) { looping_ = on; }
+  EndAction endAction() const { return endAction_; }
+  void setEndAction(EndAction action) { endAction_ = action; }
 
   void play();
   // Stops emitting; the particles alive live out their time.
@@ -282,8 +298,13 @@ class ParticleEffect : public RenderComponent {
   int maxParticles_ = 200;
   std::string texture_;
   bool playOnStart_ = true;
+  float duration_ = 5;
+  bool looping_ = true;
+  EndAction endAction_ = EndAction::None;
   bool playing_ = false;
   bool started_ = false;
+  bool ending_ = false;  // stopped, its end action waiting for the last particle
+  double elapsed_ = 0;   // into the current play
   float toEmit_ = 0;
   std::uint32_t seed_ = 0x9e3779b9u;
   std::vector<Particle> particles_;
