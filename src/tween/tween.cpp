@@ -443,17 +443,36 @@ Polyline buildPath(const std::vector<Vec3>& knots, PathType type, int resolution
 
 }  // namespace
 
+namespace detail {
+
+PathWalk pathWalk(std::vector<Vec3> knots, PathType type, int resolutionPerSegment) {
+  if (knots.empty()) return [](float, int) { return Vec3{}; };
+  auto line = std::make_shared<const Polyline>(buildPath(knots, type, resolutionPerSegment));
+  Vec3 shift = knots.back() - knots.front();
+  return [line, shift](float t, int k) {
+    Vec3 p = line->at(t);
+    return k == 0 ? p : p + shift * static_cast<float>(k);
+  };
+}
+
+std::vector<Vec3> knotsFrom(engine::Vec2 start, const std::vector<engine::Vec2>& waypoints) {
+  std::vector<Vec3> knots;
+  knots.reserve(waypoints.size() + 1);
+  knots.push_back({start.x, start.y, 0});
+  for (engine::Vec2 p : waypoints) knots.push_back({p.x, p.y, 0});
+  return knots;
+}
+
+}  // namespace detail
+
 Handle path(SceneObject& object, std::vector<Vec3> waypoints, float duration, PathType type, int resolutionPerSegment) {
   std::vector<Vec3> knots;
   knots.reserve(waypoints.size() + 1);
   knots.push_back(object.position());
   knots.insert(knots.end(), waypoints.begin(), waypoints.end());
-  auto line = std::make_shared<const Polyline>(buildPath(knots, type, resolutionPerSegment));
-  Vec3 shift = knots.back() - knots.front();
-  return detail::start(targetOf(object), duration, [o = &object, line, shift](float t, int k) {
-    Vec3 p = line->at(t);
-    o->setPosition(k == 0 ? p : p + shift * static_cast<float>(k));
-  });
+  return detail::start(targetOf(object), duration,
+                       [o = &object, walk = detail::pathWalk(std::move(knots), type, resolutionPerSegment)](
+                           float t, int k) { o->setPosition(walk(t, k)); });
 }
 
 }  // namespace tween

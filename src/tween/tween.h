@@ -118,6 +118,13 @@ inline engine::Color lerp(engine::Color a, engine::Color b, float t) {
   return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
 
+// A point along a path through `knots` (at least one) for eased progress t
+// of loop k, as path() walks it.
+using PathWalk = std::function<engine::Vec3(float t, int k)>;
+PathWalk pathWalk(std::vector<engine::Vec3> knots, PathType type, int resolutionPerSegment);
+// Interface points as knots (z = 0), `start` first.
+std::vector<engine::Vec3> knotsFrom(engine::Vec2 start, const std::vector<engine::Vec2>& waypoints);
+
 template <class V, class Set>
 Handle valueTween(const Target& target, V from, V end, float duration, Set set) {
   return start(target, duration, [from, end, set](float e, int k) { set(lerp(from, end, static_cast<float>(k) + e)); });
@@ -244,6 +251,36 @@ Handle screenPosition(T& element, engine::Vec2 target, float duration) {
   return to<engine::Vec2>(
       static_cast<engine::Component&>(element), [&element] { return element.screenPosition(); },
       [&element](engine::Vec2 p) { element.setScreenPosition(p); }, target, duration);
+}
+
+// Along interface points, as path() walks world points: from where the element
+// is through `waypoints`, straight or on a Catmull-Rom spline, at constant
+// speed, ending exactly on the last point. screenPath takes screen pixels
+// (origin bottom left; `screenPosition()`/`setScreenPosition(Vec2)`), so a
+// hand traces a stroke over whatever lies on the screen; anchoredPath takes
+// reference pixels of the element's anchors (`anchoredPosition()`/
+// `setAnchoredPosition(Vec2)`), so the stroke keeps to its layout.
+template <class T>
+Handle screenPath(T& element, std::vector<engine::Vec2> waypoints, float duration, PathType type = PathType::Linear,
+                  int resolutionPerSegment = 10) {
+  return detail::start(
+      detail::targetOf(static_cast<engine::Component&>(element)), duration,
+      [&element, walk = detail::pathWalk(detail::knotsFrom(element.screenPosition(), waypoints), type,
+                                         resolutionPerSegment)](float t, int k) {
+        const engine::Vec3 p = walk(t, k);
+        element.setScreenPosition({p.x, p.y});
+      });
+}
+template <class T>
+Handle anchoredPath(T& element, std::vector<engine::Vec2> waypoints, float duration, PathType type = PathType::Linear,
+                    int resolutionPerSegment = 10) {
+  return detail::start(
+      detail::targetOf(static_cast<engine::Component&>(element)), duration,
+      [&element, walk = detail::pathWalk(detail::knotsFrom(element.anchoredPosition(), waypoints), type,
+                                         resolutionPerSegment)](float t, int k) {
+        const engine::Vec3 p = walk(t, k);
+        element.setAnchoredPosition({p.x, p.y});
+      });
 }
 
 // A camera's orthographic half-height: `orthographicSize()` and `setOrthographicSize(float)`.

@@ -342,6 +342,35 @@ TEST_F(TweenTest, LinearPathWalksAtConstantSpeed) {
   EXPECT_EQ(o.position(), (Vec3{1, 3, -2}));
 }
 
+TEST_F(TweenTest, AnInterfacePathTracesAStrokeOnTheScreenOrInItsLayout) {
+  // A hand drawing an L on the screen, straight or rounded, and the same
+  // stroke kept to the layout's reference pixels.
+  const std::vector<Vec2> stroke{{10, 320}, {310, 320}};
+  for (bool anchored : {false, true})
+    for (auto type : {tween::PathType::Linear, tween::PathType::CatmullRom}) {
+      SCOPED_TRACE(std::string(anchored ? "anchored " : "screen ") +
+                   (type == tween::PathType::Linear ? "linear" : "catmull-rom"));
+      auto& hand = world.createObject("Hand").addComponent<FakeRect>();
+      hand.screen = hand.anchored = {10, 20};
+      auto at = [&] { return anchored ? hand.anchored : hand.screen; };
+      const Vec2 other = anchored ? hand.screen : hand.anchored;
+      (anchored ? tween::anchoredPath(hand, stroke, 1, type) : tween::screenPath(hand, stroke, 1, type))
+          .ease(Ease::Linear);
+      // Through the corner (within half a frame's step of ~15 pixels), to the end exactly.
+      float nearest = 1e9f;
+      for (int i = 0; i < 59; ++i) {
+        world.frame(kFrame);
+        nearest = std::min(nearest, (at() - stroke[0]).length());
+      }
+      EXPECT_LT(nearest, 8);
+      EXPECT_LT((at() - stroke.back()).length(), 20);
+      frames(1);
+      EXPECT_EQ(at(), stroke.back());
+      EXPECT_EQ(anchored ? hand.screen : hand.anchored, other);  // the other position is left alone
+      hand.object().setName("done");
+    }
+}
+
 TEST_F(TweenTest, CatmullRomPathPassesEveryPointAtEvenSpeed) {
   SceneObject& o = object({0, 0, 0});
   std::vector<Vec3> points{{1, 1, 1}, {2, 0, 2}, {3, 1, 3}, {4, 0, 4}};
