@@ -10,6 +10,8 @@
 #include "engine/interface/ui.h"
 #include "engine/render/clock.h"
 #include "engine/render/video.h"
+#include "scenes/scenes.h"
+#include "shell/shell.h"
 #include "tween/tween.h"
 
 using namespace ads_test;
@@ -224,4 +226,38 @@ TEST(FrameStages, ServicesMadeInAnotherOrderGiveTheSameTrace) {
   ASSERT_LT(at("\"state\":\"end\""), static_cast<long>(forwards.size()));
   EXPECT_EQ(frameOf(forwards[at("\"state\":\"end\"")]), frameOf(forwards[at("\"text\":\"done\"")]));
   EXPECT_LT(at("\"state\":\"end\""), at("\"text\":\"done\""));
+}
+
+// The game controller's room change under the real ad manager: its
+// interstitial comes over the old room, and the new room loads only once the
+// ad has closed and the controller's quarter of a second has passed.
+TEST(AdHold, ARoomChangeShowsItsAdOverTheOldRoomAndLoadsTheNewOneAfterIt) {
+  AdWorld w;
+  engine::Audio::configure(w.world, {});
+  engine::Interface::in(w.world);
+  scenes::registerAll(w.world);
+  adservice::installHouseAds(w.world, {1, 0, 0, 1});
+  w.world.loadScene("BedRoom");
+  w.frames(3);
+  ASSERT_TRUE(AdService::in(w.world).isInterstitialReady());
+
+  MainGame::Instance->OnClick_Kitchen();
+  const int pressed = w.frame();
+  ASSERT_TRUE(w.overlayShowing());
+  int closed = -1;
+  int leftUnderTheAd = -1;
+  while (w.world.activeSceneName() == "BedRoom" && w.frame() < pressed + 600) {
+    w.frames(1);
+    if (closed < 0 && !w.overlayShowing()) closed = w.frame();
+    if (closed < 0 && w.world.activeSceneName() != "BedRoom") leftUnderTheAd = w.frame();
+  }
+  EXPECT_EQ(closed, pressed + 60);
+  EXPECT_EQ(leftUnderTheAd, -1);
+  EXPECT_EQ(w.world.activeSceneName(), "Kitchen");
+  // The load is asked for 0.25 s of game time after the ad: none passed under it.
+  auto loads = w.lines("scene");
+  std::erase_if(loads, [](const std::string& l) { return field(l, "name") != "Kitchen" || field(l, "phase") != "load"; });
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(frameOf(loads[0]), closed + 14);
+  EXPECT_FALSE(w.world.held());
 }
