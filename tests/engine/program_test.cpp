@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -180,6 +182,38 @@ TEST_F(ProgramTest, TheSameArgumentsGiveTheSameTraceByteForByte) {
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, read(dir / "b.jsonl"));
   EXPECT_NE(a.find(R"("ev":"scene","name":"MainRoom","index":1,"phase":"loaded")"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ARoomChangeShowsInTheTraceAfterItsAdHeldTheGame) {
+  // A tap on the kitchen button: the interstitial comes at once, holds the
+  // game for its second, then the loading bar fills and the kitchen spawns
+  // its pet.
+  auto script = write("in.txt", "10 tap @Room_Kitchen\n");
+  ASSERT_EQ(run("--headless --scene BedRoom --seconds 3 --ads fill=1,load=0,fail=0,length=1 --input " +
+                script.string() + " --trace " + (dir / "t.jsonl").string() + data()),
+            0);
+  std::vector<std::string> lines;
+  {
+    std::istringstream all(read(dir / "t.jsonl"));
+    for (std::string l; std::getline(all, l);) lines.push_back(l);
+  }
+  auto first = [&](const std::string& part) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(part) != std::string::npos) return static_cast<long>(i);
+    return -1L;
+  };
+  const long closed = first(R"("ev":"ad_event","name":"interstitialAdClosed")");
+  const long fill = first(R"("ev":"fill","object":"Loading")");
+  const long load = first(R"("ev":"scene","name":"Kitchen","index":4,"phase":"load")");
+  const long spawn = first(R"("ev":"spawn","object":"Cactus","template":"Cactus")");
+  ASSERT_GE(closed, 0);
+  EXPECT_GT(load, closed);
+  EXPECT_GT(fill, load);
+  EXPECT_GE(spawn, 0);
+  // A second of ad at 60 fps: 60 frames in which game time stood still.
+  EXPECT_NE(lines[static_cast<std::size_t>(closed)].find(R"("f":71,"t":0.20000001043081284,)"), std::string::npos)
+      << lines[static_cast<std::size_t>(closed)];
+  EXPECT_NE(first(R"("ev":"destroy","object":"AdManager")"), -1) << "the kitchen's own copy goes";
 }
 
 TEST_F(ProgramTest, AScriptTargetThatIsMissingStopsTheRun) {
