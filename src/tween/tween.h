@@ -260,27 +260,30 @@ Handle screenPosition(T& element, engine::Vec2 target, float duration) {
 // hand traces a stroke over whatever lies on the screen; anchoredPath takes
 // reference pixels of the element's anchors (`anchoredPosition()`/
 // `setAnchoredPosition(Vec2)`), so the stroke keeps to its layout.
+namespace detail {
+template <class Get, class Set>
+Handle interfacePath(engine::Component& element, Get get, Set set, const std::vector<engine::Vec2>& waypoints,
+                     float duration, PathType type, int resolution) {
+  return start(targetOf(element), duration,
+               [set, walk = pathWalk(knotsFrom(get(), waypoints), type, resolution)](float t, int k) {
+                 const engine::Vec3 p = walk(t, k);
+                 set(engine::Vec2{p.x, p.y});
+               });
+}
+}  // namespace detail
 template <class T>
 Handle screenPath(T& element, std::vector<engine::Vec2> waypoints, float duration, PathType type = PathType::Linear,
                   int resolutionPerSegment = 10) {
-  return detail::start(
-      detail::targetOf(static_cast<engine::Component&>(element)), duration,
-      [&element, walk = detail::pathWalk(detail::knotsFrom(element.screenPosition(), waypoints), type,
-                                         resolutionPerSegment)](float t, int k) {
-        const engine::Vec3 p = walk(t, k);
-        element.setScreenPosition({p.x, p.y});
-      });
+  return detail::interfacePath(
+      element, [&element] { return element.screenPosition(); },
+      [&element](engine::Vec2 p) { element.setScreenPosition(p); }, waypoints, duration, type, resolutionPerSegment);
 }
 template <class T>
 Handle anchoredPath(T& element, std::vector<engine::Vec2> waypoints, float duration, PathType type = PathType::Linear,
                     int resolutionPerSegment = 10) {
-  return detail::start(
-      detail::targetOf(static_cast<engine::Component&>(element)), duration,
-      [&element, walk = detail::pathWalk(detail::knotsFrom(element.anchoredPosition(), waypoints), type,
-                                         resolutionPerSegment)](float t, int k) {
-        const engine::Vec3 p = walk(t, k);
-        element.setAnchoredPosition({p.x, p.y});
-      });
+  return detail::interfacePath(
+      element, [&element] { return element.anchoredPosition(); },
+      [&element](engine::Vec2 p) { element.setAnchoredPosition(p); }, waypoints, duration, type, resolutionPerSegment);
 }
 
 // A camera's orthographic half-height: `orthographicSize()` and `setOrthographicSize(float)`.
