@@ -106,6 +106,13 @@ void World::runStage(Stage stage) {
     case Stage::Input:
       input_.beginFrame();
       if (inputSource_) inputSource_->sample(*this, input_);
+      if (time_.held) {
+        pressUnderHold_ = input_.pointerHeld();
+        inputHidden_ = true;
+      } else {
+        inputHidden_ = pressUnderHold_;
+        if (!input_.pointerHeld()) pressUnderHold_ = false;
+      }
       break;
     case Stage::FirstFrame:
       runFirstFrameHooks();

@@ -256,9 +256,11 @@ class World {
     return s;
   }
   void setInputSource(InputSource* source) { inputSource_ = source; }
-  // What gameplay reads: this frame's input, or nothing at all while held.
-  Input& input() { return time_.held ? noInput_ : input_; }
-  const Input& input() const { return time_.held ? noInput_ : input_; }
+  // What gameplay reads: this frame's input, or nothing at all while held,
+  // nor while a press made under the hold is still down (its release included):
+  // that press was the ad's.
+  Input& input() { return inputHidden_ ? noInput_ : input_; }
+  const Input& input() const { return inputHidden_ ? noInput_ : input_; }
   // Every event as sampled, held or not: for the interface, which hands it
   // only to what holds the world.
   const Input& sampledInput() const { return input_; }
@@ -336,6 +338,8 @@ class World {
   InputSource* inputSource_ = nullptr;
   Input input_;
   Input noInput_;
+  bool inputHidden_ = false;
+  bool pressUnderHold_ = false;
   Random random_;
   Trace trace_;
   Log log_;

@@ -10,9 +10,10 @@
 // A tween of duration d made in one frame therefore completes in the first
 // frame whose game time is at least d later (within 1e-6 s, so that sums of
 // 1/60 land on the frame): at 60 fps a 0.5 s tween made in frame n completes in
-// frame n + 30. Tweens count game time (the time scale applies). On the frame a
-// tween completes its target gets exactly the end value of its last loop. A
-// tween of duration 0 completes at its first advance.
+// frame n + 30. Tweens count game time (the time scale applies; nothing moves
+// while the world is held). On the frame a tween completes its target gets
+// exactly the end value of its last loop. A tween of duration 0 completes at
+// its first advance.
 //
 // Order. Tweens advance in creation order; a completion callback runs as soon
 // as its tween completes, inside the tween stage, so callbacks of tweens that

@@ -41,6 +41,7 @@ struct Game : engine::Behaviour {
   }
   void onFrame() override {
     if (world().input().pointerPressed()) note("press");
+    if (world().input().pointerReleased()) note("release");
   }
 };
 
@@ -135,9 +136,37 @@ TEST(AdHold, AnInterstitialHoldsTheGameAndItsCountdownGoesOnUntilItCloses) {
   w.frames(1);
   finger.next = [&](engine::Input& in) { in.pointerUp(middle); };
   w.frames(1);
-  EXPECT_EQ(game.seen.size(), 4u);
+  EXPECT_EQ(game.seen.size(), 5u);
   EXPECT_EQ(game.seen[2].first, "press");
-  EXPECT_EQ(game.seen[3].first, "click");
+  EXPECT_EQ(game.seen[3].first, "click");  // the interface, before the hooks
+  EXPECT_EQ(game.seen[4].first, "release");
+}
+
+TEST(AdHold, APressMadeUnderTheAdIsNotTheGamesWhenItIsReleasedAfterIt) {
+  AdWorld w;
+  engine::Interface::in(w.world);
+  Finger finger;
+  w.world.setInputSource(&finger);
+  AdService& ads = adservice::installHouseAds(w.world, quick());
+  ads.init("key");
+  w.frames(1);
+  ads.loadInterstitial();
+  w.frames(1);
+  auto& game = w.world.createObject("Thing").addComponent<Game>();
+  gameButton(w.world, game.seen);
+  ads.showInterstitial();
+  w.frames(1);
+  const engine::Vec2 middle{540, 960};
+  finger.next = [&](engine::Input& in) { in.pointerDown(middle); };
+  w.frames(1);
+  while (w.overlayShowing()) w.frames(1);  // the ad runs out under the finger
+  w.frames(5);
+  finger.next = [&](engine::Input& in) { in.pointerUp(middle); };
+  w.frames(1);
+  EXPECT_TRUE(game.seen.empty());
+  finger.next = [&](engine::Input& in) { in.pointerDown(middle); };
+  w.frames(1);
+  EXPECT_EQ(game.seen, (std::vector<std::pair<std::string, int>>{{"press", w.frame()}}));
 }
 
 TEST(AdHold, ClosingByTheButtonLetsTheGameGoOnInTheNextFrame) {
