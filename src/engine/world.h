@@ -92,8 +92,6 @@ const char* stageName(Stage stage);
 // Whether the stage runs while the world is held.
 bool runsWhileHeld(Stage stage);
 
-struct Time;
-
 // A piece of the runtime that plugs into the frame (physics, tweens, audio,
 // rendering). It runs at the stages it lists, in the order of their ranks
 // among the services of the same stage (equal ranks in the order added).
