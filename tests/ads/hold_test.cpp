@@ -60,19 +60,25 @@ engine::Button& gameButton(engine::World& w, std::vector<std::pair<std::string, 
   return button;
 }
 
-}  // namespace
-
-TEST(AdHold, AnInterstitialHoldsTheGameAndItsCountdownGoesOnUntilItCloses) {
-  AdWorld w;
+// The house network with an interstitial loaded, and a finger on the screen.
+AdService& fingeredAds(AdWorld& w, Finger& finger, adservice::HouseAdsConfig config) {
   engine::Interface::in(w.world);
-  Finger finger;
   w.world.setInputSource(&finger);
-  engine::Audio::configure(w.world, {});
-  AdService& ads = adservice::installHouseAds(w.world, {1, 0, 0, 2});
+  AdService& ads = adservice::installHouseAds(w.world, config);
   ads.init("key");
   w.frames(1);
   ads.loadInterstitial();
   w.frames(1);
+  return ads;
+}
+
+}  // namespace
+
+TEST(AdHold, AnInterstitialHoldsTheGameAndItsCountdownGoesOnUntilItCloses) {
+  AdWorld w;
+  Finger finger;
+  engine::Audio::configure(w.world, {});
+  AdService& ads = fingeredAds(w, finger, {1, 0, 0, 2});
   ASSERT_TRUE(ads.isInterstitialReady());
 
   engine::SceneObject& thing = w.world.createObject("Thing");
@@ -144,14 +150,8 @@ TEST(AdHold, AnInterstitialHoldsTheGameAndItsCountdownGoesOnUntilItCloses) {
 
 TEST(AdHold, APressMadeUnderTheAdIsNotTheGamesWhenItIsReleasedAfterIt) {
   AdWorld w;
-  engine::Interface::in(w.world);
   Finger finger;
-  w.world.setInputSource(&finger);
-  AdService& ads = adservice::installHouseAds(w.world, quick());
-  ads.init("key");
-  w.frames(1);
-  ads.loadInterstitial();
-  w.frames(1);
+  AdService& ads = fingeredAds(w, finger, quick());
   auto& game = w.world.createObject("Thing").addComponent<Game>();
   gameButton(w.world, game.seen);
   ads.showInterstitial();
@@ -171,14 +171,8 @@ TEST(AdHold, APressMadeUnderTheAdIsNotTheGamesWhenItIsReleasedAfterIt) {
 
 TEST(AdHold, ClosingByTheButtonLetsTheGameGoOnInTheNextFrame) {
   AdWorld w;
-  engine::Interface::in(w.world);
   Finger finger;
-  w.world.setInputSource(&finger);
-  AdService& ads = adservice::installHouseAds(w.world, quick());
-  ads.init("key");
-  w.frames(1);
-  ads.loadInterstitial();
-  w.frames(1);
+  AdService& ads = fingeredAds(w, finger, quick());
   ads.showInterstitial();
   w.frames(5);
   ASSERT_TRUE(w.world.held());

@@ -63,7 +63,7 @@ UIElement* Interface::raycast(Vec2 screen) const {
   return nullptr;
 }
 
-bool Interface::isPointerOverElement() const { return raycast(world_.input().pointerPosition()) != nullptr; }
+bool Interface::isPointerOverElement() const { return raycast(world_.sampledInput().pointerPosition()) != nullptr; }
 
 std::optional<Vec2> Interface::screenPointOf(const SceneObject& object) const {
   if (const UIElement* e = object.getComponent<UIElement>()) return e->screenRect().center();
