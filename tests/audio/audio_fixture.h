@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "support/support.h"
 #include "engine/audio/audio.h"
@@ -79,7 +80,7 @@ inline std::shared_ptr<engine::AudioClip> clipOf(std::string name, const std::ve
 
 inline std::string tempPath(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + "pricklet_audio_" + info->test_suite_name() + "_" + info->name() + "_" + name;
+  return ::testing::TempDir() + "pricklet_audio_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name() + "_" + name;
 }
 
 inline void writeWav(const std::string& path, const std::vector<float>& samples, int rate, int channels = 1,

@@ -1,5 +1,6 @@
 // Shapes, particle effects and video players, without a GPU.
 #include <filesystem>
+#include <unistd.h>
 
 #include "engine/assets.h"
 #include "engine/interface/ui.h"
@@ -248,7 +249,7 @@ TEST_F(RenderVideo, FramesGoToTheTargetAndStopGivesItsLookBack) {
 }
 
 TEST_F(RenderVideo, ClipsLoadFromImageFilesInNameOrder) {
-  auto dir = std::filesystem::path(testing::TempDir()) / "render-clip";
+  auto dir = std::filesystem::path(testing::TempDir()) / ("render-clip-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(writePng(Bitmap(3, 2, {0, 0, 1}), (dir / "b.png").string()));
   ASSERT_TRUE(writePng(Bitmap(3, 2, {1, 0, 0}), (dir / "a.png").string()));

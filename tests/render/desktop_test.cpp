@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "engine/render/platform.h"
 #include "engine/render/test_scene.h"
@@ -32,7 +33,7 @@ struct RenderDesktop : testing::Test {
 
 TEST_F(RenderDesktop, WindowShowsTheSceneAndWritesTheLastFrame) {
   buildRenderTestScene(world);
-  auto file = std::filesystem::path(testing::TempDir()) / "render-desktop.png";
+  auto file = std::filesystem::path(testing::TempDir()) / ("render-desktop-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(file);
   DesktopOptions o = frames(3);
   o.screenshots.lastFrame = file.string();

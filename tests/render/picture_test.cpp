@@ -1,6 +1,7 @@
 // Screenshots of small scenes, drawn offscreen and looked at with tolerance:
 // what a player would see, not the exact pixels a driver happens to make.
 #include <filesystem>
+#include <unistd.h>
 
 #include "engine/interface/gui.h"
 #include "engine/interface/interface.h"
@@ -240,7 +241,7 @@ TEST_F(RenderPicture, ParticlesShowTheirStartColour) {
 }
 
 TEST_F(RenderPicture, ScreenshotFilesEveryNthAndLast) {
-  auto dir = std::filesystem::path(testing::TempDir()) / "render-shots";
+  auto dir = std::filesystem::path(testing::TempDir()) / ("render-shots-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   shots.reset();
   shots = HeadlessScreenshots::start(world, {(dir / "last.png").string(), (dir / "every").string(), 2});

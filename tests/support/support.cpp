@@ -4,6 +4,9 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace test_support {
 
@@ -28,7 +31,8 @@ std::string tempPath(const std::string& name) {
   std::string test = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : test)
     if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / "pricklet-game-tests" / test;
+  // One folder a process: the same test may run in several checkouts at once.
+  auto dir = std::filesystem::temp_directory_path() / ("pricklet-game-tests-" + std::to_string(::getpid())) / test;
   std::filesystem::create_directories(dir);
   return (dir / name).string();
 }
