@@ -46,25 +46,73 @@ struct AudioState::Plan {
 };
 
 namespace {
+constexpr int kMask = AudioSource::kHistory - 1;
+
+// Deferred frames that have left the history are never read.
+void forgetOld(SourceState& s) {
+  const std::int64_t oldest = s.historyFrames - AudioSource::kHistory;
+  std::erase_if(s.deferred, [&](const Deferred& d) { return d.to <= oldest; });
+}
+
 void pushHistory(SourceState& s, const float* stereo, int n) {
-  constexpr int mask = AudioSource::kHistory - 1;
   if (!stereo) {
     // Silence: once the whole history is silent there is nothing to add.
     if (s.quietFrames >= AudioSource::kHistory) return;
     for (int i = 0; i < n; ++i) {
       s.history[s.historyPos] = 0;
-      s.historyPos = (s.historyPos + 1) & mask;
+      s.historyPos = (s.historyPos + 1) & kMask;
     }
+    s.historyFrames += n;
     s.quietFrames = std::min(AudioSource::kHistory, s.quietFrames + n);
+    forgetOld(s);
     return;
   }
   for (int i = 0; i < n; ++i) {
     s.history[s.historyPos] = stereo[2 * i];
-    s.historyPos = (s.historyPos + 1) & mask;
+    s.historyPos = (s.historyPos + 1) & kMask;
   }
+  s.historyFrames += n;
   s.quietFrames = 0;
+  forgetOld(s);
+}
+
+// n frames of a muted source whose first `made` are frames k.. of its
+// polyphase run: kept as a note until something reads them, the rest silent.
+void deferHistory(SourceState& s, const Voice& v, std::int64_t k, int made, int n) {
+  if (made > 0) {
+    s.deferred.push_back({s.historyFrames, s.historyFrames + made, k, v.poly, v.clip, v.input(0)});
+    s.historyPos = (s.historyPos + made) & kMask;
+    s.historyFrames += made;
+  }
+  for (int i = made; i < n; ++i) {
+    s.history[s.historyPos] = 0;
+    s.historyPos = (s.historyPos + 1) & kMask;
+  }
+  s.historyFrames += n - made;
+  s.quietFrames = 0;
+  forgetOld(s);
 }
 }  // namespace
+
+void settleHistory(SourceState& s, int n) {
+  if (s.deferred.empty()) return;
+  const std::int64_t from = s.historyFrames - std::min(n, AudioSource::kHistory);
+  for (auto& d : s.deferred) {
+    if (d.to <= from) continue;
+    const std::int64_t at = std::max(d.from, from);
+    const int count = static_cast<int>(d.to - at);
+    if (s.settled.size() < static_cast<std::size_t>(count)) s.settled.resize(static_cast<std::size_t>(count));
+    polyphaseRun(*d.filter, d.input, d.k + (at - d.from), count, s.settled.data(), 1, s.gather);
+    // As mixed: added to a silent frame (so -0 reads as 0).
+    int pos = static_cast<int>((s.historyPos - (s.historyFrames - at)) & kMask);
+    for (int i = 0; i < count; ++i) {
+      s.history[static_cast<std::size_t>(pos)] = 0.0f + s.settled[static_cast<std::size_t>(i)];
+      pos = (pos + 1) & kMask;
+    }
+    d.to = at;
+  }
+  std::erase_if(s.deferred, [](const Deferred& d) { return d.to <= d.from; });
+}
 
 void attachDevices(Audio& audio, std::unique_ptr<OutputDevice> output, std::unique_ptr<CaptureBackend> capture) {
   auto& a = *audio.a_;
@@ -210,6 +258,23 @@ void Audio::render(AudioSource& source, int n, float* bus) {
   auto step = [&](const AudioClip& c) {
     return std::clamp(static_cast<double>(s.pitch) * c.rate() / rate, 1.0 / 256, 256.0);
   };
+  // A source that is only measured (muted, nothing over its clip) does not
+  // compute its frames until they are read, when it can.
+  if (s.pitch > 0 && s.playing && s.shots.empty() && (s.mute || s.volume <= 0)) {
+    auto& m = s.main;
+    if (m.deferrable(step(*m.clip))) {
+      const std::int64_t k = m.polyFrames;
+      const detail::Voice::Result r = m.render(nullptr, n, step(*m.clip), nullptr);
+      detail::deferHistory(s, m, k, r.frames, n);
+      if (r.ended) {
+        s.playing = false;
+        source.traceOp("stop", m.clip.get(), m.clip->samples());
+        m.playhead = 0;
+        m.primed = false;
+      }
+      return;
+    }
+  }
   if (s.pitch > 0) {
     if (s.playing) {
       auto& m = s.main;

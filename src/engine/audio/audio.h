@@ -30,9 +30,11 @@
 namespace engine {
 
 class Audio;
+class AudioClip;
 class Microphone;
 
 namespace detail {
+std::int64_t recordedFrames(const AudioClip& clip);
 struct SourceState;
 struct MicState;
 struct AudioState;
@@ -66,18 +68,27 @@ class AudioClip {
   bool getData(float* out, std::size_t count, std::size_t offsetSamples) const;
   bool setData(const float* in, std::size_t count, std::size_t offsetSamples);
 
-  const float* data() const { return data_.data(); }
+  const float* data() const { return data_.get(); }
 
  private:
   friend class Microphone;
+  friend std::int64_t detail::recordedFrames(const AudioClip& clip);
   AudioClip(std::string name, int samples, int channels, int rate);
-  float* mutableData() { return data_.data(); }
+  float* mutableData() { return data_.get(); }
+  std::size_t values() const { return static_cast<std::size_t>(samples_) * static_cast<std::size_t>(channels_); }
+
+  struct Free {
+    void operator()(float* p) const;
+  };
 
   std::string name_;
   int samples_;
   int channels_;
   int rate_;
-  std::vector<float> data_;
+  int recorded_;  // frames the microphone has written (all of a clip not recorded into)
+  // Zeroed by the system, page by page as it is first touched: a long
+  // microphone clip costs memory only as far as it has been recorded.
+  std::unique_ptr<float[], Free> data_;
 };
 
 // Plays a clip into the mix. Output is stereo: a mono clip goes to both sides,

@@ -20,20 +20,18 @@ namespace {
 // animation closely.
 constexpr int kDeviceFrames = 512;
 
-// SDL's audio subsystem, counted: every device holds one.
-class SdlAudioUse {
- public:
-  SdlAudioUse() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
-  ~SdlAudioUse() {
-    if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  SdlAudioUse(const SdlAudioUse&) = delete;
-  SdlAudioUse& operator=(const SdlAudioUse&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
+// SDL's audio subsystem, started on first use and kept for the program's
+// life: stopping it joins SDL's device-watching thread (a wait of up to a
+// tenth of a second), and a failed output device would otherwise stop it just
+// before the microphone starts it again. SDL_Quit at the end of the desktop
+// run stops it with everything else. A start that failed is not retried.
+bool sdlAudio() {
+  static bool failed = false;
+  if (SDL_WasInit(SDL_INIT_AUDIO)) return true;
+  if (failed) return false;
+  failed = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0;
+  return !failed;
+}
 
 class SdlOutput : public OutputDevice {
  public:
@@ -43,7 +41,7 @@ class SdlOutput : public OutputDevice {
   }
 
   bool open(Log& log) {
-    if (!sdl_.ok()) {
+    if (!sdlAudio()) {
       log.write(std::string("no sound output (") + SDL_GetError() + "): the game runs silent");
       return false;
     }
@@ -98,7 +96,6 @@ class SdlOutput : public OutputDevice {
     }
   }
 
-  SdlAudioUse sdl_;
   int rate_;
   SpscRing ring_;
   SDL_AudioDeviceID device_ = 0;
@@ -145,7 +142,6 @@ class SdlCaptureStream : public CaptureStream {
     self.ring_.push(reinterpret_cast<const float*>(stream), static_cast<std::size_t>(len) / sizeof(float));
   }
 
-  SdlAudioUse sdl_;
   SpscRing ring_;
   SDL_AudioDeviceID device_ = 0;
 };
@@ -154,7 +150,7 @@ class SdlCapture : public CaptureBackend {
  public:
   std::vector<std::string> devices() const override {
     std::vector<std::string> out;
-    if (!sdl_.ok()) return out;
+    if (!sdlAudio()) return out;
     const int n = SDL_GetNumAudioDevices(1);
     for (int i = 0; i < n; ++i)
       if (const char* name = SDL_GetAudioDeviceName(i, 1)) out.emplace_back(name);
@@ -163,7 +159,7 @@ class SdlCapture : public CaptureBackend {
 
   void caps(const std::string& device, int& minRate, int& maxRate) const override {
     minRate = maxRate = 0;
-    if (!sdl_.ok()) return;
+    if (!sdlAudio()) return;
     SDL_AudioSpec format{};
     if (device.empty()) {
       char* name = nullptr;
@@ -181,7 +177,7 @@ class SdlCapture : public CaptureBackend {
   }
 
   std::unique_ptr<CaptureStream> open(const std::string& device, int rate, Log& log) override {
-    if (!sdl_.ok()) return nullptr;
+    if (!sdlAudio()) return nullptr;
     auto stream = std::make_unique<SdlCaptureStream>();
     if (!stream->open(device, rate)) {
       log.once("mic-open:" + device, "microphone \"" + device + "\" does not open: " + SDL_GetError());
@@ -191,7 +187,6 @@ class SdlCapture : public CaptureBackend {
   }
 
  private:
-  SdlAudioUse sdl_;
 };
 
 }  // namespace

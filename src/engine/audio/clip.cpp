@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <filesystem>
 
 #include "engine/assets.h"
@@ -14,7 +16,16 @@ AudioClip::AudioClip(std::string name, int samples, int channels, int rate)
       samples_(samples),
       channels_(channels),
       rate_(rate),
-      data_(static_cast<std::size_t>(samples) * static_cast<std::size_t>(channels)) {}
+      recorded_(samples),
+      data_(static_cast<float*>(std::calloc(values(), sizeof(float)))) {
+  if (!data_) throw std::bad_alloc();
+}
+
+namespace detail {
+std::int64_t recordedFrames(const AudioClip& clip) { return clip.recorded_; }
+}  // namespace detail
+
+void AudioClip::Free::operator()(float* p) const { std::free(p); }
 
 std::shared_ptr<AudioClip> AudioClip::create(std::string name, int lengthSamples, int channels, int rate) {
   if (lengthSamples <= 0 || channels <= 0 || rate <= 0) return nullptr;
@@ -41,7 +52,7 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string name, const std::string& 
     sf_close(f);
     return nullptr;
   }
-  sf_count_t got = sf_readf_float(f, clip->data_.data(), info.frames);
+  sf_count_t got = sf_readf_float(f, clip->data_.get(), info.frames);
   sf_close(f);
   if (got != info.frames) {
     if (error) *error = "short read";
@@ -52,11 +63,11 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string name, const std::string& 
 
 bool AudioClip::getData(float* out, std::size_t count, std::size_t offsetSamples) const {
   if (offsetSamples >= static_cast<std::size_t>(samples_)) return false;
-  const std::size_t total = data_.size();
+  const std::size_t total = values();
   std::size_t at = offsetSamples * static_cast<std::size_t>(channels_);
   while (count > 0) {
     const std::size_t run = std::min(count, total - at);
-    std::copy_n(data_.data() + at, run, out);
+    std::copy_n(data_.get() + at, run, out);
     out += run;
     count -= run;
     at = 0;
@@ -66,11 +77,11 @@ bool AudioClip::getData(float* out, std::size_t count, std::size_t offsetSamples
 
 bool AudioClip::setData(const float* in, std::size_t count, std::size_t offsetSamples) {
   if (offsetSamples >= static_cast<std::size_t>(samples_)) return false;
-  const std::size_t total = data_.size();
+  const std::size_t total = values();
   std::size_t at = offsetSamples * static_cast<std::size_t>(channels_);
   while (count > 0) {
     const std::size_t run = std::min(count, total - at);
-    std::copy_n(in, run, data_.data() + at);
+    std::copy_n(in, run, data_.get() + at);
     in += run;
     count -= run;
     at = 0;

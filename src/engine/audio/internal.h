@@ -106,6 +106,40 @@ class Resampler {
   double ratio_ = 0;
 };
 
+// A fixed-ratio polyphase filter: output frame k of a run that starts on
+// input frame 0 sits on input time k * den / phases, a small exact fraction
+// (1.47 = 147/100 for the voice at pitch 1.6 from 44.1 to 48 kHz). A
+// Kaiser-windowed sinc, its stop band starting at the lower of the two
+// Nyquist rates and more than 100 dB down, one row of taps per phase.
+struct Polyphase {
+  int phases = 0;  // L: output frames per den input frames
+  int den = 0;     // M: input frames per phases output frames
+  int taps = 0;    // per phase, a multiple of 8
+  std::vector<float> h;  // phases rows of taps; row p is input time p / phases past a frame
+
+  // The filter for step input frames per output frame when step is such a
+  // fraction (within 1e-7) and its table is small; null otherwise, and the
+  // general converter does the work. Made once per fraction and shared.
+  static std::shared_ptr<const Polyphase> forStep(double step);
+};
+
+// What a polyphase run reads: one channel of a clip, silent before the
+// run's first frame, past the end (not looping), and from `limit` on (what
+// the microphone had not yet written when the frames were due).
+struct PolyInput {
+  const AudioClip* clip = nullptr;
+  int channel = 0;
+  bool loop = false;
+  std::int64_t first = 0;  // the clip frame under output frame 0
+  std::int64_t limit = 0;  // clip frames below this may be read
+};
+
+// Output frames k .. k+n-1 of a run into out (stride floats apart). The same
+// values whichever frames are asked for, in whatever pieces: a measured-only
+// source computes its frames only when they are read.
+void polyphaseRun(const Polyphase& f, const PolyInput& in, std::int64_t k, int n, float* out, int stride,
+                  std::vector<float>& gather);
+
 // A clip playing on a source: its own, or a one-shot over it.
 struct Voice {
   Voice() : resampler(&Voice::pull, this) {}
@@ -114,8 +148,16 @@ struct Voice {
     bool ended;  // the clip ended (not looping) within them
   };
   // Adds up to n stereo frames times gain into out. step: clip frames per
-  // output frame.
+  // output frame. With out null, a polyphase run only moves on (the frames
+  // are worked out later from run and k); see deferrable().
   Result render(float* out, int n, double step, float* tmp);
+  // Primes for step if needed; true when the run is a polyphase one, whose
+  // frames can be computed later.
+  bool deferrable(double step);
+  // Starts a run from the playhead unless one is going at this step: false
+  // when the converter cannot be made.
+  bool prime(double step, int used);
+  PolyInput input(int channel) const;
   static long pull(void* user, float** data);
 
   std::shared_ptr<AudioClip> clip;
@@ -126,6 +168,24 @@ struct Voice {
   float gain = 1;
   Resampler resampler;
   float feedBuf[kFeedFrames * 2] = {};
+  // A polyphase run instead of the resampler: its filter, the clip frame it
+  // started on and the output frames made since.
+  std::shared_ptr<const Polyphase> poly;
+  double polyStep = 0;
+  std::int64_t polyStart = 0;
+  std::int64_t polyFrames = 0;
+  std::vector<float> gather;
+};
+
+// History frames of a muted source not yet computed: frames from..to of
+// its output (counted since the source was made) are frames k.. of a
+// polyphase run over the clip as it was then.
+struct Deferred {
+  std::int64_t from = 0, to = 0;
+  std::int64_t k = 0;
+  std::shared_ptr<const Polyphase> filter;
+  std::shared_ptr<const AudioClip> clip;
+  PolyInput input{};
 };
 
 struct SourceState {
@@ -139,9 +199,17 @@ struct SourceState {
   std::vector<float> history = std::vector<float>(AudioSource::kHistory);
   int historyPos = 0;   // where the next output frame goes
   int quietFrames = 0;  // zero frames in a row at the end of history, up to kHistory
+  std::int64_t historyFrames = 0;  // frames put into history since the source was made
+  std::vector<Deferred> deferred;  // oldest first, within the last kHistory frames
+  std::vector<float> settled, gather;
   std::vector<float> scratch = std::vector<float>(kChunk * 2);
   std::vector<float> tmp = std::vector<float>(kChunk * 2);
 };
+
+// Computes the deferred frames among the last n of history.
+void settleHistory(SourceState& s, int n);
+// Clip frames the microphone has written so far (the whole clip for any other).
+std::int64_t recordedFrames(const AudioClip& clip);
 
 // ---- devices ----
 

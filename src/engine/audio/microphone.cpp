@@ -195,6 +195,7 @@ std::shared_ptr<AudioClip> Microphone::start(const std::string& device, bool loo
   detail::Recording r;
   r.device = device;
   r.clip = AudioClip::create("Microphone", lengthSec * rate, 1, rate);
+  r.clip->recorded_ = 0;
   r.loop = loop;
   r.lengthSec = lengthSec;
   r.rate = rate;
@@ -239,6 +240,7 @@ void Microphone::advance(float unscaledDt, bool held) {
     const int length = r.clip->samples();
     for (float v : m_->incoming) {
       data[r.position++] = v;
+      if (r.position > r.clip->recorded_) r.clip->recorded_ = r.position;
       if (r.position < length) continue;
       if (r.loop) {
         r.position = 0;

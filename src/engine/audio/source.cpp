@@ -82,6 +82,32 @@ long Voice::pull(void* user, float** data) {
   return kFeedFrames;
 }
 
+PolyInput Voice::input(int channel) const {
+  return {clip.get(), channel, loop, polyStart, recordedFrames(*clip)};
+}
+
+bool Voice::prime(double step, int used) {
+  // A polyphase run keeps one ratio: a new one starts a new run from here.
+  if (primed && poly && step != polyStep) primed = false;
+  if (primed && (poly || resampler.channels() == used)) return true;
+  playhead = std::floor(playhead);
+  poly = Polyphase::forStep(step);
+  polyStep = step;
+  if (poly) {
+    polyStart = static_cast<std::int64_t>(playhead);
+    polyFrames = 0;
+  } else {
+    feed = static_cast<std::int64_t>(playhead);
+    if (!resampler.restart(used, 1.0 / step)) return false;
+  }
+  primed = true;
+  return true;
+}
+
+bool Voice::deferrable(double step) {
+  return step != 1.0 && clip && prime(step, std::min(clip->channels(), 2)) && poly;
+}
+
 Voice::Result Voice::render(float* out, int n, double step, float* tmp) {
   const AudioClip& c = *clip;
   const std::int64_t len = c.samples();
@@ -111,12 +137,7 @@ Voice::Result Voice::render(float* out, int n, double step, float* tmp) {
   }
 
   const double ratio = 1.0 / step;
-  if (!primed || resampler.channels() != used) {
-    playhead = std::floor(playhead);
-    feed = static_cast<std::int64_t>(playhead);
-    if (!resampler.restart(used, ratio)) return {0, true};
-    primed = true;
-  }
+  if (!prime(step, used)) return {0, true};
   int want = n;
   bool ends = false;
   if (!loop) {
@@ -127,8 +148,18 @@ Voice::Result Voice::render(float* out, int n, double step, float* tmp) {
       ends = true;
     }
   }
-  const long got = want > 0 ? resampler.read(ratio, tmp, want) : 0;
-  addFrames(out, tmp, got, used, used, gain);
+  long got = 0;
+  if (poly) {
+    got = want;
+    if (out) {
+      for (int ch = 0; ch < used; ++ch) polyphaseRun(*poly, input(ch), polyFrames, want, tmp + ch, used, gather);
+      addFrames(out, tmp, got, used, used, gain);
+    }
+    polyFrames += got;
+  } else if (want > 0) {
+    got = resampler.read(ratio, tmp, want);
+    addFrames(out, tmp, got, used, used, gain);
+  }
   playhead += static_cast<double>(got) * step;
   if (loop) {
     while (playhead >= flen) {
@@ -242,6 +273,7 @@ float AudioSource::time() const {
 
 void AudioSource::getOutputData(float* out, int n) const {
   if (n <= 0) return;
+  detail::settleHistory(*s_, n);
   const int pad = std::max(0, n - kHistory);
   std::fill_n(out, pad, 0.0f);
   out += pad;

@@ -46,7 +46,14 @@ struct PairFilter : btOverlapFilterCallback {
 }  // namespace
 
 void PhysicsImpl::setup3D() {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair
+  // algorithms, megabytes made up front for worlds far larger than a room.
+  // A handful of bodies touch at once here; past the pool Bullet allocates
+  // from the heap, so the size only moves memory, never the simulation.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 64;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
