@@ -80,15 +80,41 @@ uniform sampler2D uTex;
 uniform vec3 uLight;
 uniform float uAmbient;
 uniform float uDiffuse;
-uniform int uLit;
 out vec4 frag;
 void main() {
   vec4 c = uColor * texture(uTex, vUv);
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    c.rgb *= uAmbient + uDiffuse * max(dot(n, -uLight), 0.0);
-  }
+  vec3 n = normalize(vNormal);
+  c.rgb *= uAmbient + uDiffuse * max(dot(n, -uLight), 0.0);
   frag = c;
+}
+)";
+
+// Unlit and textured: sprites, particles, texts and pictures.
+const char* kTexturedFragment = R"(#version 330 core
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+out vec4 frag;
+void main() {
+  frag = uColor * texture(uTex, vUv);
+}
+)";
+
+// Unlit without a texture: one colour. The software rasteriser pays per
+// pixel for every instruction, and most of the interface is plain panels.
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() {
+  gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 frag;
+void main() {
+  frag = uColor;
 }
 )";
 
@@ -167,39 +193,59 @@ void Gpu::release() {
   if (white_) glDeleteTextures(1, &white_);
   if (dot_) glDeleteTextures(1, &dot_);
   white_ = dot_ = 0;
-  if (lit_.id) glDeleteProgram(lit_.id);
-  lit_ = {};
+  for (Program* p : {&lit_, &textured_, &flat_}) {
+    if (p->id) glDeleteProgram(p->id);
+    *p = {};
+  }
+  current_ = 0;
   ok_ = false;
 }
 
 bool Gpu::buildPrograms() {
-  unsigned vs = compile(GL_VERTEX_SHADER, kLitVertex), fs = compile(GL_FRAGMENT_SHADER, kLitFragment);
-  if (!vs || !fs) return false;
-  unsigned p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  int ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(p);
-    return false;
+  auto build = [](const char* vertex, const char* fragment, Program& out) {
+    unsigned vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      if (fs) glDeleteShader(fs);
+      return false;
+    }
+    unsigned p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      glDeleteProgram(p);
+      return false;
+    }
+    out.id = p;
+    out.mvp = glGetUniformLocation(p, "uMvp");
+    out.normal = glGetUniformLocation(p, "uNormal");
+    out.color = glGetUniformLocation(p, "uColor");
+    out.tex = glGetUniformLocation(p, "uTex");
+    out.light = glGetUniformLocation(p, "uLight");
+    out.ambient = glGetUniformLocation(p, "uAmbient");
+    out.diffuse = glGetUniformLocation(p, "uDiffuse");
+    out.uv = glGetUniformLocation(p, "uUv");
+    return true;
+  };
+  return build(kLitVertex, kLitFragment, lit_) && build(kLitVertex, kTexturedFragment, textured_) &&
+         build(kFlatVertex, kFlatFragment, flat_);
+}
+
+// The program for a draw: lit, or unlit with a texture, or one plain colour
+// (the white texture changes nothing, so it is left out).
+Gpu::Program& Gpu::use(bool lit, unsigned tex) {
+  Program& p = lit ? lit_ : tex == white_ ? flat_ : textured_;
+  if (current_ != p.id) {
+    glUseProgram(p.id);
+    current_ = p.id;
   }
-  lit_.id = p;
-  lit_.mvp = glGetUniformLocation(p, "uMvp");
-  lit_.normal = glGetUniformLocation(p, "uNormal");
-  lit_.color = glGetUniformLocation(p, "uColor");
-  lit_.tex = glGetUniformLocation(p, "uTex");
-  lit_.light = glGetUniformLocation(p, "uLight");
-  lit_.ambient = glGetUniformLocation(p, "uAmbient");
-  lit_.diffuse = glGetUniformLocation(p, "uDiffuse");
-  lit_.lit = glGetUniformLocation(p, "uLit");
-  lit_.uv = glGetUniformLocation(p, "uUv");
-  // Sprites, particles and the interface use the same program, unlit.
-  flat_ = lit_;
-  return true;
+  if (&p != &flat_) glBindTexture(GL_TEXTURE_2D, tex);
+  return p;
 }
 
 Gpu::GpuMesh Gpu::upload(const Mesh& mesh) {
@@ -292,28 +338,37 @@ void Gpu::drawFrame(World& world, Renderer& renderer) {
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, screenW_, screenH_);
   glDepthMask(GL_TRUE);
-  Color e = renderer.emptyColor();
-  glClearColor(e.r, e.g, e.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const std::vector<Camera*> cameras = Camera::allByDepth(world);
+  // The first camera clears its own rectangle; when that is the whole screen
+  // the empty colour under it would never be seen.
+  if (cameras.empty() || !clearsScreen(*cameras.front())) {
+    Color e = renderer.emptyColor();
+    glClearColor(e.r, e.g, e.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   glDisable(GL_CULL_FACE);
 
+  // What stays the same for the whole frame, set once per program.
+  glActiveTexture(GL_TEXTURE0);
   glUseProgram(lit_.id);
   glUniform1i(lit_.tex, 0);
-  glActiveTexture(GL_TEXTURE0);
   Vec3 l = renderer.lighting().direction.normalized();
   glUniform3f(lit_.light, l.x, l.y, l.z);
   glUniform1f(lit_.ambient, renderer.lighting().ambient);
   glUniform1f(lit_.diffuse, renderer.lighting().diffuse);
   glUniform4f(lit_.uv, 0, 0, 1, 1);
+  glUseProgram(textured_.id);
+  glUniform1i(textured_.tex, 0);
+  glUniform4f(textured_.uv, 0, 0, 1, 1);
+  current_ = textured_.id;
 
-  for (Camera* c : Camera::allByDepth(world)) drawCamera(world, renderer, *c);
+  for (Camera* c : cameras) drawCamera(world, renderer, *c);
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, screenW_, screenH_);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUniform1i(flat_.lit, 0);
   if (world.service<Interface>()) drawInterface(world);
   if (world.service<Gui>()) drawGui(world);
 
@@ -336,6 +391,13 @@ void Gpu::drawFrame(World& world, Renderer& renderer) {
     }
   }
   glBindVertexArray(0);
+}
+
+bool Gpu::clearsScreen(const Camera& camera) const {
+  if (camera.clearFlags() != Camera::ClearFlags::ColorAndDepth) return false;
+  Rect px = camera.pixelRect();
+  return std::lround(px.x) <= 0 && std::lround(px.y) <= 0 && std::lround(px.x + px.width) >= screenW_ &&
+         std::lround(px.y + px.height) >= screenH_ && std::lround(px.width) > 0 && std::lround(px.height) > 0;
 }
 
 void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
@@ -370,13 +432,14 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
   auto drawMesh = [&](const MeshRenderer& m) {
     const SceneObject& o = m.object();
     Mat4 mvp = multiply(vp, worldMatrix(o));
-    auto nm = normalMatrix(o);
-    glUniformMatrix4fv(lit_.mvp, 1, GL_FALSE, mvp.data());
-    glUniformMatrix3fv(lit_.normal, 1, GL_FALSE, nm.data());
+    const Program& p = use(m.lit(), texture(world, m.texture()));
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
+    if (m.lit()) {
+      auto nm = normalMatrix(o);
+      glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
+    }
     Color c = m.materialColor();
-    glUniform4f(lit_.color, c.r, c.g, c.b, c.a);
-    glUniform1i(lit_.lit, m.lit() ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, texture(world, m.texture()));
+    glUniform4f(p.color, c.r, c.g, c.b, c.a);
     const GpuMesh& g = meshFor(m);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -400,7 +463,6 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  const std::array<float, 9> identity3{1, 0, 0, 0, 1, 0, 0, 0, 1};
   for (const Blended& b : blended) {
     if (b.mesh) {
       drawMesh(*b.mesh);
@@ -412,32 +474,28 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
     Vec2 size = s.size();
     if (size.x <= 0 || size.y <= 0) size = tw > 0 ? Vec2{tw / 100.0f, th / 100.0f} : Vec2{1, 1};
     Mat4 mvp = multiply(vp, worldMatrix(s.object(), {s.flipX() ? -size.x : size.x, size.y, 1}));
-    glUniformMatrix4fv(lit_.mvp, 1, GL_FALSE, mvp.data());
-    glUniformMatrix3fv(lit_.normal, 1, GL_FALSE, identity3.data());
+    const Program& p = use(false, tex);
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
     Color c = s.color();
-    glUniform4f(lit_.color, c.r, c.g, c.b, c.a);
-    glUniform1i(lit_.lit, 0);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    glUniform4f(p.color, c.r, c.g, c.b, c.a);
     glBindVertexArray(quad_.vao);
     glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
   }
 
   // Particles face the camera.
   const Vec3 right = eye.right(), up = eye.up(), fwd = eyeFwd;
-  glUniform1i(lit_.lit, 0);
-  glUniformMatrix3fv(lit_.normal, 1, GL_FALSE, identity3.data());
   glBindVertexArray(quad_.vao);
   for (const ParticleEffect* p : renderer.particleEffects()) {
     if (!p->isActiveAndEnabled() || !visible(p->object()) || p->particles().empty()) continue;
-    glBindTexture(GL_TEXTURE_2D, p->texture().empty() ? softDot() : texture(world, p->texture()));
+    const Program& program = use(false, p->texture().empty() ? softDot() : texture(world, p->texture()));
     for (const auto& q : p->particles()) {
       Vec3 r = right * q.size, u = up * q.size;
       Mat4 model{r.x,   r.y,   r.z,   0, u.x,          u.y,          u.z,          0,
                  fwd.x, fwd.y, fwd.z, 0, q.position.x, q.position.y, q.position.z, 1};
       Mat4 mvp = multiply(vp, model);
       float alpha = q.color.a * (p->fadeOut() ? std::clamp(1 - q.age / q.lifetime, 0.0f, 1.0f) : 1.0f);
-      glUniformMatrix4fv(lit_.mvp, 1, GL_FALSE, mvp.data());
-      glUniform4f(lit_.color, q.color.r, q.color.g, q.color.b, alpha);
+      glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp.data());
+      glUniform4f(program.color, q.color.r, q.color.g, q.color.b, alpha);
       glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
     }
   }
@@ -448,13 +506,13 @@ void Gpu::drawRect(Rect r, Color c, unsigned tex, float uScale) {
   if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
   Mat4 model = trs({r.x + r.width / 2, r.y + r.height / 2, 0}, {}, {r.width, r.height, 1});
   Mat4 mvp = multiply(screen_, model);
-  glUniformMatrix4fv(flat_.mvp, 1, GL_FALSE, mvp.data());
-  glUniform4f(flat_.color, c.r, c.g, c.b, c.a);
-  glUniform4f(flat_.uv, 0, 0, uScale, 1);
-  glBindTexture(GL_TEXTURE_2D, tex);
+  const Program& p = use(false, tex);
+  glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
+  glUniform4f(p.color, c.r, c.g, c.b, c.a);
+  if (uScale != 1) glUniform4f(p.uv, 0, 0, uScale, 1);
   glBindVertexArray(quad_.vao);
   glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
-  glUniform4f(flat_.uv, 0, 0, 1, 1);
+  if (uScale != 1) glUniform4f(p.uv, 0, 0, 1, 1);
 }
 
 TTF_Font* Gpu::font(int pixelSize) {

@@ -65,10 +65,13 @@ class Gpu {
   };
   struct Program {
     unsigned id = 0;
-    int mvp = -1, normal = -1, color = -1, tex = -1, light = -1, ambient = -1, diffuse = -1, lit = -1, uv = -1;
+    int mvp = -1, normal = -1, color = -1, tex = -1, light = -1, ambient = -1, diffuse = -1, uv = -1;
   };
 
   bool buildPrograms();
+  Program& use(bool lit, unsigned tex);
+  // The camera clears colour and depth over the whole screen.
+  bool clearsScreen(const Camera& camera) const;
   const GpuMesh& meshFor(const MeshRenderer& m);
   GpuMesh upload(const Mesh& mesh);
   // The texture of that name, or the plain white one; sets its size when known.
@@ -85,7 +88,8 @@ class Gpu {
 
   unsigned target_ = 0;
   bool ok_ = false;
-  Program lit_, flat_;
+  Program lit_, textured_, flat_;
+  unsigned current_ = 0;  // the program in use
   GpuMesh quad_;
   unsigned white_ = 0, dot_ = 0;
   std::map<std::tuple<int, float, int>, GpuMesh> meshes_;
