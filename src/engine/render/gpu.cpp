@@ -89,6 +89,22 @@ void main() {
 }
 )";
 
+// Lit without a texture: the white texture would change nothing.
+const char* kLitPlainFragment = R"(#version 330 core
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLight;
+uniform float uAmbient;
+uniform float uDiffuse;
+out vec4 frag;
+void main() {
+  vec4 c = uColor;
+  vec3 n = normalize(vNormal);
+  c.rgb *= uAmbient + uDiffuse * max(dot(n, -uLight), 0.0);
+  frag = c;
+}
+)";
+
 // Unlit and textured: sprites, particles, texts and pictures.
 const char* kTexturedFragment = R"(#version 330 core
 in vec2 vUv;
@@ -153,6 +169,18 @@ const char* kFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
+// The shape lies wholly beyond the camera's near plane: nothing of it is cut
+// away, so where it is closed its back faces are all behind its front ones.
+bool beyondNearPlane(const SceneObject& o, const Mesh& mesh, Vec3 eye, Vec3 forward, float nearClip) {
+  const Vec3 s = o.lossyScale();
+  const Vec3 lo = mesh.boundsMin, hi = mesh.boundsMax;
+  const Vec3 half{std::max(std::fabs(lo.x), std::fabs(hi.x)) * std::fabs(s.x),
+                  std::max(std::fabs(lo.y), std::fabs(hi.y)) * std::fabs(s.y),
+                  std::max(std::fabs(lo.z), std::fabs(hi.z)) * std::fabs(s.z)};
+  const float radius = std::sqrt(Vec3::dot(half, half));
+  return Vec3::dot(o.position() - eye, forward) - radius > nearClip;
+}
+
 }  // namespace
 
 // ===================================================================== gpu
@@ -193,7 +221,7 @@ void Gpu::release() {
   if (white_) glDeleteTextures(1, &white_);
   if (dot_) glDeleteTextures(1, &dot_);
   white_ = dot_ = 0;
-  for (Program* p : {&lit_, &textured_, &flat_}) {
+  for (Program* p : {&lit_, &litPlain_, &textured_, &flat_}) {
     if (p->id) glDeleteProgram(p->id);
     *p = {};
   }
@@ -232,19 +260,20 @@ bool Gpu::buildPrograms() {
     out.uv = glGetUniformLocation(p, "uUv");
     return true;
   };
-  return build(kLitVertex, kLitFragment, lit_) && build(kLitVertex, kTexturedFragment, textured_) &&
-         build(kFlatVertex, kFlatFragment, flat_);
+  return build(kLitVertex, kLitFragment, lit_) && build(kLitVertex, kLitPlainFragment, litPlain_) &&
+         build(kLitVertex, kTexturedFragment, textured_) && build(kFlatVertex, kFlatFragment, flat_);
 }
 
-// The program for a draw: lit, or unlit with a texture, or one plain colour
-// (the white texture changes nothing, so it is left out).
+// The program for a draw: lit or not, with a texture or without (the white
+// texture changes nothing, so it is left out).
 Gpu::Program& Gpu::use(bool lit, unsigned tex) {
-  Program& p = lit ? lit_ : tex == white_ ? flat_ : textured_;
+  const bool plain = tex == white_;
+  Program& p = lit ? (plain ? litPlain_ : lit_) : (plain ? flat_ : textured_);
   if (current_ != p.id) {
     glUseProgram(p.id);
     current_ = p.id;
   }
-  if (&p != &flat_) glBindTexture(GL_TEXTURE_2D, tex);
+  if (!plain) glBindTexture(GL_TEXTURE_2D, tex);
   return p;
 }
 
@@ -350,13 +379,15 @@ void Gpu::drawFrame(World& world, Renderer& renderer) {
 
   // What stays the same for the whole frame, set once per program.
   glActiveTexture(GL_TEXTURE0);
-  glUseProgram(lit_.id);
-  glUniform1i(lit_.tex, 0);
-  Vec3 l = renderer.lighting().direction.normalized();
-  glUniform3f(lit_.light, l.x, l.y, l.z);
-  glUniform1f(lit_.ambient, renderer.lighting().ambient);
-  glUniform1f(lit_.diffuse, renderer.lighting().diffuse);
-  glUniform4f(lit_.uv, 0, 0, 1, 1);
+  const Vec3 l = renderer.lighting().direction.normalized();
+  for (const Program* p : {&lit_, &litPlain_}) {
+    glUseProgram(p->id);
+    glUniform1i(p->tex, 0);
+    glUniform3f(p->light, l.x, l.y, l.z);
+    glUniform1f(p->ambient, renderer.lighting().ambient);
+    glUniform1f(p->diffuse, renderer.lighting().diffuse);
+    glUniform4f(p->uv, 0, 0, 1, 1);
+  }
   glUseProgram(textured_.id);
   glUniform1i(textured_.tex, 0);
   glUniform4f(textured_.uv, 0, 0, 1, 1);
@@ -429,9 +460,27 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  auto drawMesh = [&](const MeshRenderer& m) {
+  bool culling = false, frontClockwise = false;
+  auto drawMesh = [&](const MeshRenderer& m, bool opaque) {
     const SceneObject& o = m.object();
     Mat4 mvp = multiply(vp, worldMatrix(o));
+    // An opaque closed shape seen from outside shows only its front faces:
+    // the software rasteriser need not shade the back ones first.
+    const bool cull = opaque && m.shape().kind != Shape::Kind::Quad &&
+                      beyondNearPlane(o, m.mesh(), eyePos, eyeFwd, camera.nearClip());
+    if (cull != culling) {
+      cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      culling = cull;
+    }
+    if (cull) {
+      // A mirrored object winds the other way round.
+      const Vec3 s = o.lossyScale();
+      const bool mirrored = ((s.x < 0) != (s.y < 0)) != (s.z < 0);
+      if (mirrored != frontClockwise) {
+        glFrontFace(mirrored ? GL_CW : GL_CCW);
+        frontClockwise = mirrored;
+      }
+    }
     const Program& p = use(m.lit(), texture(world, m.texture()));
     glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
     if (m.lit()) {
@@ -450,8 +499,11 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
       blended.push_back({0, Vec3::dot(m->object().position() - eyePos, eyeFwd), m, nullptr});
       continue;
     }
-    drawMesh(*m);
+    drawMesh(*m, true);
   }
+  if (culling) glDisable(GL_CULL_FACE);
+  if (frontClockwise) glFrontFace(GL_CCW);
+  culling = frontClockwise = false;
   for (const SpriteRenderer* s : renderer.sprites())
     if (s->isActiveAndEnabled() && visible(s->object()))
       blended.push_back({s->sortingOrder(), Vec3::dot(s->object().position() - eyePos, eyeFwd), nullptr, s});
@@ -465,7 +517,7 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
   glDepthMask(GL_FALSE);
   for (const Blended& b : blended) {
     if (b.mesh) {
-      drawMesh(*b.mesh);
+      drawMesh(*b.mesh, false);
       continue;
     }
     const SpriteRenderer& s = *b.sprite;

@@ -88,7 +88,7 @@ class Gpu {
 
   unsigned target_ = 0;
   bool ok_ = false;
-  Program lit_, textured_, flat_;
+  Program lit_, litPlain_, textured_, flat_;
   unsigned current_ = 0;  // the program in use
   GpuMesh quad_;
   unsigned white_ = 0, dot_ = 0;
