@@ -6,7 +6,10 @@
 // source plays the live clip and is measured every 5 frames, then the clip is
 // played back at pitch 1.6 while the microphone keeps recording.
 // Sox/Speed16: `sox in.wav out.wav speed 1.6` on the same file; its time is
-// the child's CPU time (user + system).
+// the child's CPU time (user + system). TalkBack/Pitch16 puts itself beside
+// it: sox_ms is sox's median CPU time, sox_dsp_ms that less the median of
+// `sox in.wav out.wav` (reading and writing alone), and the ratios are the
+// talk-back's CPU time over each.
 //
 // alias_dB: a logarithmic sine sweep (20 Hz to 20 kHz over 10 s, 44.1 kHz)
 // goes through the same path; the energy of every analysis window away from
@@ -21,7 +24,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
@@ -223,6 +228,32 @@ const Alias& soxAlias() {
   return a;
 }
 
+double cpuSeconds(const rusage& r) {
+  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The median CPU time of sox on the speech file, with the effects given
+// (none: a plain copy). NaN when sox does not run.
+double soxCpu(const std::vector<std::string>& effects) {
+  std::vector<std::string> args = {"sox", "-V1", speechFile(), dir() + "/speech_sox_cpu.wav"};
+  args.insert(args.end(), effects.begin(), effects.end());
+  std::vector<double> times;
+  for (int i = 0; i < 9; ++i) {
+    rusage usage{};
+    if (!run(args, &usage)) return NAN;
+    times.push_back(cpuSeconds(usage));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 void report(benchmark::State& state, const Alias& alias, double outputSeconds) {
   state.counters["alias_dB"] = alias.total;
   state.counters["worst_dB"] = alias.worst;
@@ -243,12 +274,20 @@ void TalkBackPitch16(benchmark::State& state) {
   auto& src = world.createObject("talk").addComponent<AudioSource>();
   src.setClip(speech);
   src.setPitch(kPitch);
+  const double started = processCpuSeconds();
   for (auto _ : state) {
     src.setTimeSamples(0);
     src.play();
     while (src.isPlaying()) world.frame(kFrame);
   }
+  const double ours = (processCpuSeconds() - started) / static_cast<double>(state.iterations());
   report(state, alias, speech->length() / kPitch);
+  static const double sox = soxCpu({"speed", "1.6"}), copy = soxCpu({});
+  state.counters["cpu_ms"] = ours * 1e3;
+  state.counters["sox_ms"] = sox * 1e3;
+  state.counters["sox_dsp_ms"] = (sox - copy) * 1e3;
+  state.counters["ratio_to_sox"] = ours / sox;
+  state.counters["ratio_to_sox_dsp"] = ours / (sox - copy);
 }
 BENCHMARK(TalkBackPitch16)->Name("TalkBack/Pitch16")->Unit(benchmark::kMillisecond);
 
@@ -297,11 +336,6 @@ void TalkBackLoop(benchmark::State& state) {
   state.counters["x_realtime"] = benchmark::Counter(frames * kFrame, benchmark::Counter::kIsRate);
 }
 BENCHMARK(TalkBackLoop)->Name("TalkBack/Loop")->Unit(benchmark::kMillisecond);
-
-double cpuSeconds(const rusage& r) {
-  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
-}
 
 void SoxSpeed16(benchmark::State& state) {
   const Alias& alias = soxAlias();

@@ -43,15 +43,17 @@ TEST(RenderShapes, FitTheirDocumentedSizeWithOutwardUnitNormals) {
       EXPECT_LE(v.uv.y, 1);
     }
     EXPECT_EQ(inward, 0);  // every shape is convex around its origin
-    // Front faces (counter-clockwise) face outwards: the renderer skips the
-    // back faces of opaque closed shapes, which would otherwise vanish.
+    // Every triangle is a front face seen from outside: clockwise in the
+    // world's left-handed axes, so counter-clockwise on the screen. The
+    // renderer skips the back faces of opaque closed shapes; a triangle
+    // wound the other way would vanish.
     int backwards = 0;
     for (std::size_t t = 0; c.shape.kind != Shape::Kind::Quad && t < m.indices.size(); t += 3) {
       const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
                  d = m.vertices[m.indices[t + 2]].position;
       const Vec3 n = Vec3::cross(b - a, d - a);
       if (n.length() < 1e-6f) continue;  // a sliver at a pole
-      if (Vec3::dot(n, (a + b + d) * (1.0f / 3)) <= 0) ++backwards;
+      if (Vec3::dot(n, (a + b + d) * (1.0f / 3)) >= 0) ++backwards;
     }
     EXPECT_EQ(backwards, 0);
   }

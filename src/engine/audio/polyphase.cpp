@@ -1,6 +1,7 @@
 // The fixed-ratio resampler: a table of windowed-sinc taps per phase, made
 // once per ratio, and the dot products that read it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -23,11 +24,18 @@ constexpr double kPassShare = 0.9;
 constexpr int kMaxPhases = 1024;
 constexpr int kMaxTaps = 512;
 
+// The modified Bessel function of order 0, from its series; the terms'
+// divisors come from a table, as a filter takes tens of thousands of these.
 double besselI0(double x) {
+  static const auto inverseSquares = [] {
+    std::array<double, 64> t{};
+    for (std::size_t k = 1; k < t.size(); ++k) t[k] = 1.0 / (static_cast<double>(k) * static_cast<double>(k));
+    return t;
+  }();
   double sum = 1, term = 1;
   const double q = x * x / 4;
-  for (int k = 1; k < 200 && term > sum * 1e-17; ++k) {
-    term *= q / (static_cast<double>(k) * k);
+  for (std::size_t k = 1; k < inverseSquares.size() && term > sum * 1e-16; ++k) {
+    term *= q * inverseSquares[k];
     sum += term;
   }
   return sum;
@@ -75,7 +83,9 @@ std::shared_ptr<const Polyphase> design(int den, int phases) {
   const double half = taps / 2.0;
   const double i0Beta = besselI0(beta);
   std::vector<double> row(taps);
-  for (int p = 0; p < phases; ++p) {
+  // Row phases - p is row p backwards (the kernel is even), so only the
+  // first half of the rows is worked out.
+  for (int p = 0; p <= phases / 2; ++p) {
     // Tap j multiplies input frame i0 - half + 1 + j for an output at
     // i0 + p / phases: it is that far from the output's time.
     double sum = 0;
@@ -93,7 +103,13 @@ std::shared_ptr<const Polyphase> design(int den, int phases) {
     }
     // Every phase passes a constant unchanged, so the gain does not ripple
     // from one output frame to the next.
-    for (int j = 0; j < taps; ++j) f->h[static_cast<std::size_t>(p) * taps + j] = static_cast<float>(row[j] / sum);
+    float* out = f->h.data() + static_cast<std::size_t>(p) * taps;
+    for (int j = 0; j < taps; ++j) out[j] = static_cast<float>(row[j] / sum);
+    if (p > 0 && phases - p != p) {
+      // Tap j of row phases - p lies at -t(p, taps - 1 - j).
+      float* mirror = f->h.data() + static_cast<std::size_t>(phases - p) * taps;
+      for (int j = 0; j < taps; ++j) mirror[j] = out[taps - 1 - j];
+    }
   }
   return f;
 }

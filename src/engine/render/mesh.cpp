@@ -46,7 +46,8 @@ struct Builder {
       float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
       float x = std::cos(a) * radius, z = std::sin(a) * radius;
       std::uint32_t v = vertex({x, y, z}, {0, facing, 0}, {0.5f + x / (2 * radius), 0.5f - z / (2 * radius)});
-      if (i > 0) triangle(centre, v - 1, v);
+      // Wound as the rest of the shape, front face out, either way it faces.
+      if (i > 0) facing > 0 ? triangle(centre, v - 1, v) : triangle(centre, v, v - 1);
     }
   }
 };
