@@ -252,39 +252,31 @@ void Audio::render(AudioSource& source, int n, float* bus) {
     detail::pushHistory(s, nullptr, n);
     return;
   }
-  float* out = s.scratch.data();
-  std::fill_n(out, 2 * n, 0.0f);
   const double rate = a_->options.outputRate;
   auto step = [&](const AudioClip& c) {
     return std::clamp(static_cast<double>(s.pitch) * c.rate() / rate, 1.0 / 256, 256.0);
   };
-  // A source that is only measured (muted, nothing over its clip) does not
-  // compute its frames until they are read, when it can.
-  if (s.pitch > 0 && s.playing && s.shots.empty() && (s.mute || s.volume <= 0)) {
-    auto& m = s.main;
-    if (m.deferrable(step(*m.clip))) {
-      const std::int64_t k = m.polyFrames;
-      const detail::Voice::Result r = m.render(nullptr, n, step(*m.clip), nullptr);
-      detail::deferHistory(s, m, k, r.frames, n);
-      if (r.ended) {
-        s.playing = false;
-        source.traceOp("stop", m.clip.get(), m.clip->samples());
-        m.playhead = 0;
-        m.primed = false;
-      }
-      return;
-    }
+  auto& m = s.main;
+  // A clip that played to its end (not looping) stops and goes back to 0.
+  auto ended = [&] {
+    s.playing = false;
+    source.traceOp("stop", m.clip.get(), m.clip->samples());
+    m.playhead = 0;
+    m.primed = false;
+  };
+  // A source that is only measured (muted, nothing over its clip) leaves its
+  // frames to be worked out when they are read, when its run allows that.
+  if (s.pitch > 0 && s.playing && s.shots.empty() && (s.mute || s.volume <= 0) && m.deferrable(step(*m.clip))) {
+    const std::int64_t k = m.polyFrames;
+    const detail::Voice::Result r = m.render(nullptr, n, step(*m.clip), nullptr);
+    detail::deferHistory(s, m, k, r.frames, n);
+    if (r.ended) ended();
+    return;
   }
+  float* out = s.scratch.data();
+  std::fill_n(out, 2 * n, 0.0f);
   if (s.pitch > 0) {
-    if (s.playing) {
-      auto& m = s.main;
-      if (m.render(out, n, step(*m.clip), s.tmp.data()).ended) {
-        s.playing = false;
-        source.traceOp("stop", m.clip.get(), m.clip->samples());
-        m.playhead = 0;
-        m.primed = false;
-      }
-    }
+    if (s.playing && m.render(out, n, step(*m.clip), s.tmp.data()).ended) ended();
     for (auto& shot : s.shots)
       if (shot->render(out, n, step(*shot->clip), s.tmp.data()).ended) shot.reset();
     std::erase(s.shots, nullptr);

@@ -12,9 +12,15 @@
 // on a lock the frame loop holds.
 //
 // Rate changes (pitch, clips at another rate than the output) go through a
-// band-limited resampler. A source's playback position is the clip sample under
-// its playhead, exact in clip samples: the resampler reads a little ahead of it
-// to fill its filter, but the position counts only what has been played.
+// band-limited resampler: a precomputed polyphase filter when the change is a
+// small fraction (1.6 from 44.1 to 48 kHz is 147/100 clip frames per output
+// frame), a general converter otherwise. A source's playback position is the
+// clip sample under its playhead, exact in clip samples: the resampler reads a
+// little ahead of it to fill its filter, but the position counts only what has
+// been played. A muted source on a polyphase run works its samples out only
+// when getOutputData or getSpectrumData reads them, with the values mixing
+// would have given: what the microphone wrote later is not seen (setData on
+// the part just played, within kHistory frames, is).
 #pragma once
 
 #include <cstddef>

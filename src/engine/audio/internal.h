@@ -23,8 +23,9 @@ namespace engine::detail {
 inline constexpr int kChunk = 512;
 // Frames the resampler is handed per pull.
 inline constexpr int kFeedFrames = 128;
-// Good enough to keep the aliases of a 1.6 pitch rise far below the voice,
-// at a cost a handful of sources can carry.
+// For rate changes that are no small fraction (the polyphase filter below
+// takes those): good enough to keep the aliases of a pitch rise far below
+// the voice, at a cost a handful of sources can carry.
 inline constexpr int kConverter = SRC_SINC_MEDIUM_QUALITY;
 
 // Frames for a frame of dt seconds at a rate, with the fraction carried to the
