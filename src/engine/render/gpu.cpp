@@ -72,7 +72,9 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// Lit, with a texture or (TEXTURED left undefined) without: the white
+// texture would change nothing, and a software rasteriser pays for the read.
+const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
@@ -82,28 +84,18 @@ uniform float uAmbient;
 uniform float uDiffuse;
 out vec4 frag;
 void main() {
+#ifdef TEXTURED
   vec4 c = uColor * texture(uTex, vUv);
-  vec3 n = normalize(vNormal);
-  c.rgb *= uAmbient + uDiffuse * max(dot(n, -uLight), 0.0);
-  frag = c;
-}
-)";
-
-// Lit without a texture: the white texture would change nothing.
-const char* kLitPlainFragment = R"(#version 330 core
-in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uLight;
-uniform float uAmbient;
-uniform float uDiffuse;
-out vec4 frag;
-void main() {
+#else
   vec4 c = uColor;
+#endif
   vec3 n = normalize(vNormal);
   c.rgb *= uAmbient + uDiffuse * max(dot(n, -uLight), 0.0);
   frag = c;
 }
 )";
+const char* kLitTexturedHeader = "#version 330 core\n#define TEXTURED\n";
+const char* kLitPlainHeader = "#version 330 core\n";
 
 // Unlit and textured: sprites, particles, texts and pictures.
 const char* kTexturedFragment = R"(#version 330 core
@@ -134,9 +126,11 @@ void main() {
 }
 )";
 
-unsigned compile(unsigned kind, const char* source) {
+// header goes before the source (the version line and any defines).
+unsigned compile(unsigned kind, const char* source, const char* header = "") {
   unsigned s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {header, source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   int ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -230,8 +224,8 @@ void Gpu::release() {
 }
 
 bool Gpu::buildPrograms() {
-  auto build = [](const char* vertex, const char* fragment, Program& out) {
-    unsigned vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+  auto build = [](const char* vertex, const char* fragment, Program& out, const char* fragmentHeader = "") {
+    unsigned vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment, fragmentHeader);
     if (!vs || !fs) {
       if (vs) glDeleteShader(vs);
       if (fs) glDeleteShader(fs);
@@ -260,7 +254,8 @@ bool Gpu::buildPrograms() {
     out.uv = glGetUniformLocation(p, "uUv");
     return true;
   };
-  return build(kLitVertex, kLitFragment, lit_) && build(kLitVertex, kLitPlainFragment, litPlain_) &&
+  return build(kLitVertex, kLitFragment, lit_, kLitTexturedHeader) &&
+         build(kLitVertex, kLitFragment, litPlain_, kLitPlainHeader) &&
          build(kLitVertex, kTexturedFragment, textured_) && build(kFlatVertex, kFlatFragment, flat_);
 }
 
