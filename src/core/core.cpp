@@ -10,6 +10,10 @@ void LoadAfterMove(engine::World& world) {
   if (auto* game = world.findBehaviour<SceneChanger>()) game->LoadAfterMove();
 }
 
+void LoadScene(engine::World& world, const std::string& name, bool withAnimation) {
+  if (auto* game = world.findBehaviour<SceneLoader>()) game->LoadScene(name, withAnimation);
+}
+
 void ManageStepAfterAd(engine::World& world) {
   if (auto* room = world.findBehaviour<StepAfterAd>()) room->ManageStep();
 }

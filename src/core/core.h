@@ -34,6 +34,18 @@ class SceneChanger {
 // Called by the pet when its walk-out has ended.
 void LoadAfterMove(engine::World& world);
 
+// The game controller, as a finished room sees it: the bathroom sends the
+// pet to the bedroom (with its walk-out), the doctor's office back to the
+// mini-game.
+class SceneLoader {
+ public:
+  virtual ~SceneLoader() = default;
+  virtual void LoadScene(const std::string& Name, bool WithAnimation) = 0;
+};
+
+// Hands the scene change to the game controller of the world, if one is there.
+void LoadScene(engine::World& world, const std::string& name, bool withAnimation);
+
 // A room behaviour that joins in when the pet dances (the gym resets its
 // treadmill, the mini-game does nothing). The game controller calls Dance on
 // every such behaviour in the scene, in creation order.

@@ -32,7 +32,7 @@ class MainMenu : public engine::Behaviour {
 
 // The game controller of a room scene: spawns the pet, owns the room buttons,
 // changes scenes behind the loading panel and runs the dance.
-class MainGame : public engine::Behaviour, public core::SceneChanger {
+class MainGame : public engine::Behaviour, public core::SceneChanger, public core::SceneLoader {
  public:
   struct UI {
     engine::Ref<engine::SceneObject> Dance_Button;
@@ -72,7 +72,7 @@ class MainGame : public engine::Behaviour, public core::SceneChanger {
   void OnClick_Kitchen();
   void OnClick_MiniGame();
   void OnClick_Doctor();
-  void LoadScene(const std::string& Name, bool WithAnimation);
+  void LoadScene(const std::string& Name, bool WithAnimation) override;
   // The end of the pet's walk-out.
   void LoadAfterMove() override;
 
