@@ -64,6 +64,8 @@ sox_ -n $rate "$out/sounds/flush.wav" synth 1.2 pinknoise lowpass 1200 fade 0.1 
 sox_ -n $rate "$out/sounds/buzz.wav" synth 0.6 sawtooth 220 tremolo 30 90 lowpass 1500 fade 0.05 0.6 0.1 norm -9
 sox_ -n $rate "$out/sounds/crunch.wav" synth 0.06 whitenoise vol 0.5 highpass 800 fade 0 0.06 0.04 pad 0 0.04 repeat 2 norm -6
 sox_ -n $rate "$out/sounds/gameover.wav" synth 0.7 triangle 440-110 fade 0 0.7 0.3 norm -6
+# The toilet: a little whistled tune of exactly 1.5 s, the time the pet sits there.
+sox_ -n $rate "$out/sounds/loo.wav" synth 1.5 sine 660-990 tremolo 5 50 fade 0.02 1.5 0.25 norm -9
 
 # -------------------------------------------------------------- textures
 
@@ -96,6 +98,29 @@ png "$out/textures/drop.png" -size 48x64 xc:none -fill "#58b8f0" \
   -draw "path 'M 24,2 C 24,2 44,34 44,42 A 20,20 0 1,1 4,42 C 4,34 24,2 24,2 Z'"
 png "$out/textures/dot.png" -size 32x32 radial-gradient:white-none
 
+# The done mark: a green disc with a white tick.
+png "$out/textures/done.png" -size 128x128 xc:none -fill "#40b050" -draw "circle 64,64 64,6" \
+  -fill none -stroke white -strokewidth 14 -draw "polyline 34,66 56,88 96,42"
+
+# The bathroom tools' looks, resting and held.
+png "$out/textures/towel_folded.png" -size 100x70 xc:none -fill "#f08cb4" -draw "roundrectangle 2,2 97,67 10,10" \
+  -fill "#fbd0e2" -draw "rectangle 2,24 97,32" -draw "rectangle 2,44 97,50"
+png "$out/textures/towel_open.png" -size 140x110 xc:none -fill "#f08cb4" -draw "roundrectangle 2,2 137,107 8,8" \
+  -fill "#fbd0e2" -draw "rectangle 2,86 137,94" -fill "#e070a0" -draw "rectangle 12,2 20,107" -draw "rectangle 119,2 127,107"
+brush() {  # name paste-colour
+  png "$out/textures/$1.png" -size 160x40 xc:none -fill "#40c0b0" -draw "roundrectangle 30,16 158,26 5,5" \
+    -fill "#2a9a8c" -draw "roundrectangle 0,14 34,28 4,4" -fill white -draw "rectangle 2,4 32,14" \
+    -fill "$2" -draw "roundrectangle 0,0 34,9 4,4"
+}
+brush toothbrush_bare "rgba(0,0,0,0)"
+brush toothbrush_paste "#7fd0ff"
+bottle() {  # name cap
+  png "$out/textures/$1.png" -size 60x110 xc:none -fill "#a070e0" -draw "roundrectangle 6,28 54,108 12,12" \
+    -fill "#d8c8f8" -draw "roundrectangle 14,50 46,86 6,6" -fill "$2" -draw "roundrectangle 20,8 40,30 4,4"
+}
+bottle shampo_closed "#6040a0"
+bottle shampo_open "#f0f0f0"
+
 # ------------------------------------------------------------------ video
 
 # Dreams: 12 frames each of 64x64, a small loop at 12 frames a second.
@@ -112,5 +137,30 @@ dream() {  # name sky thing
 dream dream1 "#1c2a5a" "#f0e070"
 dream dream2 "#3a1c5a" "#70e0f0"
 dream dream3 "#1c5a3a" "#f08080"
+
+# Tutorials: 8 frames of 96x96 at 8 a second, looping: the tool (a disc of
+# its colour with its letter) rubbing over a cactus, the way it is used.
+tutorial() {  # name colour letter motion(x|y|still)
+  mkdir -p "$out/video/$1"
+  for f in $(seq 0 7); do
+    swing=$(( (f < 4 ? f : 8 - f) * 8 - 16 ))
+    case $4 in
+      x) x=$((48 + swing)) y=46 ;;
+      y) x=48 y=$((40 + swing)) ;;
+      *) x=48 y=$((42 + (f % 2) * 2)) ;;
+    esac
+    png "$out/video/$1/frame-$(printf %02d "$f").png" -size 96x96 "xc:#dff0fa" \
+      -fill "#5cae52" -draw "roundrectangle 30,22 66,92 16,16" -fill "#1c1c20" \
+      -draw "circle 41,44 43,44" -draw "circle 55,44 57,44" -fill "$2" -draw "circle $x,$y $((x + 14)),$y" \
+      -fill white -font DejaVu-Sans-Bold -pointsize 16 -annotate "+$((x - 5))+$((y + 6))" "$3"
+  done
+}
+tutorial tutorial_sponge "#f2c230" S x
+tutorial tutorial_shower "#3aa0e0" W x
+tutorial tutorial_towel "#e070a0" T x
+tutorial tutorial_toothbrush "#40c0b0" B x
+tutorial tutorial_shampo "#a070e0" H x
+tutorial tutorial_hairdrayer "#e08040" D still
+tutorial tutorial_hairbrush "#8a6040" R y
 
 echo "assets written to $out"

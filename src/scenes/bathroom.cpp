@@ -1,18 +1,444 @@
-// "BathRoom": the pet out of its vase behind the pointer plane, seen straight on,
-// and the room controller.
-#include "rooms/bathroom/bathroom.h"
+// "BathRoom": the toilet with its door on the right, a shelf on the left where
+// the tools wait, the shower high up, the pet in the middle behind the pointer
+// plane, seen straight on; the progress bar at the top, the tutorial panel and
+// the fade cover over everything.
+//
+// Step groups. Each group holds one tool (the toilet's group its door) and,
+// on a canvas of its own, the button that opens the tool's tutorial, so the
+// button shows only while its tool does. The shower, towel and toothbrush
+// steps and the toilet come in both packs: one group each, listed in both
+// (PackTwo[0] is PackOne[0], PackTwo[3] PackOne[2], PackTwo[4] PackOne[3],
+// PackTwo[6] PackOne[4]); the groups are named after their place in pack one,
+// the hair brush, shampoo and hair dryer groups after theirs in pack two.
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/audio/audio.h"
+#include "engine/interface/ui.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/render/video.h"
+#include "rooms/bathroom/bathroom.h"
 #include "scenes/builders.h"
+#include "scenes/layers.h"
 #include "scenes/room.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
-void buildBathRoom(engine::World& world) {
-  namedRoom(world, {{0.80f, 0.92f, 0.98f}, {0.92f, 0.94f, 0.96f}, {0.30f, 0.62f, 0.90f}}, kCareRoom, "BathRoom_Sign",
-            "Bathroom", {0, 4.2f, 4.8f});
+namespace {
+
+using bathroom::BathRoom;
+using bathroom::BathRoomElement;
+using engine::Color;
+using engine::SceneObject;
+using engine::Shape;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kPorcelain{0.96f, 0.97f, 1.0f};
+constexpr Color kTile{0.78f, 0.90f, 0.97f};
+constexpr Color kWood{0.62f, 0.42f, 0.26f};
+constexpr Color kChrome{0.75f, 0.78f, 0.82f};
+
+// Where the tools wait on the shelf, and where the shower hangs.
+constexpr Vec3 kShelfRest{-2.35f, -0.55f, 0};
+constexpr Vec3 kShowerRest{-2.45f, 4.4f, 0};
+// The door slides between its open pose at the right edge and the left end of
+// its run; within 3 units of that end (x 1.2) the pet goes to the toilet.
+constexpr Vec3 kDoorOpen{3.05f, -1.5f, 0};
+constexpr Vec3 kDoorClosed{2.2f, -1.5f, 0};
+constexpr float kMinClampDoor = -1.8f;
+constexpr float kMaxClampDoor = 3.05f;
+// The shower's head stays high enough for its water (3.5 to 8.5 units below
+// it) to reach the pet's feet and its flower.
+constexpr float kMinClampShower = 3.8f;
+constexpr float kMaxClampShower = 5.2f;
+constexpr Vec3 kToilet{2.2f, -2.4f, 1.7f};
+
+// The tutorial loops: 8 frames at 8 a second.
+constexpr float kTutorialFps = 8;
+// The toilet's sound lasts this long whether or not its file is there, so a
+// visit takes the same time everywhere.
+constexpr float kLooSeconds = 1.5f;
+
+SceneObject& point(World& world, const std::string& name, Vec3 position, Vec3 scale = {1, 1, 1},
+                   Vec3 euler = {}) {
+  SceneObject& o = world.createObject(name);
+  o.setPosition(position);
+  o.setLocalScale(scale);
+  o.setLocalEulerAngles(euler);
+  return o;
+}
+
+SceneObject& sprite(SceneObject& parent, const std::string& name, const std::string& texture, Color color,
+                    Vec3 position, Vec2 size, int order, float turn = 0) {
+  SceneObject& o = parent.createChild(name);
+  o.setLocalPosition(position);
+  o.setLocalEulerAngles({0, 0, turn});
+  auto& s = o.addComponent<engine::SpriteRenderer>(texture, color);
+  s.setSize(size);
+  s.setSortingOrder(order);
+  return o;
+}
+
+// A sound of the room named after its field: the file when it is there, else
+// silence of `seconds`.
+std::shared_ptr<engine::AudioClip> sound(const std::string& assets, const char* file, const char* field,
+                                         float seconds) {
+  constexpr int kRate = 16000;
+  auto loaded = assets.empty() ? nullptr : engine::AudioClip::load(assets + "/sounds/" + file);
+  const int frames = loaded ? loaded->samples() : static_cast<int>(seconds * kRate);
+  auto clip = engine::AudioClip::create(field, frames, 1, loaded ? loaded->rate() : kRate);
+  if (loaded && loaded->channels() == 1) clip->setData(loaded->data(), static_cast<std::size_t>(frames), 0);
+  return clip;
+}
+
+std::shared_ptr<const engine::VideoClip> tutorialClip(const std::string& assets, const char* folder,
+                                                      const char* field) {
+  if (assets.empty()) return std::make_shared<engine::VideoClip>(engine::VideoClip{field, kTutorialFps, {}});
+  return engine::VideoClip::fromDirectory(field, assets + "/video/" + folder, kTutorialFps);
+}
+
+// A tool: its root carries the behaviour and sits in `group`; the look and the
+// collider are built by `look`. The outline is a soft glow behind the tool.
+BathRoomElement& tool(SceneObject& group, const std::string& name, const char* type, Vec3 at, Vec2 glow) {
+  SceneObject& o = group.createChild(name);
+  o.setPosition(at);
+  auto& e = o.addComponent<BathRoomElement>();
+  e.Type = type;
+  SceneObject& outline = sprite(o, name + "_Outline", "dot", kWhite, {0, 0, 0.3f}, glow, -1);
+  e.Outline = outline.getComponent<engine::SpriteRenderer>();
+  e.Outline->setEnabled(false);
+  o.setLayer(kDefaultLayer);
+  return e;
+}
+
+// The group's own canvas, with the button that opens its tool's tutorial
+// just above the tool's rest point.
+void tutorialButton(SceneObject& group, BathRoom& room, const std::string& tool, const char* type, Vec2 at) {
+  SceneObject& canvas = group.createChild(group.name() + "_Canvas");
+  canvas.addComponent<engine::Canvas>().setSortingOrder(1);
+  SceneObject& button = roundButton(canvas, "OpenTutorial_" + tool, "?", {0, 0}, at, 96, {0.98f, 0.85f, 0.35f});
+  button.getComponent<engine::Button>()->onClick(
+      [r = engine::Ref<BathRoom>(room), t = std::string(type)] {
+        if (r) r->OpenTutorial(t);
+      });
+}
+
+// The tutorial of one tool inside the panel: its name and its close button.
+SceneObject& tutorialPage(SceneObject& panel, BathRoom& room, const std::string& tool, const char* type,
+                          const char* title) {
+  SceneObject& page = element(panel, tool + "_Tutorial", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  SceneObject& caption = element(page, tool + "_Tutorial_Title", {0.5f, 1}, {0.5f, 1}, {0, -90}, {700, 100});
+  auto& text = caption.addComponent<engine::Text>();
+  text.setText(title);
+  text.setFontSize(60);
+  text.setColor({0.15f, 0.25f, 0.4f, 1});
+  SceneObject& close = roundButton(page, "ExitTutorial_" + tool, "OK", {0.5f, 0}, {0, 110}, 130, {0.35f, 0.75f, 0.45f});
+  close.getComponent<engine::Button>()->onClick([r = engine::Ref<BathRoom>(room), t = std::string(type)] {
+    if (r) r->ExitTutorial(t);
+  });
+  page.setActive(false);
+  return page;
+}
+
+SceneObject& group(World& world, const std::string& name) {
+  SceneObject& g = world.createObject(name);
+  g.setActive(false);
+  return g;
+}
+
+void furniture(World& world) {
+  // Tiles on the wall behind the pet, up to shoulder height.
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 9; ++col)
+      shape(world, "Tile[" + std::to_string(row * 9 + col) + "]", Shape::roundedBox(0.06f), kTile,
+            {-3.2f + 0.8f * static_cast<float>(col), -1.9f + 0.8f * static_cast<float>(row), 4.85f},
+            {0.74f, 0.74f, 0.05f});
+  shape(world, "Mirror", Shape::roundedBox(0.2f), {0.70f, 0.85f, 0.95f}, {0, 2.3f, 4.8f}, {1.6f, 1.2f, 0.05f});
+  shape(world, "Shelf", Shape::box(), kWood, {-2.35f, -1.12f, 1.0f}, {1.7f, 0.12f, 1.2f});
+  shape(world, "Shower_Pipe", Shape::cylinder(12), kChrome, {-2.45f, 5.9f, 0.4f}, {0.12f, 1.0f, 0.12f});
+
+  SceneObject& toilet = world.createObject("Toilet");
+  toilet.setPosition(kToilet);
+  shape(toilet, "Toilet_Bowl", Shape::cylinder(), kPorcelain, {0, 0.3f, 0}, {1.1f, 0.3f, 0.9f});
+  shape(toilet, "Toilet_Seat", Shape::cylinder(), {0.88f, 0.92f, 0.98f}, {0, 0.62f, 0}, {1.2f, 0.03f, 1.0f});
+  shape(toilet, "Toilet_Tank", Shape::roundedBox(0.1f), kPorcelain, {0, 1.2f, 0.7f}, {1.1f, 1.0f, 0.4f});
+  shape(toilet, "Toilet_Flush", Shape::cylinder(12), kChrome, {0, 1.72f, 0.7f}, {0.2f, 0.03f, 0.2f});
+}
+
+}  // namespace
+
+void buildBathRoom(World& world) {
+  Room r = namedRoom(world, {{0.80f, 0.92f, 0.98f}, {0.92f, 0.94f, 0.96f}, {0.30f, 0.62f, 0.90f}}, kCareRoom,
+                     "BathRoom_Sign", "Bathroom", {0, 4.2f, 4.8f});
+  const std::string assets = engine::findAssetsDirectory();
+  if (!assets.empty()) engine::Textures::in(world).loadDirectory(assets + "/textures");
+  furniture(world);
 
   // After the controller, which spawns the pet the room prepares.
-  world.createObject("BathRoom").addComponent<bathroom::BathRoom>();
+  SceneObject& roomObject = world.createObject("BathRoom");
+  roomObject.addComponent<engine::AudioSource>();
+  auto& room = roomObject.addComponent<BathRoom>();
+
+  // ---- the step groups and their tools
+  SceneObject& toiletGroup = world.createObject("PackOne[0]");  // shown at the start: the door waits
+  SceneObject& sponge = group(world, "PackOne[1]");
+  SceneObject& shower = group(world, "PackOne[2]");
+  SceneObject& towel = group(world, "PackOne[3]");
+  SceneObject& brush = group(world, "PackOne[4]");
+  SceneObject& hairBrush = group(world, "PackTwo[1]");
+  SceneObject& shampo = group(world, "PackTwo[2]");
+  SceneObject& dryer = group(world, "PackTwo[5]");
+  room.PackOne = {&toiletGroup, &sponge, &shower, &towel, &brush};
+  room.PackTwo = {&toiletGroup, &hairBrush, &shampo, &shower, &towel, &dryer, &brush};
+
+  // The screen point above the shelf, for the tutorial buttons.
+  const Vec2 overShelf{160, 1000};
+
+  {  // the toilet's door: a stall door, seen edge-on while open
+    auto& e = tool(toiletGroup, "Door", "Door", kDoorOpen, {1.9f, 2.3f});
+    SceneObject& door = e.object();
+    door.setLocalScale({0.3f, 1, 1});
+    // The collider is the panel's: a press on it finds the door's behaviour above.
+    SceneObject& panel = shape(door, "Door_Panel", Shape::roundedBox(0.05f), kWood, {0, 0, 0}, {1.5f, 1.8f, 0.1f});
+    panel.addComponent<engine::BoxCollider>();
+    panel.setLayer(kDefaultLayer);
+    shape(door, "Door_Knob", Shape::sphere(12), {0.95f, 0.8f, 0.3f}, {-0.55f, 0, -0.08f}, {0.14f, 0.14f, 0.1f});
+    shape(door, "Door_Heart", Shape::sphere(12), {0.95f, 0.55f, 0.6f}, {0, 0.6f, -0.06f}, {0.3f, 0.3f, 0.04f});
+    e.Offset = {kDoorOpen.x - 0.15f, kDoorOpen.y, kDoorOpen.z};
+    room.Door = &door;
+    room.BathRoomElement_Door = &e;
+  }
+  {  // a yellow sponge full of holes
+    auto& e = tool(sponge, "Sponge", "Sponge", kShelfRest, {1.3f, 1.0f});
+    SceneObject& o = e.object();
+    shape(o, "Sponge_Body", Shape::roundedBox(0.2f), {0.98f, 0.85f, 0.25f}, {}, {0.9f, 0.55f, 0.35f});
+    for (int i = 0; i < 5; ++i)
+      shape(o, "Sponge_Hole[" + std::to_string(i) + "]", Shape::sphere(8), {0.85f, 0.65f, 0.12f},
+            {-0.3f + 0.15f * static_cast<float>(i), i % 2 ? 0.12f : -0.1f, -0.17f}, {0.09f, 0.09f, 0.03f});
+    o.addComponent<engine::BoxCollider>(Vec3{0.95f, 0.6f, 0.4f});
+    room.Sponge = &o;
+    room.BathRoomElement_Sponge = &e;
+    tutorialButton(sponge, room, "Sponge", "Sponge", overShelf);
+  }
+  {  // a shower head facing down, its water falling while held
+    auto& e = tool(shower, "Shower", "Shower", kShowerRest, {1.5f, 1.2f});
+    SceneObject& o = e.object();
+    shape(o, "Shower_Head", Shape::cylinder(), kChrome, {0, 0, 0}, {0.9f, 0.08f, 0.5f});
+    shape(o, "Shower_Rose", Shape::cylinder(), {0.55f, 0.8f, 0.95f}, {0, -0.09f, 0}, {0.75f, 0.02f, 0.4f});
+    shape(o, "Shower_Neck", Shape::cylinder(12), kChrome, {0, 0.45f, 0}, {0.12f, 0.25f, 0.12f});
+    o.addComponent<engine::BoxCollider>(Vec3{1.0f, 1.0f, 0.6f}, Vec3{0, 0.2f, 0});
+    SceneObject& water = o.createChild("FX_Shower");
+    water.setLocalPosition({0, -0.15f, 0});
+    water.setLocalEulerAngles({180, 0, 0});  // the particles leave along the object's up
+    auto& fx = water.addComponent<engine::ParticleEffect>();
+    fx.setStartColor({0.55f, 0.8f, 1.0f, 0.85f});
+    fx.setEmissionRate(90);
+    fx.setStartLifetime(0.9f);
+    fx.setStartSpeed(4);
+    fx.setStartSize(0.1f);
+    fx.setSpreadAngle(12);
+    fx.setGravity(10);
+    water.setActive(false);
+    e.FX_Shower = &water;
+    room.Shower = &o;
+    room.BathRoomElement_Shower = &e;
+    tutorialButton(shower, room, "Shower", "Shower", {300, 1560});
+  }
+  {  // a pink towel, folded on the shelf, open in the hand
+    auto& e = tool(towel, "Towel", "Towel", kShelfRest, {1.4f, 1.1f});
+    SceneObject& o = e.object();
+    e.TowelSprite.push_back(
+        sprite(o, "TowelSprite[0]", "towel_folded", kWhite, {}, {1.0f, 0.7f}, 1).getComponent<engine::SpriteRenderer>());
+    e.TowelSprite.push_back(
+        sprite(o, "TowelSprite[1]", "towel_open", kWhite, {}, {1.4f, 1.1f}, 1).getComponent<engine::SpriteRenderer>());
+    e.TowelSprite[1]->setEnabled(false);
+    o.addComponent<engine::BoxCollider>(Vec3{1.0f, 0.7f, 0.3f});
+    room.Towel = &o;
+    room.BathRoomElement_Towel = &e;
+    tutorialButton(towel, room, "Towel", "Towel", overShelf);
+  }
+  {  // the toothbrush: held 0.75 right of and 1 above the pointer, its head
+     // over the point the ray starts from
+    auto& e = tool(brush, "ToothBrush", "ToothBrush", kShelfRest, {1.8f, 0.7f});
+    SceneObject& o = e.object();
+    e.ToothBrushSprite.push_back(sprite(o, "ToothBrushSprite[0]", "toothbrush_bare", kWhite, {}, {1.6f, 0.4f}, 1)
+                                     .getComponent<engine::SpriteRenderer>());
+    e.ToothBrushSprite.push_back(sprite(o, "ToothBrushSprite[1]", "toothbrush_paste", kWhite, {}, {1.6f, 0.4f}, 1)
+                                     .getComponent<engine::SpriteRenderer>());
+    e.ToothBrushSprite[1]->setEnabled(false);
+    o.addComponent<engine::BoxCollider>(Vec3{1.6f, 0.5f, 0.3f});
+    room.ToothBrush = &o;
+    room.BathRoomElement_ToothBrush = &e;
+    tutorialButton(brush, room, "ToothBrush", "ToothBrush", overShelf);
+  }
+  {  // the hair brush: its bristles a quarter unit up and left of the handle's middle
+    auto& e = tool(hairBrush, "HairBrush", "Hair Brush", kShelfRest, {1.5f, 0.9f});
+    SceneObject& o = e.object();
+    shape(o, "HairBrush_Handle", Shape::roundedBox(0.2f), {0.55f, 0.35f, 0.2f}, {0.3f, -0.15f, 0},
+          {0.8f, 0.18f, 0.15f}, {0, 0, 25});
+    shape(o, "HairBrush_Head", Shape::roundedBox(0.3f), {0.55f, 0.35f, 0.2f}, {-0.25f, 0.2f, 0}, {0.6f, 0.35f, 0.2f},
+          {0, 0, 25});
+    for (int i = 0; i < 4; ++i)
+      shape(o, "HairBrush_Bristles[" + std::to_string(i) + "]", Shape::box(), {0.2f, 0.15f, 0.12f},
+            {-0.45f + 0.13f * static_cast<float>(i), 0.1f + 0.06f * static_cast<float>(i), -0.12f},
+            {0.05f, 0.22f, 0.05f}, {0, 0, 25});
+    o.addComponent<engine::BoxCollider>(Vec3{1.3f, 0.8f, 0.3f});
+    room.HairBrush = &o;
+    room.BathRoomElement_HairBrush = &e;
+    tutorialButton(hairBrush, room, "HairBrush", "Hair Brush", overShelf);
+  }
+  {  // the shampoo: upright on the shelf, tipped over the pointer while held
+    auto& e = tool(shampo, "Shampo", "Shampo", kShelfRest, {1.0f, 1.4f});
+    SceneObject& o = e.object();
+    e.ShampoSprite.push_back(sprite(o, "ShampoSprite[0]", "shampo_closed", kWhite, {}, {0.6f, 1.1f}, 1)
+                                 .getComponent<engine::SpriteRenderer>());
+    e.ShampoSprite.push_back(sprite(o, "ShampoSprite[1]", "shampo_open", kWhite, {-0.35f, 0.1f, 0}, {0.6f, 1.1f}, 1, 60)
+                                 .getComponent<engine::SpriteRenderer>());
+    e.ShampoSprite[1]->setEnabled(false);
+    o.addComponent<engine::BoxCollider>(Vec3{0.7f, 1.1f, 0.3f});
+    room.Shampo = &o;
+    room.BathRoomElement_Shampo = &e;
+    tutorialButton(shampo, room, "Shampo", "Shampo", overShelf);
+  }
+  {  // the hair dryer: held 3 right of the pointer, blowing at it
+    auto& e = tool(dryer, "HairDrayer", "Hair Drayer", kShelfRest, {1.6f, 1.2f});
+    SceneObject& o = e.object();
+    shape(o, "HairDrayer_Body", Shape::capsule(), {0.95f, 0.45f, 0.55f}, {0.1f, 0.15f, 0}, {0.5f, 0.55f, 0.5f},
+          {0, 0, 90});
+    shape(o, "HairDrayer_Nozzle", Shape::cylinder(), {0.35f, 0.35f, 0.4f}, {-0.55f, 0.15f, 0}, {0.3f, 0.12f, 0.3f},
+          {0, 0, 90});
+    shape(o, "HairDrayer_Handle", Shape::roundedBox(0.1f), {0.95f, 0.45f, 0.55f}, {0.25f, -0.35f, 0},
+          {0.22f, 0.6f, 0.22f}, {0, 0, -15});
+    o.addComponent<engine::BoxCollider>(Vec3{1.4f, 1.1f, 0.5f});
+    SceneObject& air = o.createChild("FX_HairDrayer");
+    air.setLocalPosition({-0.7f, 0.15f, 0});
+    air.setLocalEulerAngles({0, 0, 90});  // blowing along -x
+    auto& fx = air.addComponent<engine::ParticleEffect>();
+    fx.setStartColor({0.95f, 0.95f, 1.0f, 0.6f});
+    fx.setEmissionRate(50);
+    fx.setStartLifetime(0.7f);
+    fx.setStartSpeed(3.5f);
+    fx.setStartSize(0.12f);
+    fx.setSpreadAngle(15);
+    air.setActive(false);
+    e.FX_HairDrayer = &air;
+    room.HairDrayer = &o;
+    room.BathRoomElement_HairDrayer = &e;
+    tutorialButton(dryer, room, "HairDrayer", "Hair Drayer", overShelf);
+  }
+
+  // ---- points
+  room.DoorOpen_Point = &point(world, "DoorOpen_Point", kDoorOpen, {0.3f, 1, 1});
+  room.DoorClosed_Point = &point(world, "DoorClosed_Point", kDoorClosed);
+  room.Sponge_Point = &point(world, "Sponge_Point", kShelfRest);
+  room.Shower_Point = &point(world, "Shower_Point", kShowerRest);
+  room.Towel_Point = &point(world, "Towel_Point", kShelfRest);
+  room.HairDrayer_Point = &point(world, "HairDrayer_Point", kShelfRest);
+  room.ToothBrush_Point = &point(world, "ToothBrush_Point", kShelfRest);
+  room.Shampo_Point = &point(world, "Shampo_Point", kShelfRest);
+  room.HairBrush_Point = &point(world, "HairBrush_Point", kShelfRest);
+  // Where the game controller put the pet, and the pet on the seat.
+  SceneObject* spawn = world.findIncludingInactive("CactusPoint");
+  room.Cactus_Point = &point(world, "Cactus_Point", spawn ? spawn->position() : Vec3{}, {1, 1, 1}, {0, 180, 0});
+  room.CactusInLoo_Point = &point(world, "CactusInLoo_Point", {kToilet.x, kToilet.y + 0.64f, 1.5f}, {1, 1, 1},
+                                  {0, 180, 0});
+
+  room.MinClampDoor = kMinClampDoor;
+  room.MaxClampDoor = kMaxClampDoor;
+  room.MinClampShower = kMinClampShower;
+  room.MaxClampShower = kMaxClampShower;
+  room.SoapBubbleON_Mask = engine::layerBit(kSoapBubbleOnLayer);
+  room.SoapBubbleOFF_Mask = engine::layerBit(kSoapBubbleOffLayer);
+  room.ToothPastOFF_Mask = engine::layerBit(kToothPastLayer);
+  room.Default_Mask = engine::layerBit(kDefaultLayer);
+  room.Body_Mask = engine::layerBit(kBodyLayer);
+  room.Clip_Loo = sound(assets, "loo.wav", "Clip_Loo", kLooSeconds);
+  room.Clip_ToiletFlush = sound(assets, "flush.wav", "Clip_ToiletFlush", 1.2f);
+
+  room.Sponge_Icon = "sponge";
+  room.Shower_Icon = "shower";
+  room.Towel_Icon = "towel";
+  room.ToothBrush_Icon = "toothbrush";
+  room.Shampo_Icon = "shampoo";
+  room.HairDrayer_Icon = "hairdryer";
+  room.HairBrush_Icon = "hairbrush";
+
+  // ---- the progress bar, with the current tool's icon and the done mark
+  SceneObject& bar = element(*r.canvas, "Progress_Bar", {0.5f, 1}, {0.5f, 1}, {60, -200}, {620, 70});
+  {
+    auto& back = bar.addComponent<engine::Image>();
+    back.setColor({0.15f, 0.30f, 0.45f, 0.85f});
+    back.setRaycastTarget(false);
+    SceneObject& fill = element(bar, "Progress", {0, 0}, {1, 1}, {0, 0}, {-16, -16});
+    auto& image = fill.addComponent<engine::Image>();
+    image.setColor({0.45f, 0.85f, 1.0f, 1});
+    image.setFillAmount(0);
+    image.setRaycastTarget(false);
+    room.Progress = &image;
+    SceneObject& icon = element(bar, "Icon", {0, 0.5f}, {0, 0.5f}, {-70, 0}, {120, 120});
+    auto& iconImage = icon.addComponent<engine::Image>();
+    iconImage.setColor(kWhite);
+    iconImage.setRaycastTarget(false);
+    room.Icon = &iconImage;
+    SceneObject& done = element(bar, "Done_Icon", {1, 0.5f}, {1, 0.5f}, {60, 0}, {110, 110});
+    auto& doneImage = done.addComponent<engine::Image>();
+    doneImage.setSprite("done");
+    doneImage.setColor(kWhite);
+    doneImage.setRaycastTarget(false);
+    done.setActive(false);
+    room.Done_Icon = &done;
+  }
+  bar.setActive(false);
+  room.Progress_Bar = &bar;
+
+  // ---- the tutorial panel, over the room's buttons
+  SceneObject& tutorials = world.createObject("TutorialCanvas");
+  tutorials.addComponent<engine::Canvas>().setSortingOrder(3);
+  SceneObject& panel = element(tutorials, "Panel_Tutorial", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  panel.addComponent<engine::Image>().setColor({0.05f, 0.1f, 0.2f, 0.6f});  // takes the presses meant for the room
+  SceneObject& frame = element(panel, "Tutorial_Frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {820, 980});
+  frame.addComponent<engine::Image>().setColor({0.95f, 0.97f, 1.0f, 1});
+  SceneObject& screen = element(frame, "Video", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {600, 600});
+  auto& screenImage = screen.addComponent<engine::Image>();
+  screenImage.setColor(kWhite);
+  auto& video = screen.addComponent<engine::VideoPlayer>();
+  video.setTarget(&screenImage);
+  video.setLooping(true);
+  room.Video = &video;
+  room.Sponge_Tutorial = &tutorialPage(frame, room, "Sponge", "Sponge", "Rub the foam on");
+  room.Shower_Tutorial = &tutorialPage(frame, room, "Shower", "Shower", "Rinse the foam off");
+  room.Towel_Tutorial = &tutorialPage(frame, room, "Towel", "Towel", "Rub it dry");
+  room.ToothBrush_Tutorial = &tutorialPage(frame, room, "ToothBrush", "ToothBrush", "Brush the teeth");
+  room.HairBrush_Tutorial = &tutorialPage(frame, room, "HairBrush", "Hair Brush", "Brush the hair");
+  room.HairDrayer_Tutorial = &tutorialPage(frame, room, "HairDrayer", "Hair Drayer", "Blow it dry");
+  room.Shampo_Tutorial = &tutorialPage(frame, room, "Shampo", "Shampo", "Lather the hair");
+  panel.setActive(false);
+  room.Panel_Tutorial = &panel;
+  room.Sponge_Clip = tutorialClip(assets, "tutorial_sponge", "Sponge_Clip");
+  room.Shower_Clip = tutorialClip(assets, "tutorial_shower", "Shower_Clip");
+  room.Towel_Clip = tutorialClip(assets, "tutorial_towel", "Towel_Clip");
+  room.ToothBrush_Clip = tutorialClip(assets, "tutorial_toothbrush", "ToothBrush_Clip");
+  room.HairBrush_Clip = tutorialClip(assets, "tutorial_hairbrush", "HairBrush_Clip");
+  room.Shampo_Clip = tutorialClip(assets, "tutorial_shampo", "Shampo_Clip");
+  room.HairDrayer_Clip = tutorialClip(assets, "tutorial_hairdrayer", "HairDrayer_Clip");
+
+  // ---- the fade: a dark disc that grows over the whole screen and back
+  SceneObject& fadeCanvas = world.createObject("FadeCanvas");
+  fadeCanvas.addComponent<engine::Canvas>().setSortingOrder(5);
+  SceneObject& fade = element(fadeCanvas, "Fade", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1200, 1200});
+  auto& cover = fade.addComponent<engine::Image>();
+  cover.setSprite(circleTexture(world));
+  cover.setColor({0.08f, 0.1f, 0.2f, 1});
+  cover.setRaycastTarget(false);
+  fade.setLocalScale({0, 0, 0});
+  fade.setActive(false);
+  room.Fade = &fade;
 }
 
 }  // namespace scenes

@@ -9,4 +9,15 @@ inline constexpr int kDefaultLayer = 0;
 // tools look for.
 inline constexpr int kBodyLayer = 8;
 
+// The bathroom. Soap bubbles on the pet wait on kSoapBubbleOffLayer to be
+// lathered (the sponge's and the shampoo's rays); lathered they go to layer 6
+// (the shower's box), rinsed to layer 12, both fixed by the bubbles
+// themselves (bathroom::kLatheredLayer, kRinsedLayer). Tooth paste blobs sit
+// on kToothPastLayer for the toothbrush's ray. The tools are on the default
+// layer, where the press ray looks for them.
+inline constexpr int kSoapBubbleOnLayer = 6;
+inline constexpr int kSoapBubbleOffLayer = 10;
+inline constexpr int kToothPastLayer = 11;
+inline constexpr int kSoapBubbleRinsedLayer = 12;
+
 }  // namespace scenes

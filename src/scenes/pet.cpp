@@ -1,5 +1,6 @@
 #include "scenes/pet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/render.h"
 #include "pet/pet.h"
+#include "rooms/bathroom/bathroom.h"
 #include "scenes/layers.h"
 #include "scenes/ui_kit.h"
 #include "voice/voice.h"
@@ -259,6 +261,76 @@ Model buildModel(SceneObject& root) {
   return m;
 }
 
+// ---------------------------------------------------------------- bathroom
+
+constexpr int kHairBubbles = 12;
+
+// Half the body's width at a height above the soil: the body is a capsule
+// 1.9 high and 1 wide whose round ends are 0.475 high.
+float bodyHalfWidth(float y) {
+  constexpr float kCap = 0.475f, kHeight = 1.9f, kRadius = 0.5f;
+  float d = 0;
+  if (y < kCap) d = (kCap - y) / kCap;
+  if (y > kHeight - kCap) d = (y - (kHeight - kCap)) / kCap;
+  return kRadius * std::sqrt(std::max(0.0f, 1 - d * d));
+}
+
+std::vector<Vec3> bodyBubblePlaces() {
+  std::vector<Vec3> out;
+  constexpr float kAcross = 0.14f, kUp = 0.13f;
+  int row = 0;
+  for (float y = 0.12f; y < 1.82f; y += kUp, ++row) {
+    const float half = bodyHalfWidth(y);
+    const float reach = half * 0.88f;
+    for (float x = -0.5f + (row % 2 ? kAcross / 2 : 0); x <= 0.5f; x += kAcross) {
+      if (std::abs(x) > reach) continue;
+      if (std::abs(x) < 0.3f && y > 0.92f && y < 1.4f) continue;  // the face
+      // On the body's surface, a little proud of it; the body is 0.9 deep.
+      const float z = 0.9f * std::sqrt(std::max(0.0f, half * half - x * x)) + 0.04f;
+      out.push_back({x, y, z});
+    }
+  }
+  return out;
+}
+
+// A short puff of particles that takes itself away.
+engine::ObjectTemplate puff(const char* name, Color color, float speed, float gravity) {
+  return {name, [color, speed, gravity](SceneObject& root) {
+            auto& fx = root.addComponent<engine::ParticleEffect>();
+            fx.setStartColor(color);
+            fx.setEmissionRate(60);
+            fx.setStartLifetime(0.35f);
+            fx.setStartSpeed(speed);
+            fx.setStartSize(0.09f);
+            fx.setSpreadAngle(80);
+            fx.setGravity(gravity);
+            fx.setMaxParticles(12);
+            root.world().destroy(root, 0.35f);
+          }};
+}
+
+}  // namespace
+
+void buildSoapBubble(SceneObject& bubble) {
+  // Lathering draws it; before that it is a place on the pet the sponge finds.
+  auto& mesh = bubble.addComponent<engine::MeshRenderer>(Shape::sphere(12), Color{1, 1, 1, 0.9f});
+  mesh.setEnabled(false);
+  bubble.addComponent<engine::SphereCollider>(0.6f);
+  bubble.setLayer(kSoapBubbleOffLayer);
+  auto& soap = bubble.addComponent<bathroom::SoapBubble>();
+  soap.FX_SplashBubble = puff("FX_SplashBubble", {1, 1, 1, 0.9f}, 1.2f, 0);
+  soap.FX_Shower = puff("FX_Shower", {0.55f, 0.8f, 1.0f, 0.9f}, 0.8f, 6);
+}
+
+engine::ObjectTemplate soapBubbleTemplate() {
+  return {"SoapBubble", [](SceneObject& root) {
+            root.setLocalScale({0.2f, 0.2f, 0.2f});
+            buildSoapBubble(root);
+          }};
+}
+
+namespace {
+
 // The props, hidden until a room shows them.
 void buildProps(SceneObject& root, const Model& m, Character& pet) {
   SceneObject& mouthKitchen = m.face->createChild("MouthKitchen");
@@ -271,17 +343,25 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
   mouthKitchen.setActive(false);
   pet.MouthKitchen = &mouthKitchen;
 
-  constexpr Color kBubble{1, 1, 1, 0.75f};
-  const Vec3 body[] = {{0.35f, 0.5f, 0.3f}, {-0.4f, 0.8f, 0.25f}, {0.3f, 1.3f, 0.32f},
-                       {-0.3f, 1.5f, 0.3f}, {0.1f, 0.25f, 0.42f}, {-0.1f, 1.7f, 0.3f}};
-  for (int i = 0; i < 6; ++i) {
-    auto& b = shape(*m.plant, indexed("SoapBubbles", i), Shape::sphere(12), kBubble, body[i], {0.22f, 0.22f, 0.22f});
+  // Foam over the front of the body, clear of the face, in staggered rows
+  // that follow the body's outline; the hair's on the top of the head.
+  for (const Vec3& at : bodyBubblePlaces()) {
+    SceneObject& b = m.plant->createChild(indexed("SoapBubbles", static_cast<int>(pet.SoapBubbles.size())));
+    b.setLocalPosition(at);
+    b.setLocalScale({0.2f, 0.2f, 0.2f});
+    buildSoapBubble(b);
     b.setActive(false);
     pet.SoapBubbles.push_back(&b);
   }
-  const Vec3 hair[] = {{0.0f, 1.95f, 0.1f}, {0.3f, 1.85f, -0.05f}, {-0.25f, 1.88f, 0.05f}};
-  for (int i = 0; i < 3; ++i) {
-    auto& b = shape(*m.plant, indexed("SoapBubblesHair", i), Shape::sphere(12), kBubble, hair[i], {0.2f, 0.2f, 0.2f});
+  for (int i = 0; i < kHairBubbles; ++i) {
+    // Two rings round the flower, the upper one smaller.
+    const bool upper = i >= 8;
+    const float a = (upper ? static_cast<float>(i - 8) / 4.0f : static_cast<float>(i) / 8.0f) * 2 * std::numbers::pi_v<float>;
+    const float r = upper ? 0.16f : 0.34f;
+    SceneObject& b = m.plant->createChild(indexed("SoapBubblesHair", i));
+    b.setLocalPosition({r * std::cos(a), (upper ? 2.08f : 1.9f) + 0.04f * std::sin(a), 0.18f + 0.08f * std::sin(a)});
+    b.setLocalScale({0.22f, 0.22f, 0.22f});
+    buildSoapBubble(b);
     b.setActive(false);
     pet.SoapBubblesHair.push_back(&b);
   }
@@ -299,9 +379,14 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
     d.setActive(false);
     pet.WaterDrop.push_back(&d);
   }
+  // Two blobs of paste on the grin, drawn from the start so the player sees
+  // where to brush; their colliders are wider than they look.
   for (int i = 0; i < 2; ++i) {
-    auto& t = shape(*m.face, indexed("ToothPast", i), Shape::sphere(12), {0.85f, 0.95f, 1.0f},
-                    {i == 0 ? 0.07f : -0.06f, -0.1f, 0.07f}, {0.1f, 0.06f, 0.05f});
+    auto& t = shape(*m.face, indexed("ToothPast", i), Shape::sphere(12), {1, 1, 1},
+                    {i == 0 ? 0.09f : -0.09f, -0.1f, 0.08f}, {0.16f, 0.08f, 0.06f});
+    t.addComponent<engine::SphereCollider>(1.2f);
+    t.setLayer(kToothPastLayer);
+    t.addComponent<bathroom::ToothPast>();
     t.setActive(false);
     pet.ToothPast.push_back(&t);
   }

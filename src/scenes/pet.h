@@ -24,6 +24,13 @@ inline constexpr float kVaseDepth = 1.05f;
 // pet behaviour, the voice loop and its muted capture source.
 engine::ObjectTemplate cactusTemplate();
 
+// One soap bubble, as the pet carries them (and a placement tool can make
+// more): a foam sphere drawn only once lathered, its collider on the layer of
+// bubbles not yet lathered, and its SoapBubble with the two splashes.
+engine::ObjectTemplate soapBubbleTemplate();
+// Fills `bubble` as the template does.
+void buildSoapBubble(engine::SceneObject& bubble);
+
 // Only the look of the pet and its animator, for the title screen.
 void buildCactusModel(engine::SceneObject& root);
 
