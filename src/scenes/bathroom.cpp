@@ -248,7 +248,7 @@ void buildBathRoom(World& world) {
     e.FX_Shower = &water;
     room.Shower = &o;
     room.BathRoomElement_Shower = &e;
-    tutorialButton(shower, room, "Shower", "Shower", {300, 1560});
+    tutorialButton(shower, room, "Shower", "Shower", {150, 1380});
   }
   {  // a pink towel, folded on the shelf, open in the hand
     auto& e = tool(towel, "Towel", "Towel", kShelfRest, {1.4f, 1.1f});
