@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
@@ -61,9 +62,6 @@ constexpr Vec3 kToilet{2.2f, -2.4f, 1.7f};
 
 // The tutorial loops: 8 frames at 8 a second.
 constexpr float kTutorialFps = 8;
-// The toilet's sound lasts this long whether or not its file is there, so a
-// visit takes the same time everywhere.
-constexpr float kLooSeconds = 1.5f;
 
 SceneObject& point(World& world, const std::string& name, Vec3 position, Vec3 scale = {1, 1, 1},
                    Vec3 euler = {}) {
@@ -85,22 +83,21 @@ SceneObject& sprite(SceneObject& parent, const std::string& name, const std::str
   return o;
 }
 
-// A sound of the room named after its field: the file when it is there, else
-// silence of `seconds`.
-std::shared_ptr<engine::AudioClip> sound(const std::string& assets, const char* file, const char* field,
-                                         float seconds) {
-  constexpr int kRate = 16000;
-  auto loaded = assets.empty() ? nullptr : engine::AudioClip::load(assets + "/sounds/" + file);
-  const int frames = loaded ? loaded->samples() : static_cast<int>(seconds * kRate);
-  auto clip = engine::AudioClip::create(field, frames, 1, loaded ? loaded->rate() : kRate);
-  if (loaded && loaded->channels() == 1) clip->setData(loaded->data(), static_cast<std::size_t>(frames), 0);
-  return clip;
+// A tutorial loop named after its field; without its frames the panel's
+// screen stays blank.
+std::shared_ptr<const engine::VideoClip> tutorialClip(World& world, const char* folder, const char* field) {
+  const std::string first = std::string("video/") + folder + "/frame-00.png";
+  if (auto frame = engine::findAsset(world, first, field))
+    return engine::VideoClip::fromDirectory(field, frame->parent_path().string(), kTutorialFps);
+  return std::make_shared<engine::VideoClip>(engine::VideoClip{field, kTutorialFps, {}});
 }
 
-std::shared_ptr<const engine::VideoClip> tutorialClip(const std::string& assets, const char* folder,
-                                                      const char* field) {
-  if (assets.empty()) return std::make_shared<engine::VideoClip>(engine::VideoClip{field, kTutorialFps, {}});
-  return engine::VideoClip::fromDirectory(field, assets + "/video/" + folder, kTutorialFps);
+void loadTextures(World& world) {
+  auto& textures = engine::Textures::in(world);
+  for (const char* name : {"sponge", "shower", "towel", "toothbrush", "shampoo", "hairdryer", "hairbrush", "dot",
+                           "done", "towel_folded", "towel_open", "toothbrush_bare", "toothbrush_paste",
+                           "shampo_closed", "shampo_open"})
+    if (!textures.find(name)) textures.loadAsset(world, name, std::string("textures/") + name + ".png");
 }
 
 // A tool: its root carries the behaviour and sits in `group`; the look and the
@@ -176,8 +173,7 @@ void furniture(World& world) {
 void buildBathRoom(World& world) {
   Room r = namedRoom(world, {{0.80f, 0.92f, 0.98f}, {0.92f, 0.94f, 0.96f}, {0.30f, 0.62f, 0.90f}}, kCareRoom,
                      "BathRoom_Sign", "Bathroom", {0, 4.2f, 4.8f});
-  const std::string assets = engine::findAssetsDirectory();
-  if (!assets.empty()) engine::Textures::in(world).loadDirectory(assets + "/textures");
+  loadTextures(world);
   furniture(world);
 
   // After the controller, which spawns the pet the room prepares.
@@ -358,8 +354,9 @@ void buildBathRoom(World& world) {
   room.ToothPastOFF_Mask = engine::layerBit(kToothPastLayer);
   room.Default_Mask = engine::layerBit(kDefaultLayer);
   room.Body_Mask = engine::layerBit(kBodyLayer);
-  room.Clip_Loo = sound(assets, "loo.wav", "Clip_Loo", kLooSeconds);
-  room.Clip_ToiletFlush = sound(assets, "flush.wav", "Clip_ToiletFlush", 1.2f);
+  // The loo's sound lasts 1.5 s: the time the pet sits there.
+  room.Clip_Loo = engine::loadClipAsset(world, "Clip_Loo", "sounds/loo.wav");
+  room.Clip_ToiletFlush = engine::loadClipAsset(world, "Clip_ToiletFlush", "sounds/flush.wav");
 
   room.Sponge_Icon = "sponge";
   room.Shower_Icon = "shower";
@@ -420,13 +417,13 @@ void buildBathRoom(World& world) {
   room.Shampo_Tutorial = &tutorialPage(frame, room, "Shampo", "Shampo", "Lather the hair");
   panel.setActive(false);
   room.Panel_Tutorial = &panel;
-  room.Sponge_Clip = tutorialClip(assets, "tutorial_sponge", "Sponge_Clip");
-  room.Shower_Clip = tutorialClip(assets, "tutorial_shower", "Shower_Clip");
-  room.Towel_Clip = tutorialClip(assets, "tutorial_towel", "Towel_Clip");
-  room.ToothBrush_Clip = tutorialClip(assets, "tutorial_toothbrush", "ToothBrush_Clip");
-  room.HairBrush_Clip = tutorialClip(assets, "tutorial_hairbrush", "HairBrush_Clip");
-  room.Shampo_Clip = tutorialClip(assets, "tutorial_shampo", "Shampo_Clip");
-  room.HairDrayer_Clip = tutorialClip(assets, "tutorial_hairdrayer", "HairDrayer_Clip");
+  room.Sponge_Clip = tutorialClip(world, "tutorial_sponge", "Sponge_Clip");
+  room.Shower_Clip = tutorialClip(world, "tutorial_shower", "Shower_Clip");
+  room.Towel_Clip = tutorialClip(world, "tutorial_towel", "Towel_Clip");
+  room.ToothBrush_Clip = tutorialClip(world, "tutorial_toothbrush", "ToothBrush_Clip");
+  room.HairBrush_Clip = tutorialClip(world, "tutorial_hairbrush", "HairBrush_Clip");
+  room.Shampo_Clip = tutorialClip(world, "tutorial_shampo", "Shampo_Clip");
+  room.HairDrayer_Clip = tutorialClip(world, "tutorial_hairdrayer", "HairDrayer_Clip");
 
   // ---- the fade: a dark disc that grows over the whole screen and back
   SceneObject& fadeCanvas = world.createObject("FadeCanvas");
