@@ -232,14 +232,8 @@ void buildBathRoom(World& world) {
     SceneObject& water = o.createChild("FX_Shower");
     water.setLocalPosition({0, -0.15f, 0});
     water.setLocalEulerAngles({180, 0, 0});  // the particles leave along the object's up
-    auto& fx = water.addComponent<engine::ParticleEffect>();
-    fx.setStartColor({0.55f, 0.8f, 1.0f, 0.85f});
-    fx.setEmissionRate(90);
-    fx.setStartLifetime(0.9f);
-    fx.setStartSpeed(4);
-    fx.setStartSize(0.1f);
-    fx.setSpreadAngle(12);
-    fx.setGravity(10);
+    spray(water, {.color = {0.55f, 0.8f, 1.0f, 0.85f}, .rate = 90, .lifetime = 0.9f, .speed = 4, .size = 0.1f,
+                  .spread = 12, .gravity = 10});
     water.setActive(false);
     e.FX_Shower = &water;
     room.Shower = &o;
@@ -315,13 +309,8 @@ void buildBathRoom(World& world) {
     SceneObject& air = o.createChild("FX_HairDrayer");
     air.setLocalPosition({-0.7f, 0.15f, 0});
     air.setLocalEulerAngles({0, 0, 90});  // blowing along -x
-    auto& fx = air.addComponent<engine::ParticleEffect>();
-    fx.setStartColor({0.95f, 0.95f, 1.0f, 0.6f});
-    fx.setEmissionRate(50);
-    fx.setStartLifetime(0.7f);
-    fx.setStartSpeed(3.5f);
-    fx.setStartSize(0.12f);
-    fx.setSpreadAngle(15);
+    spray(air, {.color = {0.95f, 0.95f, 1.0f, 0.6f}, .rate = 50, .lifetime = 0.7f, .speed = 3.5f, .size = 0.12f,
+                .spread = 15});
     air.setActive(false);
     e.FX_HairDrayer = &air;
     room.HairDrayer = &o;

@@ -296,15 +296,8 @@ std::vector<Vec3> bodyBubblePlaces() {
 // A short puff of particles that takes itself away.
 engine::ObjectTemplate puff(const char* name, Color color, float speed, float gravity) {
   return {name, [color, speed, gravity](SceneObject& root) {
-            auto& fx = root.addComponent<engine::ParticleEffect>();
-            fx.setStartColor(color);
-            fx.setEmissionRate(60);
-            fx.setStartLifetime(0.35f);
-            fx.setStartSpeed(speed);
-            fx.setStartSize(0.09f);
-            fx.setSpreadAngle(80);
-            fx.setGravity(gravity);
-            fx.setMaxParticles(12);
+            spray(root, {.color = color, .rate = 60, .lifetime = 0.35f, .speed = speed, .size = 0.09f,
+                         .spread = 80, .gravity = gravity, .most = 12});
             root.world().destroy(root, 0.35f);
           }};
 }
@@ -369,13 +362,8 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
   for (int i = 0; i < 4; ++i) {
     SceneObject& d = m.plant->createChild(indexed("WaterDrop", i));
     d.setLocalPosition(drops[i]);
-    auto& fx = d.addComponent<engine::ParticleEffect>();
-    fx.setStartColor({0.55f, 0.8f, 1.0f, 0.9f});
-    fx.setEmissionRate(6);
-    fx.setStartLifetime(0.8f);
-    fx.setStartSpeed(0.3f);
-    fx.setStartSize(0.08f);
-    fx.setGravity(2);
+    spray(d, {.color = {0.55f, 0.8f, 1.0f, 0.9f}, .rate = 6, .lifetime = 0.8f, .speed = 0.3f, .size = 0.08f,
+              .gravity = 2});
     d.setActive(false);
     pet.WaterDrop.push_back(&d);
   }

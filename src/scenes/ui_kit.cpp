@@ -29,6 +29,19 @@ engine::SceneObject& shape(engine::World& world, const std::string& name, engine
   return dress(world.createObject(name), form, color, position, scale, euler);
 }
 
+engine::ParticleEffect& spray(engine::SceneObject& object, const Spray& look) {
+  auto& fx = object.addComponent<engine::ParticleEffect>();
+  fx.setStartColor(look.color);
+  fx.setEmissionRate(look.rate);
+  fx.setStartLifetime(look.lifetime);
+  fx.setStartSpeed(look.speed);
+  fx.setStartSize(look.size);
+  fx.setSpreadAngle(look.spread);
+  fx.setGravity(look.gravity);
+  fx.setMaxParticles(look.most);
+  return fx;
+}
+
 engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,
                              engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size) {
   engine::SceneObject& o = parent.createChild(name);

@@ -17,6 +17,21 @@ engine::SceneObject& shape(engine::SceneObject& parent, const std::string& name,
 engine::SceneObject& shape(engine::World& world, const std::string& name, engine::Shape form, engine::Color color,
                            engine::Vec3 position, engine::Vec3 scale, engine::Vec3 euler = {});
 
+// What a scene editor sets on a particle effect: the start colour, particles
+// a second, their life in seconds, speed, size, the cone's half angle in
+// degrees, the fall, and how many live at once.
+struct Spray {
+  engine::Color color{1, 1, 1, 1};
+  float rate = 10;
+  float lifetime = 1;
+  float speed = 1;
+  float size = 0.2f;
+  float spread = 25;
+  float gravity = 0;
+  int most = 200;
+};
+engine::ParticleEffect& spray(engine::SceneObject& object, const Spray& look);
+
 // A child of `parent` carrying a UIElement: anchors as fractions of the
 // parent's rectangle, position and size in reference pixels.
 engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,

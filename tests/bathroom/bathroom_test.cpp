@@ -13,6 +13,7 @@
 #include "rooms/common/room_setup.h"
 #include "scenes/layers.h"
 #include "support/game_world.h"
+#include "support/pointer.h"
 
 namespace {
 
@@ -22,33 +23,6 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
 namespace keys = core::keys;
-
-// A hand that plays one physics step a frame, so that counts of steps are
-// counts of frames: the press of a frame is handled after that frame's step,
-// and the step of the next frame measures where the pointer was.
-class Hand : public engine::InputSource {
- public:
-  explicit Hand(engine::World& w) : world_(w) { w.setInputSource(this); }
-  ~Hand() override { world_.setInputSource(nullptr); }
-  void sample(engine::World&, engine::Input& input) override {
-    if (next_) next_(input);
-    next_ = nullptr;
-  }
-  void down(Vec2 p) { run([p](engine::Input& in) { in.pointerDown(p); }); }
-  void move(Vec2 p) { run([p](engine::Input& in) { in.pointerMove(p); }); }
-  void up(Vec2 p) { run([p](engine::Input& in) { in.pointerUp(p); }); }
-  void idle(int frames = 1) {
-    for (int i = 0; i < frames; ++i) run(nullptr);
-  }
-
- private:
-  void run(std::function<void(engine::Input&)> f) {
-    next_ = std::move(f);
-    world_.frame(engine::kFixedStep);
-  }
-  engine::World& world_;
-  std::function<void(engine::Input&)> next_;
-};
 
 struct Bath : game_test::GameWorld {
   // A visit with "Pack_BathRoom" stored as `stored` before it (absent: < 0).
@@ -64,6 +38,21 @@ struct Bath : game_test::GameWorld {
     return {p.x, p.y};
   }
   Vec2 screenOf(const std::string& name) const { return screen(object(name).position()); }
+  // Moves over the bubbles `list`[0], [1], ... one a step until `count` are lathered.
+  void latherTo(int count, const std::string& list, int size) {
+    for (int i = 0; room().CountSoapBubbles < count && i < 400; ++i)
+      hand.move(screenOf(list + "[" + std::to_string(i % size) + "]"));
+    ASSERT_EQ(room().CountSoapBubbles, count);
+  }
+  // The release frame's step still measures where the pointer was, so a
+  // release at an exact count is made off the pet with the count set by hand.
+  void releaseAt(int count) {
+    const Vec2 away = screen({0.5f, 3.5f, 0});
+    hand.move(away);
+    hand.idle();
+    room().CountSoapBubbles = count;
+    hand.up(away);
+  }
   // The middle of the pet's body.
   Vec2 belly() const { return screen(pet().object().position() + Vec3{0, 1.2f, 0}); }
   bool active(const std::string& name) const { return object(name).activeInHierarchy(); }
@@ -78,7 +67,9 @@ struct Bath : game_test::GameWorld {
   float fill() const { return room().Progress->fillAmount(); }
   int pack() const { return keys::read(world->settings(), keys::Pack_BathRoom); }
 
-  Hand hand{*world};
+  // One physics step a frame: the press of a frame is handled after that
+  // frame's step, and the next frame's step measures where the pointer was.
+  test::Finger hand{*world, engine::kFixedStep};
 };
 
 // ------------------------------------------------------------------ packs
@@ -206,35 +197,23 @@ TEST(BathRoomTowel, HoldingStillCountsNothingAndAFlagRaisedOffThePetCountsOnceOn
 
 // ------------------------------------------------------------- soap steps
 
-// The step of the release frame still measures where the pointer was, so a
-// release exactly at a count is made off the pet with the count set by hand.
 TEST(BathRoomShampoo, TheMarkShowsAtFiveLatheredBubblesAndTheStepEndsAtTen) {
   Bath b(1);
   b.showOnly("PackTwo[2]");
   BathRoom& room = b.room();
-  const Vec2 away = b.screen({0.5f, 3.5f, 0});
-  auto latherTo = [&](int count) {
-    for (int i = 0; room.CountSoapBubbles < count && i < 200; ++i)
-      b.hand.move(b.screenOf("SoapBubblesHair[" + std::to_string(i % 12) + "]"));
-    ASSERT_EQ(room.CountSoapBubbles, count);
-  };
-  auto releaseAt = [&](int count) {
-    b.hand.move(away);
-    b.hand.idle();
-    room.CountSoapBubbles = count;
-    b.hand.up(away);
-  };
+  const int hair = static_cast<int>(b.pet().SoapBubblesHair.size());
+  ASSERT_GE(hair, 10) << "so that the goal can be reached";
   b.hand.down(b.screenOf("Shampo"));
-  latherTo(4);
+  b.latherTo(4, "SoapBubblesHair", hair);
   EXPECT_FALSE(b.active("Done_Icon"));
-  latherTo(5);
+  b.latherTo(5, "SoapBubblesHair", hair);
   EXPECT_TRUE(b.active("Done_Icon"));
   EXPECT_NEAR(b.fill(), 0.5f, 1e-5f) << "0.1 a bubble in pack two";
-  releaseAt(9);
+  b.releaseAt(9);
   EXPECT_TRUE(b.active("PackTwo[2]")) << "short of 10: the step goes on";
   EXPECT_FALSE(b.active("Done_Icon"));
   b.hand.down(b.screenOf("Shampo"));
-  releaseAt(10);
+  b.releaseAt(10);
   EXPECT_FALSE(b.active("PackTwo[2]"));
   EXPECT_TRUE(b.active("Shower"));
   EXPECT_EQ(room.Icon->sprite(), "shower");
@@ -243,30 +222,17 @@ TEST(BathRoomShampoo, TheMarkShowsAtFiveLatheredBubblesAndTheStepEndsAtTen) {
 TEST(BathRoomSponge, TheMarkShowsAtFiftyFiveAndTheStepEndsAtAllButThreeBubbles) {
   Bath b;
   b.showOnly("PackOne[1]");
-  BathRoom& room = b.room();
   const int all = static_cast<int>(b.pet().SoapBubbles.size());
   ASSERT_GE(all, 59) << "so that the mark shows before the goal";
-  const Vec2 away = b.screen({0.5f, 3.5f, 0});
-  auto latherTo = [&](int count) {
-    for (int i = 0; room.CountSoapBubbles < count && i < 400; ++i)
-      b.hand.move(b.screenOf("SoapBubbles[" + std::to_string(i % all) + "]"));
-    ASSERT_EQ(room.CountSoapBubbles, count);
-  };
-  auto releaseAt = [&](int count) {
-    b.hand.move(away);
-    b.hand.idle();
-    room.CountSoapBubbles = count;
-    b.hand.up(away);
-  };
   b.hand.down(b.screenOf("Sponge"));
-  latherTo(54);
+  b.latherTo(54, "SoapBubbles", all);
   EXPECT_FALSE(b.active("Done_Icon"));
-  latherTo(55);
+  b.latherTo(55, "SoapBubbles", all);
   EXPECT_TRUE(b.active("Done_Icon"));
-  releaseAt(all - 4);
+  b.releaseAt(all - 4);
   EXPECT_TRUE(b.active("PackOne[1]")) << "one bubble short";
   b.hand.down(b.screenOf("Sponge"));
-  releaseAt(all - 3);
+  b.releaseAt(all - 3);
   EXPECT_TRUE(b.active("Shower"));
   EXPECT_EQ(b.fill(), 0) << "the shower starts from an empty bar";
 }

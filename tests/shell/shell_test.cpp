@@ -85,8 +85,9 @@ TEST_P(ShellEveryRoom, SpawnsThePetAtItsPointAndLeadsBackToTheMainRoom) {
   EXPECT_FALSE(g.shown("Panel_LoadingScreen"));
   EXPECT_EQ(g.shown("Dance_Button"), room == "MainRoom");
   EXPECT_EQ(g.voice().CanRecord, room == "MainRoom");
+  // The bathroom's first visit shows the body's soap bubbles at once.
   for (const char* prop : {"MouthKitchen", "SoapBubbles[0]", "SoapBubblesHair[0]", "WaterDrop[0]", "ToothPast[0]"})
-    EXPECT_FALSE(g.object(prop).activeSelf()) << prop;
+    EXPECT_EQ(g.object(prop).activeSelf(), room == "BathRoom" && std::string(prop) == "SoapBubbles[0]") << prop;
 
   g.button("Room_MainRoom").click();
   EXPECT_GT(g.runUntilNextScene(120), 0);

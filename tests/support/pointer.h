@@ -10,9 +10,11 @@
 
 namespace test {
 
+// Each action is one frame of `frame` seconds; a frame of engine::kFixedStep
+// runs exactly one physics step, so that steps can be counted as frames.
 class Finger : public engine::InputSource {
  public:
-  explicit Finger(engine::World& w) : world_(w) { w.setInputSource(this); }
+  explicit Finger(engine::World& w, float frame = 1.0f / 60) : world_(w), frame_(frame) { w.setInputSource(this); }
   ~Finger() override { world_.setInputSource(nullptr); }
 
   void sample(engine::World&, engine::Input& input) override {
@@ -39,14 +41,17 @@ class Finger : public engine::InputSource {
     });
     idle();
   }
-  void idle() { run(nullptr); }
+  void idle(int frames = 1) {
+    for (int i = 0; i < frames; ++i) run(nullptr);
+  }
 
  private:
   void run(std::function<void(engine::Input&)> f) {
     next_ = std::move(f);
-    world_.frame(1.0f / 60);
+    world_.frame(frame_);
   }
   engine::World& world_;
+  float frame_;
   std::function<void(engine::Input&)> next_;
 };
 

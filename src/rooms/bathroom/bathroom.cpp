@@ -124,107 +124,90 @@ void BathRoom::onFrame() {
   Drag();
 }
 
+struct BathRoom::Tool {
+  const char* type;
+  engine::Ref<engine::SceneObject> BathRoom::*tool;
+  engine::Ref<engine::SceneObject> BathRoom::*rest;
+  engine::Ref<BathRoomElement> BathRoom::*element;
+  bool BathRoom::*held;
+  // Null for the door, which has no tutorial.
+  const keys::TextKey* tutorial;
+};
+
+const BathRoom::Tool* BathRoom::ToolOf(const std::string& type) {
+  static const Tool kTools[] = {
+      {"Door", &BathRoom::Door, &BathRoom::DoorOpen_Point, &BathRoom::BathRoomElement_Door, &BathRoom::IsDragDoor,
+       nullptr},
+      {"Sponge", &BathRoom::Sponge, &BathRoom::Sponge_Point, &BathRoom::BathRoomElement_Sponge,
+       &BathRoom::IsDragSponge, &keys::Tutorial_Sponge},
+      {"Shower", &BathRoom::Shower, &BathRoom::Shower_Point, &BathRoom::BathRoomElement_Shower,
+       &BathRoom::IsDragShower, &keys::Tutorial_Shower},
+      {"Towel", &BathRoom::Towel, &BathRoom::Towel_Point, &BathRoom::BathRoomElement_Towel, &BathRoom::IsDragTowel,
+       &keys::Tutorial_Towel},
+      {"ToothBrush", &BathRoom::ToothBrush, &BathRoom::ToothBrush_Point, &BathRoom::BathRoomElement_ToothBrush,
+       &BathRoom::IsDragToothBrush, &keys::Tutorial_ToothBrush},
+      {"Shampo", &BathRoom::Shampo, &BathRoom::Shampo_Point, &BathRoom::BathRoomElement_Shampo,
+       &BathRoom::IsDragShampo, &keys::Tutorial_Shampo},
+      {"Hair Drayer", &BathRoom::HairDrayer, &BathRoom::HairDrayer_Point, &BathRoom::BathRoomElement_HairDrayer,
+       &BathRoom::IsDragHairDrayer, &keys::Tutorial_Hair_Drayer},
+      {"Hair Brush", &BathRoom::HairBrush, &BathRoom::HairBrush_Point, &BathRoom::BathRoomElement_HairBrush,
+       &BathRoom::IsDragHairBrush, &keys::Tutorial_Hair_Brush},
+  };
+  for (const Tool& t : kTools)
+    if (type == t.type) return &t;
+  return nullptr;
+}
+
 void BathRoom::Press() {
   if (!Camera) return;
   Ray = Camera->screenPointToRay(world().input().pointerPosition());
   Hit = {};
   if (auto found = engine::Physics::in(world()).raycast(Ray, kPressReach, Default_Mask)) Hit = *found;
   // Only a tool's collider counts; it may sit on a child of the tool.
-  auto* tool = rooms::toolHit<BathRoomElement>(Hit);
-  if (!tool) return;
-  Element = tool->Type;
+  auto* element = rooms::toolHit<BathRoomElement>(Hit);
+  if (!element) return;
+  Element = element->Type;
   MousePosition = core::pointerWorldPoint(world(), core::kPointerDepth, Camera.get());
+  // Any other type is kept until the release and does nothing.
+  const Tool* t = ToolOf(Element);
+  if (!t) return;
 
-  engine::SettingsStore& store = world().settings();
-  if (Element == "Door") {
-    IsDragDoor = true;
-    if (Door) Offset = MousePosition.x - Door->position().x;
-    manage(BathRoomElement_Door, true);
-    outline(BathRoomElement_Door, false);
-  } else if (Element == "Shower") {
-    IsDragShower = true;
-    manage(BathRoomElement_Shower, true);
-    outline(BathRoomElement_Shower, false);
-    if (Shower) Offset = MousePosition.y - Shower->position().y;
-    markTutorial(store, keys::Tutorial_Shower);
-  } else if (Element == "Sponge") {
-    IsDragSponge = true;
-    outline(BathRoomElement_Sponge, false);
-    markTutorial(store, keys::Tutorial_Sponge);
-  } else if (Element == "Towel") {
-    IsDragTowel = true;
-    manage(BathRoomElement_Towel, true);
-    outline(BathRoomElement_Towel, false);
-    markTutorial(store, keys::Tutorial_Towel);
-  } else if (Element == "ToothBrush") {
-    IsDragToothBrush = true;
-    manage(BathRoomElement_ToothBrush, true);
-    outline(BathRoomElement_ToothBrush, false);
-    markTutorial(store, keys::Tutorial_ToothBrush);
-  } else if (Element == "Shampo") {
-    IsDragShampo = true;
-    manage(BathRoomElement_Shampo, true);
-    outline(BathRoomElement_Shampo, false);
-    markTutorial(store, keys::Tutorial_Shampo);
-  } else if (Element == "Hair Drayer") {
-    IsDragHairDrayer = true;
-    manage(BathRoomElement_HairDrayer, true);
-    outline(BathRoomElement_HairDrayer, false);
-    markTutorial(store, keys::Tutorial_Hair_Drayer);
-  } else if (Element == "Hair Brush") {
-    IsDragHairBrush = true;
-    manage(BathRoomElement_HairBrush, true);
-    outline(BathRoomElement_HairBrush, false);
-    markTutorial(store, keys::Tutorial_Hair_Brush);
+  this->*(t->held) = true;
+  // The door slides along x and the shower along y, each from where it was grabbed.
+  if (Element == "Door" && Door) Offset = MousePosition.x - Door->position().x;
+  if (Element == "Shower" && Shower) Offset = MousePosition.y - Shower->position().y;
+  // The sponge has no held look.
+  if (Element != "Sponge") manage(this->*(t->element), true);
+  outline(this->*(t->element), false);
+  if (t->tutorial) markTutorial(world().settings(), *t->tutorial);
+}
+
+bool BathRoom::GoalOnRelease(const std::string& type) const {
+  if (type == "Shower") return CountSoapBubbles < 1;
+  if (type == "Sponge") {
+    const int bubbles = Character ? static_cast<int>(Character->SoapBubbles.size()) : 0;
+    return CountSoapBubbles >= bubbles - kSpongeSpare;
   }
+  if (type == "Towel") return WaterDrop <= 0;
+  if (type == "ToothBrush") return CountToothPast >= kToothGoal;
+  if (type == "Shampo") return CountSoapBubbles >= kShampoGoal;
+  if (type == "Hair Drayer") return HairDrayerCount <= 0;
+  if (type == "Hair Brush") return HairBrushCount <= 0;
+  // The door's step ends while it is dragged.
+  return false;
 }
 
 void BathRoom::Release() {
-  if (!Stop) {
-    if (Element == "Door") {
-      // No Manage(false): the door neither bobs nor blinks again, but can be
-      // dragged again.
-      IsDragDoor = false;
-      placeAt(Door, DoorOpen_Point);
-    } else if (Element == "Shower") {
-      IsDragShower = false;
-      placeAt(Shower, Shower_Point);
-      if (CountSoapBubbles < 1)
-        Complete(Element);
-      else
-        outline(BathRoomElement_Shower, true);
-      manage(BathRoomElement_Shower, false);
-    } else if (Element == "Sponge") {
-      IsDragSponge = false;
-      placeAt(Sponge, Sponge_Point);
-      const int bubbles = Character ? static_cast<int>(Character->SoapBubbles.size()) : 0;
-      if (CountSoapBubbles >= bubbles - kSpongeSpare) Complete(Element);
-    } else if (Element == "Towel") {
-      IsDragTowel = false;
-      manage(BathRoomElement_Towel, false);
-      placeAt(Towel, Towel_Point);
-      if (WaterDrop <= 0) Complete(Element);
-    } else if (Element == "ToothBrush") {
-      IsDragToothBrush = false;
-      manage(BathRoomElement_ToothBrush, false);
-      placeAt(ToothBrush, ToothBrush_Point);
-      if (CountToothPast >= kToothGoal) Complete(Element);
-    } else if (Element == "Shampo") {
-      IsDragShampo = false;
-      placeAt(Shampo, Shampo_Point);
-      if (CountSoapBubbles >= kShampoGoal) Complete(Element);
-      manage(BathRoomElement_Shampo, false);
-    } else if (Element == "Hair Drayer") {
-      IsDragHairDrayer = false;
-      manage(BathRoomElement_HairDrayer, false);
-      placeAt(HairDrayer, HairDrayer_Point);
-      if (HairDrayerCount <= 0) Complete(Element);
-    } else if (Element == "Hair Brush") {
-      IsDragHairBrush = false;
-      manage(BathRoomElement_HairBrush, false);
-      placeAt(HairBrush, HairBrush_Point);
-      if (HairBrushCount <= 0) Complete(Element);
-    }
+  const Tool* t = ToolOf(Element);
+  if (t && !Stop) {
+    this->*(t->held) = false;
+    placeAt(this->*(t->tool), this->*(t->rest));
+    if (GoalOnRelease(Element))
+      Complete(Element);
+    else if (Element == "Shower")
+      outline(BathRoomElement_Shower, true);  // the only tool that blinks again
+    // The door neither bobs nor blinks again, but can be dragged again.
+    if (Element != "Door") manage(this->*(t->element), false);
   }
   show(Done_Icon, false);
   Element.clear();

@@ -199,11 +199,18 @@ class BathRoom : public engine::Behaviour {
   void ExitTutorial(const std::string& Type);
 
  private:
+  // A row of the tool table: the tool, its rest point, its behaviour, its
+  // held flag and its tutorial key.
+  struct Tool;
+  static const Tool* ToolOf(const std::string& type);
+
   void ChoosePack();
   void Press();
   void Release();
   void Drag();
   void Measure();
+  // Whether the step of the tool `type` is done when it is let go.
+  bool GoalOnRelease(const std::string& type) const;
   // The step of the tool `type` is done: its group goes, the next one comes.
   void Complete(const std::string& type);
   // Shows Done_Icon once the goal holds.
