@@ -197,7 +197,7 @@ void buildBathRoom(World& world) {
   const Vec2 overShelf{160, 1000};
 
   {  // the toilet's door: a stall door, seen edge-on while open
-    auto& e = tool(toiletGroup, "Door", "Door", kDoorOpen, {1.9f, 2.3f});
+    auto& e = tool(toiletGroup, "Door", "Door", kDoorOpen, {3.4f, 2.5f});
     SceneObject& door = e.object();
     door.setLocalScale({0.3f, 1, 1});
     // The collider is the panel's: a press on it finds the door's behaviour above.
