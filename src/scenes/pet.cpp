@@ -293,12 +293,12 @@ std::vector<Vec3> bodyBubblePlaces() {
   return out;
 }
 
-// A short puff of particles that takes itself away.
+// A short puff of particles that takes itself away once its last particle has gone.
 engine::ObjectTemplate puff(const char* name, Color color, float speed, float gravity) {
   return {name, [color, speed, gravity](SceneObject& root) {
             spray(root, {.color = color, .rate = 60, .lifetime = 0.35f, .speed = speed, .size = 0.09f,
-                         .spread = 80, .gravity = gravity, .most = 12});
-            root.world().destroy(root, 0.35f);
+                         .spread = 80, .gravity = gravity, .most = 12, .duration = 0.15f, .looping = false,
+                         .end = engine::ParticleEffect::EndAction::Destroy});
           }};
 }
 

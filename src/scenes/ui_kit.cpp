@@ -39,6 +39,9 @@ engine::ParticleEffect& spray(engine::SceneObject& object, const Spray& look) {
   fx.setSpreadAngle(look.spread);
   fx.setGravity(look.gravity);
   fx.setMaxParticles(look.most);
+  fx.setDuration(look.duration);
+  fx.setLooping(look.looping);
+  fx.setEndAction(look.end);
   return fx;
 }
 

@@ -19,7 +19,8 @@ engine::SceneObject& shape(engine::World& world, const std::string& name, engine
 
 // What a scene editor sets on a particle effect: the start colour, particles
 // a second, their life in seconds, speed, size, the cone's half angle in
-// degrees, the fall, and how many live at once.
+// degrees, the fall, how many live at once, and how long a play emits, whether
+// it plays again, and what becomes of the object once it is over.
 struct Spray {
   engine::Color color{1, 1, 1, 1};
   float rate = 10;
@@ -29,6 +30,9 @@ struct Spray {
   float spread = 25;
   float gravity = 0;
   int most = 200;
+  float duration = 5;
+  bool looping = true;
+  engine::ParticleEffect::EndAction end = engine::ParticleEffect::EndAction::None;
 };
 engine::ParticleEffect& spray(engine::SceneObject& object, const Spray& look);
 

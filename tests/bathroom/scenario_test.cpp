@@ -3,6 +3,7 @@
 // load; checked through the trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,20 @@ struct Played {
         const std::string name = e["object"];
         if (name.rfind("PackOne[", 0) == 0 || name.rfind("PackTwo[", 0) == 0) out.push_back(name);
       }
+    return out;
+  }
+  // The bubbles of `list` that went to `layer`.
+  int movedTo(const std::string& list, int layer) const {
+    int n = 0;
+    for (const auto& e : events)
+      if (e["ev"] == "layer" && e["layer"] == layer && e["object"].get<std::string>().rfind(list + "[", 0) == 0) ++n;
+    return n;
+  }
+  // The fills of the progress bar, in order.
+  std::vector<double> fills() const {
+    std::vector<double> out;
+    for (const auto& e : events)
+      if (e["ev"] == "fill" && e["object"] == "Progress") out.push_back(e["amount"].get<double>());
     return out;
   }
   const nlohmann::json* first(const std::string& ev, const std::string& field, const std::string& value) const {
@@ -67,6 +82,14 @@ TEST(BathRoomScenario, PackOnePlaysFromTheToiletToTheBedroom) {
   EXPECT_EQ(run.shown(), (std::vector<std::string>{"PackOne[1]", "PackOne[2]", "PackOne[3]", "PackOne[4]"}));
   ASSERT_NE(run.first("anim", "trigger", "Loo"), nullptr);
   ASSERT_NE(run.first("anim", "trigger", "Teeth"), nullptr);
+  // Lathered by the sponge, every lathered one rinsed by the shower.
+  const int lathered = run.movedTo("SoapBubbles", 6);
+  EXPECT_GE(lathered, 65);
+  EXPECT_EQ(run.movedTo("SoapBubbles", 12), lathered);
+  const auto fills = run.fills();
+  ASSERT_FALSE(fills.empty());
+  EXPECT_EQ(std::count(fills.begin(), fills.end(), 0.0), 3) << "emptied for the shower, the towel and the toothbrush";
+  EXPECT_GE(std::count(fills.begin(), fills.end(), 1.0), 1) << "full at least once";
   for (const char* key : {"Tutorial Sponge", "Tutorial Shower", "Tutorial Towel", "Tutorial ToothBrush"})
     EXPECT_NE(run.first("pref", "key", key), nullptr) << key;
   expectWalkToTheBedroom(run);
@@ -82,6 +105,9 @@ TEST(BathRoomScenario, PackTwoPlaysOnTheSecondVisitFromTheHairBrushToTheBedroom)
   EXPECT_EQ(run.shown(), (std::vector<std::string>{"PackTwo[1]", "PackTwo[2]", "PackOne[2]", "PackOne[3]",
                                                    "PackTwo[5]", "PackOne[4]"}));
   EXPECT_EQ(run.first("anim", "trigger", "Loo"), nullptr) << "no toilet in pack two";
+  EXPECT_GE(run.movedTo("SoapBubblesHair", 6), 10);
+  EXPECT_EQ(run.movedTo("SoapBubblesHair", 12), run.movedTo("SoapBubblesHair", 6));
+  EXPECT_EQ(run.movedTo("SoapBubbles", 6), 0) << "the body's bubbles stay hidden";
   for (const char* key : {"Tutorial Hair Brush", "Tutorial Shampo", "Tutorial Hair Drayer"})
     EXPECT_NE(run.first("pref", "key", key), nullptr) << key;
   expectWalkToTheBedroom(run);
