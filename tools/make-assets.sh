@@ -98,6 +98,10 @@ png "$out/textures/drop.png" -size 48x64 xc:none -fill "#58b8f0" \
   -draw "path 'M 24,2 C 24,2 44,34 44,42 A 20,20 0 1,1 4,42 C 4,34 24,2 24,2 Z'"
 png "$out/textures/dot.png" -size 32x32 radial-gradient:white-none
 
+# A tool's outline: a warm glow behind it that shows on the pale tiles.
+png "$out/textures/outline.png" -size 64x64 "radial-gradient:rgba(255,196,40,1)-rgba(255,196,40,0)" \
+  -channel A -evaluate multiply 1.6 +channel
+
 # The done mark: a green disc with a white tick.
 png "$out/textures/done.png" -size 128x128 xc:none -fill "#40b050" -draw "circle 64,64 64,6" \
   -fill none -stroke white -strokewidth 14 -draw "polyline 34,66 56,88 96,42"

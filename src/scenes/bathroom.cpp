@@ -94,7 +94,7 @@ std::shared_ptr<const engine::VideoClip> tutorialClip(World& world, const char* 
 
 void loadTextures(World& world) {
   auto& textures = engine::Textures::in(world);
-  for (const char* name : {"sponge", "shower", "towel", "toothbrush", "shampoo", "hairdryer", "hairbrush", "dot",
+  for (const char* name : {"sponge", "shower", "towel", "toothbrush", "shampoo", "hairdryer", "hairbrush", "outline",
                            "done", "towel_folded", "towel_open", "toothbrush_bare", "toothbrush_paste",
                            "shampo_closed", "shampo_open"})
     if (!textures.find(name)) textures.loadAsset(world, name, std::string("textures/") + name + ".png");
@@ -107,7 +107,7 @@ BathRoomElement& tool(SceneObject& group, const std::string& name, const char* t
   o.setPosition(at);
   auto& e = o.addComponent<BathRoomElement>();
   e.Type = type;
-  SceneObject& outline = sprite(o, name + "_Outline", "dot", kWhite, {0, 0, 0.3f}, glow, -1);
+  SceneObject& outline = sprite(o, name + "_Outline", "outline", kWhite, {0, 0, 0.3f}, glow, -1);
   e.Outline = outline.getComponent<engine::SpriteRenderer>();
   e.Outline->setEnabled(false);
   o.setLayer(kDefaultLayer);

@@ -299,6 +299,9 @@ TEST(BathRoomToilet, TheDoorStartsTheToiletOnceAndInputWaitsUntilItIsOver) {
   BathRoom& room = b.room();
   const Vec3 open = b.object("DoorOpen_Point").position();
   const float threshold = room.MinClampDoor + 3;
+  // The press ray hits the door's panel, a child; the door's behaviour is found above it.
+  ASSERT_EQ(b.object("Door").getComponent<engine::Collider>(), nullptr);
+  ASSERT_NE(b.object("Door_Panel").getComponent<engine::Collider>(), nullptr);
   b.hand.down(b.screenOf("Door"));
   // Across the threshold and on: the door stops where the sequence began.
   b.hand.move(b.screen({threshold - 0.05f, open.y, 0}));

@@ -258,10 +258,14 @@ void BathRoom::ShowDone(bool goal) {
 
 void BathRoom::Measure() {
   engine::World& w = world();
-  if (IsDragSponge || IsDragShampo) {
+  // The sponge and the shampoo lather the bubble under them; each has its own mark.
+  auto lather = [&](int done) {
     if (!core::forwardHit(w, MousePosition, SoapBubbleOFF_Mask, kToolReach, Hit)) return;
     if (auto* bubble = Hit.object->getComponent<SoapBubble>()) bubble->ManageSoap(true, *this);
-    ShowDone(CountSoapBubbles >= (IsDragSponge ? kSpongeDone : kShampoDone));
+    ShowDone(CountSoapBubbles >= done);
+  };
+  if (IsDragSponge) {
+    lather(kSpongeDone);
   } else if (IsDragShower) {
     if (Shower) {
       const engine::Vec3 s = Shower->position();
@@ -281,6 +285,8 @@ void BathRoom::Measure() {
     if (!core::forwardHit(w, MousePosition + engine::Vec3{0, 1, 0}, ToothPastOFF_Mask, kToolReach, Hit)) return;
     if (auto* paste = Hit.object->getComponent<ToothPast>()) paste->ManageTooth(true, *this);
     ShowDone(CountToothPast >= kToothGoal);
+  } else if (IsDragShampo) {
+    lather(kShampoDone);
   } else if (IsDragHairDrayer) {
     if (!core::forwardHit(w, MousePosition, Body_Mask, kToolReach, Hit)) return;
     HairDrayerCount -= kWorkStep;
