@@ -39,6 +39,10 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::World;
 
+// The bubbles move themselves to these layers; the masks are made of them.
+static_assert(kSoapBubbleOnLayer == bathroom::kLatheredLayer);
+static_assert(kSoapBubbleRinsedLayer == bathroom::kRinsedLayer);
+
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kPorcelain{0.96f, 0.97f, 1.0f};
 constexpr Color kTile{0.78f, 0.90f, 0.97f};
