@@ -14,5 +14,6 @@ void buildMiniGame(engine::World& world);
 void buildDoctor(engine::World& world);
 // Tools.
 void buildVoiceLab(engine::World& world);
+void buildBubbleEditor(engine::World& world);
 
 }  // namespace scenes

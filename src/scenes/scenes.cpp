@@ -16,6 +16,7 @@ const engine::SceneInfo kScenes[] = {
 // Tools for tuning the game, outside the build list: loaded by name only.
 const engine::SceneInfo kToolScenes[] = {
     {"VoiceLab", -1, buildVoiceLab},
+    {"BubbleEditor", -1, buildBubbleEditor},
 };
 
 }  // namespace
