@@ -46,10 +46,7 @@ engine::ObjectTemplate placementBubbleTemplate() {
 }
 
 const char* const kHints[] = {
-    "S: drop the pair, start the next",
-    "Mouse: move the pair (mirrored)",
-    "Up / Down: depth",
-    "Keypad + / -: size",
+    "S: drop the pair, start the next", "Mouse: move the pair (mirrored)", "Up / Down: depth", "Keypad + / -: size",
     "Keypad 1 / 2 / 3: shape",
 };
 
@@ -81,15 +78,14 @@ void buildBubbleEditor(engine::World& world) {
   engine::SceneObject& screen = world.createObject("Canvas");
   screen.addComponent<engine::Canvas>();
   engine::SceneObject& canvas = safePanel(screen);
-  engine::SceneObject& title =
-      element(canvas, "BubbleEditor_Title", {0.5f, 1}, {0.5f, 1}, {0, -70}, {1000, 100});
+  engine::SceneObject& title = element(canvas, "BubbleEditor_Title", {0.5f, 1}, {0.5f, 1}, {0, -70}, {1000, 100});
   auto& titleText = title.addComponent<engine::Text>();
   titleText.setText("Bubble editor");
   titleText.setFontSize(72);
   titleText.setColor({0.95f, 0.97f, 1, 1});
   for (int i = 0; i < 5; ++i) {
-    engine::SceneObject& hint = element(canvas, "BubbleEditor_Hint[" + std::to_string(i) + "]", {0.5f, 1},
-                                        {0.5f, 1}, {0, -150 - 54.0f * static_cast<float>(i)}, {1000, 54});
+    engine::SceneObject& hint = element(canvas, "BubbleEditor_Hint[" + std::to_string(i) + "]", {0.5f, 1}, {0.5f, 1},
+                                        {0, -150 - 54.0f * static_cast<float>(i)}, {1000, 54});
     auto& text = hint.addComponent<engine::Text>();
     text.setText(kHints[i]);
     text.setFontSize(40);

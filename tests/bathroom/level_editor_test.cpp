@@ -66,9 +66,8 @@ struct EditorWorld : game_test::GameWorld {
     camera.setOrthographicSize(kHalfHeight);
 
     editor = &world->createObject("Editor").addComponent<bathroom::LevelEditor>();
-    editor->Prefab_SoapBubble = {"SoapBubble", [](SceneObject& root) {
-                                   root.addComponent<engine::MeshRenderer>(kTemplateShape);
-                                 }};
+    editor->Prefab_SoapBubble = {"SoapBubble",
+                                 [](SceneObject& root) { root.addComponent<engine::MeshRenderer>(kTemplateShape); }};
     editor->Current_SoapBubble.resize(pair);
     if (extra) editor->Current_SoapBubble.push_back(&placed("Extra", {0.5f, -1, 0.3f}));
     editor->Mesh = std::move(shapes);
@@ -243,8 +242,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Keypad{"TwoAndThree", Key::Keypad1, {Key::Keypad3, Key::Keypad2}, 1, 1},
                       Keypad{"OneAndThree", Key::Keypad2, {Key::Keypad3, Key::Keypad1}, 1, 0},
                       Keypad{"ThreeAlone", Key::Keypad1, {Key::Keypad3}, 1, 2},
-                      Keypad{"All", Key::Keypad3,
-                             {Key::Keypad3, Key::KeypadMinus, Key::Keypad2, Key::KeypadPlus, Key::Keypad1}, 1.05f, 0}),
+                      Keypad{"All",
+                             Key::Keypad3,
+                             {Key::Keypad3, Key::KeypadMinus, Key::Keypad2, Key::KeypadPlus, Key::Keypad1},
+                             1.05f,
+                             0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ mends

@@ -90,9 +90,9 @@ void LevelEditor::Reshape() {
     index = 2;
   if (index < 0) return;
   if (static_cast<std::size_t>(index) >= Mesh.size()) {
-    world().log().once("LevelEditor.Mesh." + std::to_string(index),
-                       "LevelEditor: no shape " + std::to_string(index) + " in Mesh; keypad " +
-                           std::to_string(index + 1) + " does nothing");
+    world().log().once("LevelEditor.Mesh." + std::to_string(index), "LevelEditor: no shape " + std::to_string(index) +
+                                                                        " in Mesh; keypad " +
+                                                                        std::to_string(index + 1) + " does nothing");
     return;
   }
   for (std::size_t i = 0; i < Current_SoapBubble.size(); ++i)
@@ -107,7 +107,8 @@ engine::SceneObject* LevelEditor::Element(std::size_t i) const {
 // A shape missing from Mesh leaves the template's own.
 void LevelEditor::SetShape(engine::SceneObject& bubble, int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= Mesh.size()) return;
-  if (auto* renderer = bubble.getComponent<engine::MeshRenderer>()) renderer->setShape(Mesh[static_cast<std::size_t>(index)]);
+  if (auto* renderer = bubble.getComponent<engine::MeshRenderer>())
+    renderer->setShape(Mesh[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace bathroom
