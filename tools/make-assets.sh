@@ -67,6 +67,15 @@ sox_ -n $rate "$out/sounds/gameover.wav" synth 0.7 triangle 440-110 fade 0 0.7 0
 # The toilet: a little whistled tune of exactly 1.5 s, the time the pet sits there.
 sox_ -n $rate "$out/sounds/loo.wav" synth 1.5 sine 660-990 tremolo 5 50 fade 0.02 1.5 0.25 norm -9
 
+# The gym: a workout of ten seconds of footsteps on the belt over a beat, and
+# the trampoline's boing.
+sox_ -n $rate "$tmp/step.wav" synth 0.06 brownnoise lowpass 600 fade 0 0.06 0.05 pad 0 0.19
+sox_ -n $rate "$tmp/beat.wav" synth 0.5 sine 80-50 fade 0 0.5 0.4 vol 0.5
+sox_ "$tmp/step.wav" "$tmp/step.wav" $rate "$tmp/steps.wav"
+sox_ -m "$tmp/steps.wav" "$tmp/beat.wav" $rate "$tmp/bar.wav"
+sox_ "$tmp/bar.wav" $rate "$out/sounds/gym.wav" repeat 19 trim 0 10 norm -6
+sox_ -n $rate "$out/sounds/trampoline.wav" synth 0.45 sine 160-520 tremolo 18 40 fade 0 0.45 0.25 norm -4
+
 # -------------------------------------------------------------- textures
 
 # Tool icons: a coloured disc with the tool's letter.
@@ -124,6 +133,14 @@ bottle() {  # name cap
 }
 bottle shampo_closed "#6040a0"
 bottle shampo_open "#f0f0f0"
+
+# The mini-game: a padlock for the locked buttons and the guide's tapping hand.
+png "$out/textures/padlock.png" -size 96x96 xc:none -fill none -stroke white -strokewidth 10 \
+  -draw "arc 26,8 70,56 180,360" -stroke none -fill white -draw "roundrectangle 14,40 82,90 10,10" \
+  -fill "#404048" -draw "circle 48,62 48,54" -draw "rectangle 45,62 51,78"
+png "$out/textures/hand.png" -size 200x200 xc:none -fill "#ffe0c0" -stroke "#8a5a3a" -strokewidth 5 \
+  -draw "roundrectangle 78,20 122,130 22,22" -draw "roundrectangle 50,90 160,185 35,35" \
+  -fill none -stroke white -strokewidth 6 -draw "arc 60,0 140,60 200,340"
 
 # ------------------------------------------------------------------ video
 

@@ -59,7 +59,14 @@ class Character : public engine::Behaviour {
                             engine::Ref<engine::SceneObject> Point02);
   engine::Task MoveToNextScene(float Timer, engine::Ref<engine::SceneObject> Point01);
 
+  // The stack-jump game's side of the pet (stack_jump.cpp): the landing test
+  // that judges the block it touched, and the fall that ends the game.
+  void DetectBloc(engine::SceneObject& Bloc);
+  void Death(const std::string& Direction);
+
   void onCreated() override;
+  void onCollision(const engine::Collision& other) override;
+  void onTrigger(const engine::Collision& other) override;
 };
 
 // Holds the source the pet's voice is played back on, and keeps the screen on.

@@ -8,6 +8,10 @@ inline constexpr int kDefaultLayer = 0;
 // The pet's body collider: what the towel, the hair dryer and the doctor's
 // tools look for.
 inline constexpr int kBodyLayer = 8;
+// The stack-jump game's blocks until they are judged (the pet's Mask_Bloc).
+inline constexpr int kBlocLayer = 20;
+// The gym's ball (Football_Mask).
+inline constexpr int kFootballLayer = 21;
 
 // The bathroom. Soap bubbles on the pet wait on kSoapBubbleOffLayer to be
 // lathered (the sponge's and the shampoo's rays); lathered they go to layer 6

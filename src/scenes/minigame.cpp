@@ -1,12 +1,340 @@
-// "MiniGame": the stack-jump game and the gym, under a perspective camera.
+// "MiniGame": the stack-jump game and the gym, under a perspective camera that
+// follows the pet up the stack. The ground's top is y 0: the pet stands on it
+// at the column's centre, and the blocks stack from it, 0.95 a block.
+//
+// The jump: gravity 30 down and a pet of mass 1 turn the impulse of 12 into
+// 12 units a second upwards: the feet rise 12^2 / (2 * 30) = 2.4 above where
+// they took off, 1.45 clear of the next block's top, come over that top 0.09 s
+// after the tap and land on it 0.71 s after the tap (0.8 s back on the same
+// level).
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/interface/camera.h"
+#include "engine/interface/ui.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "minigame/minigame.h"
 #include "scenes/builders.h"
+#include "scenes/layers.h"
+#include "scenes/pet.h"
 #include "scenes/room.h"
+#include "scenes/ui_kit.h"
+#include "shell/shell.h"
+#include "tween/tween.h"
 
 namespace scenes {
 
-void buildMiniGame(engine::World& world) {
-  namedRoom(world, {{0.70f, 0.88f, 0.98f}, {0.45f, 0.72f, 0.40f}, {0.98f, 0.60f, 0.25f}}, RoomGeometry{},
-            "MiniGame_Sign", "Gym", {0, 4.2f, 4.8f});
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Shape;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+
+constexpr engine::Vec3 kGravity{0, -30, 0};
+constexpr float kPetMass = 1;
+constexpr float kPetScale = 1;
+// The camera's goal above and in front of the pet; each counted jump moves it
+// a quarter unit further back.
+constexpr Vec3 kCameraOffset{0, 2.6f, -10};
+constexpr float kCameraSpeed = 4;
+
+// The mini-game's geometry: the ground's top at 0, the pet out of its vase.
+constexpr RoomGeometry kMiniGameRoom{.orthographic = false,
+                                     .cameraY = kCameraOffset.y,
+                                     .size = 6,
+                                     .floorY = 0,
+                                     .petScale = kPetScale,
+                                     .petInVase = false,
+                                     .petZ = 0};
+
+// A block: 0.95 high, 1.5 deep; its width is set at each spawn.
+constexpr Vec3 kBlocSize{1.5f, 0.95f, 1.5f};
+// Units a second when it starts to slide; the game adds up to 2 more.
+constexpr float kBlocSpeed = 6;
+
+std::shared_ptr<engine::AudioClip> sound(World& world, const std::string& file) {
+  const std::string dir = engine::findAssetsDirectory();
+  if (dir.empty()) return nullptr;
+  std::string error;
+  auto clip = engine::AudioClip::load(dir + "/sounds/" + file, &error);
+  if (!clip) world.log().once("sound:" + file, "missing sound " + file + ": " + error);
+  return clip;
+}
+
+std::string texture(World& world, const std::string& name) {
+  auto& textures = engine::Textures::in(world);
+  if (!textures.find(name)) {
+    const std::string dir = engine::findAssetsDirectory();
+    if (!dir.empty()) textures.load(name, dir + "/textures/" + name + ".png");
+  }
+  return name;
+}
+
+// The pet of this room: the cactus with physics of its own once a game
+// begins (the game makes it non-kinematic): gravity, no turning, and the
+// blocks' layer for its landing test.
+engine::ObjectTemplate miniGamePet() {
+  engine::ObjectTemplate pet = cactusTemplate();
+  auto build = pet.build;
+  pet.build = [build](SceneObject& root) {
+    build(root);
+    if (auto* body = root.getComponent<engine::RigidBody>()) {
+      body->setUseGravity(true);
+      body->setMass(kPetMass);
+      body->setConstraints(engine::RigidBody::FreezeRotation);
+    }
+    if (auto* character = root.getComponent<Character>()) character->Mask_Bloc = engine::layerBit(kBlocLayer);
+  };
+  return pet;
+}
+
+// FX_Bloc: a white glow round the block that fades in half a second, and a
+// burst of sparks.
+engine::ObjectTemplate blocEffect() {
+  return {"FX_Bloc", [](SceneObject& root) {
+            auto& glow = root.addComponent<engine::MeshRenderer>(Shape::box(), Color{1, 1, 0.85f, 0.6f});
+            tween::materialColor(glow, Color{1, 1, 0.85f, 0}, 0.5f);
+            SceneObject& sparks = root.createChild("FX_Bloc_Sparks");
+            sparks.setLocalPosition({0, 0.5f, 0});
+            auto& fx = sparks.addComponent<engine::ParticleEffect>();
+            fx.setStartColor({1, 0.95f, 0.6f, 1});
+            fx.setEmissionRate(0);
+            fx.setStartLifetime(0.5f);
+            fx.setStartSpeed(3);
+            fx.setStartSize(0.12f);
+            fx.setSpreadAngle(80);
+            fx.setGravity(6);
+            fx.setFadeOut(true);
+            fx.emit(24);
+            root.world().destroy(root, 0.6f);
+          }};
+}
+
+// Prefab_Bloc: a box moved by setting its position (a kinematic body), on the
+// blocks' layer and tagged "Bloc" until the pet has judged it.
+engine::ObjectTemplate blocTemplate() {
+  return {"Bloc", [](SceneObject& root) {
+            root.setLocalScale(kBlocSize);
+            root.addComponent<engine::MeshRenderer>(Shape::roundedBox(0.06f), Color{1, 1, 1, 1});
+            root.addComponent<engine::BoxCollider>();
+            auto& body = root.addComponent<engine::RigidBody>();
+            body.setKinematic(true);
+            body.setUseGravity(false);
+            root.setTag("Bloc");
+            root.setLayer(kBlocLayer);
+            auto& bloc = root.addComponent<minigame::Bloc>();
+            bloc.Speed = kBlocSpeed;
+            bloc.FX_Bloc = blocEffect();
+          }};
+}
+
+SceneObject& label(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 position,
+                   Vec2 size, float fontSize, Color color) {
+  SceneObject& o = element(parent, name, anchor, anchor, position, size);
+  auto& t = o.addComponent<engine::Text>();
+  t.setText(text);
+  t.setFontSize(fontSize);
+  t.setColor(color);
+  return o;
+}
+
+// The locked look, a button's first child: a grey veil with a padlock,
+// hidden until the game locks the button.
+void lockedLook(SceneObject& button) {
+  SceneObject& veil = element(button, "Locked", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& image = veil.addComponent<engine::Image>();
+  image.setSprite(circleTexture(button.world()));
+  image.setColor({0.25f, 0.25f, 0.28f, 0.82f});
+  image.setRaycastTarget(false);
+  SceneObject& padlock = element(veil, "Locked_Padlock", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96});
+  auto& icon = padlock.addComponent<engine::Image>();
+  icon.setSprite(texture(button.world(), "padlock"));
+  icon.setRaycastTarget(false);
+  veil.setActive(false);
+}
+
+SceneObject& button(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 position,
+                    float size, Color color, std::function<void()> onClick, bool lockable = false) {
+  SceneObject& b = roundButton(parent, name, text, anchor, position, size, color,
+                               lockable ? std::function<void(SceneObject&)>(lockedLook) : nullptr);
+  b.getComponent<engine::Button>()->onClick(std::move(onClick));
+  return b;
+}
+
+// The treadmill: a frame with a dark belt, moved under the pet for a workout.
+SceneObject& treadmill(World& world, Vec3 at) {
+  SceneObject& root = world.createObject("Treadmill");
+  root.setPosition(at);
+  shape(root, "Treadmill_Deck", Shape::roundedBox(0.05f), {0.55f, 0.58f, 0.62f}, {0, 0.02f, 0}, {2.2f, 0.08f, 1.5f});
+  shape(root, "Treadmill_Belt", Shape::box(), {0.16f, 0.16f, 0.18f}, {0, 0.05f, 0}, {2.0f, 0.04f, 1.3f});
+  shape(root, "Treadmill_Post", Shape::cylinder(), {0.55f, 0.58f, 0.62f}, {0, 0.75f, 0.75f}, {0.1f, 0.7f, 0.1f});
+  shape(root, "Treadmill_Console", Shape::roundedBox(0.05f), {0.25f, 0.55f, 0.85f}, {0, 1.45f, 0.7f},
+        {0.9f, 0.3f, 0.2f}, {-20, 0, 0});
+  return root;
+}
+
+}  // namespace
+
+void buildMiniGame(World& world) {
+  engine::Physics::in(world).setGravity(kGravity);
+  const RoomLook look{{0.78f, 0.88f, 0.96f}, {0.45f, 0.72f, 0.40f}, {0.98f, 0.60f, 0.25f}};
+  Room room = buildRoom(world, look, kMiniGameRoom);
+  room.game->Prefab_Cactus = miniGamePet();
+  if (auto* follow = room.camera->getComponent<MainCamera>()) {
+    follow->OffSet = kCameraOffset;
+    follow->Speed = kCameraSpeed;
+  }
+  if (auto* camera = room.camera->getComponent<engine::Camera>()) camera->setBackgroundColor({0.55f, 0.78f, 0.96f, 1});
+  // The wall goes on up behind the stack as the camera climbs.
+  shape(world, "Wall_High", Shape::box(), look.wall, {0, 40, 5.05f}, {16, 60, 0.2f});
+  shape(world, "Stripe", Shape::box(), look.accent, {0, 6, 4.9f}, {16, 0.25f, 0.05f});
+
+  // The ground the pet stands on and the first block slides over.
+  SceneObject& ground = world.createObject("Ground");
+  ground.setPosition({0, -0.5f, 0});
+  ground.addComponent<engine::BoxCollider>(Vec3{16, 1, 13});
+  shape(world, "Column_Mark", Shape::cylinder(40), {0.98f, 0.85f, 0.35f}, {0, 0.005f, 0}, {1.7f, 0.005f, 1.7f});
+  SceneObject& blocPoint = world.createObject("Bloc_Point");
+  blocPoint.setPosition({0, kBlocSize.y / 2, 0});
+
+  SceneObject& canvas = *room.canvas;
+  const Color white{1, 1, 1, 1};
+  const Color ink{0.15f, 0.12f, 0.1f, 1};
+
+  // --- the gym: made before the game, so its set-up (which turns the voice
+  // loop on) runs before the game's, and a retry's StopIt stands.
+  SceneObject& gymObject = world.createObject("MainGym");
+  gymObject.addComponent<engine::AudioSource>();
+  auto& gym = gymObject.addComponent<minigame::MainGym>();
+  engine::Ref<minigame::MainGym> gymRef(gym);
+  SceneObject& start = world.createObject("TreadmillPoint_Start");
+  start.setPosition({-6.5f, 0, 0});
+  SceneObject& end = world.createObject("TreadmillPoint_End");
+  end.setPosition({0, 0, 0});
+  gym.Dance_Button = room.game->UISettings.Dance_Button;
+  gym.Walk_Button = &button(canvas, "Walk_Button", "Walk", {0, 0.5f}, {130, 120}, 170, {0.35f, 0.70f, 0.95f},
+                            [gymRef] { if (gymRef) gymRef->Walk(); });
+  gym.Run_Button = &button(canvas, "Run_Button", "Run", {0, 0.5f}, {130, -80}, 170, {0.95f, 0.45f, 0.35f},
+                           [gymRef] { if (gymRef) gymRef->Run(); });
+  gym.Treadmill = &treadmill(world, start.position());
+  gym.TreadmillPoint_Start = &start;
+  gym.TreadmillPoint_End = &end;
+  gym.Clip_Gym = sound(world, "gym.wav");
+  SceneObject& count = label(canvas, "TM_Count", "0", {0, 0.5f}, {130, 270}, {220, 110}, 84, ink);
+  gym.TM_Count = count.getComponent<engine::Text>();
+  gym.Walk_Button->setActive(false);
+  gym.Run_Button->setActive(false);
+
+  // The trampoline, parked off the right of the screen.
+  const Vec3 parked{6.5f, 0, 1.2f};
+  const Vec3 inUse{2.3f, 0, 1.2f};
+  SceneObject& trampolineObject = world.createObject("Trampoline");
+  trampolineObject.setPosition(parked);
+  trampolineObject.addComponent<engine::AudioSource>();
+  for (int i = 0; i < 4; ++i) {
+    const float a = static_cast<float>(i) * 90 + 45;
+    const float x = 0.6f * std::cos(a * engine::kDegToRad), z = 0.6f * std::sin(a * engine::kDegToRad);
+    shape(trampolineObject, "Trampoline_Leg[" + std::to_string(i) + "]", Shape::cylinder(), {0.2f, 0.2f, 0.22f},
+          {x, 0.25f, z}, {0.08f, 0.25f, 0.08f});
+  }
+  shape(trampolineObject, "Trampoline_Frame", Shape::cylinder(40), {0.20f, 0.45f, 0.85f}, {0, 0.52f, 0},
+        {1.9f, 0.05f, 1.9f});
+  SceneObject& joint = shape(trampolineObject, "Joint", Shape::cylinder(40), {0.12f, 0.12f, 0.14f},
+                             {0, 0.56f, 0}, {1.6f, 0.03f, 1.6f});
+  SceneObject& startJoint = trampolineObject.createChild("StartJoint");
+  startJoint.setLocalPosition({0, 0.56f, 0});
+  SceneObject& endJoint = trampolineObject.createChild("EndJoint");
+  endJoint.setLocalPosition({0, 0.36f, 0});
+  SceneObject& p1 = world.createObject("PositionCactus_1");
+  p1.setPosition(inUse + Vec3{0, 0.56f, 0});
+  SceneObject& p2 = world.createObject("PositionCactus_2");
+  p2.setPosition({1.2f, 3.6f, 0.6f});
+  SceneObject& p3 = world.createObject("PositionCactus_3");
+  p3.setPosition({0, 0, 0});
+  auto& trampoline = trampolineObject.addComponent<minigame::Trampoline>();
+  trampoline.Joint = &joint;
+  trampoline.StartJoint = &startJoint;
+  trampoline.EndJoint = &endJoint;
+  trampoline.PositionCactus_1 = &p1;
+  trampoline.PositionCactus_2 = &p2;
+  trampoline.PositionCactus_3 = &p3;
+  trampoline.StartPosition = parked;
+  trampoline.EndPosition = inUse;
+  trampoline.Clip_Trampoline = sound(world, "trampoline.wav");
+  engine::Ref<minigame::Trampoline> trampolineRef(trampoline);
+  trampoline.Control = &button(canvas, "Trampoline_Button", "Bounce", {1, 0.5f}, {-130, 120}, 170,
+                               {0.30f, 0.55f, 0.95f}, [trampolineRef] {
+                                 if (trampolineRef) trampolineRef->StartRun();
+                               });
+
+  // The ball, left of the pet.
+  SceneObject& ball = shape(world, "Football", Shape::sphere(), {0.97f, 0.97f, 0.97f}, {-2.1f, 0.35f, 0.6f},
+                            {0.7f, 0.7f, 0.7f});
+  for (int i = 0; i < 5; ++i) {
+    const float a = static_cast<float>(i) * 72 * engine::kDegToRad;
+    shape(ball, "Football_Patch[" + std::to_string(i) + "]", Shape::sphere(12), {0.12f, 0.12f, 0.14f},
+          {0.44f * std::sin(a), 0.18f * static_cast<float>(i % 2) - 0.05f, -0.44f * std::cos(a) * 0.6f - 0.2f},
+          {0.28f, 0.28f, 0.28f});
+  }
+  ball.addComponent<engine::SphereCollider>(0.5f);
+  ball.setLayer(kFootballLayer);
+  auto& football = ball.addComponent<minigame::Football>();
+  football.Football_Mask = engine::layerBit(kFootballLayer);
+
+  // --- the stack-jump game.
+  SceneObject& gameObject = world.createObject("MiniGame");
+  auto& game = gameObject.addComponent<minigame::MiniGame>();
+  engine::Ref<minigame::MiniGame> gameRef(game);
+  game.Prefab_Bloc = blocTemplate();
+  SceneObject& score = label(canvas, "Score", "0", {0.5f, 1}, {0, -230}, {500, 180}, 150, white);
+  score.setActive(false);
+  game.Score = &score;
+  game.Button_Dance = room.game->UISettings.Dance_Button;
+  game.Play_Button.push_back(&button(canvas, "Play_Button[0]", "Play", {0.5f, 0.5f}, {-140, 430}, 280,
+                                     {0.40f, 0.80f, 0.40f}, [gameRef] { if (gameRef) gameRef->PlayStackJump(); },
+                                     true));
+  game.Doctor_Button.push_back(&button(canvas, "Doctor_Button[0]", "Doctor", {0.5f, 0.5f}, {190, 430}, 200,
+                                       {0.92f, 0.40f, 0.45f}, [gameRef] { if (gameRef) gameRef->Doctor(); }, true));
+
+  // The game-over panel, shown a second after the fall.
+  SceneObject& panel = element(canvas, "Panel_GameOver", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250}, {860, 900});
+  auto& panelImage = panel.addComponent<engine::Image>();
+  panelImage.setColor({0.16f, 0.36f, 0.30f, 0.92f});
+  label(panel, "GameOver_Title", "GAME OVER", {0.5f, 1}, {0, -120}, {800, 140}, 100, white);
+  SceneObject& tmScore = label(panel, "TM_Score", "SCORE : 0", {0.5f, 1}, {0, -280}, {800, 100}, 64, white);
+  SceneObject& tmBest = label(panel, "TM_BestScore", "BEST SCORE : 0", {0.5f, 1}, {0, -390}, {800, 100}, 64,
+                              {1, 0.85f, 0.4f, 1});
+  game.TM_Score = tmScore.getComponent<engine::Text>();
+  game.TM_BestScore = tmBest.getComponent<engine::Text>();
+  game.Play_Button.push_back(&button(panel, "Play_Button[1]", "Try again", {0.5f, 0}, {-170, 200}, 260,
+                                     {0.40f, 0.80f, 0.40f}, [gameRef] { if (gameRef) gameRef->TryAgain(); }, true));
+  game.Doctor_Button.push_back(&button(panel, "Doctor_Button[1]", "Doctor", {0.5f, 0}, {190, 200}, 220,
+                                       {0.92f, 0.40f, 0.45f}, [gameRef] { if (gameRef) gameRef->Doctor(); }, true));
+  panel.setActive(false);
+
+  // The guide of the first game: it lets the taps through to the game.
+  SceneObject& guide = element(canvas, "Guide", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& shade = guide.addComponent<engine::Image>();
+  shade.setColor({0, 0, 0, 0.35f});
+  shade.setRaycastTarget(false);
+  SceneObject& hand = element(guide, "Guide_Hand", {0.5f, 0.5f}, {0.5f, 0.5f}, {150, -60}, {200, 200});
+  auto& handImage = hand.addComponent<engine::Image>();
+  handImage.setSprite(texture(world, "hand"));
+  handImage.setRaycastTarget(false);
+  label(guide, "Guide_Text", "Tap to jump onto the block!", {0.5f, 0.5f}, {0, 500}, {1000, 120}, 64, white);
+  guide.setActive(false);
+
+  game.Football = &ball;
+  game.Guide = &guide;
+  game.Bloc_Point = &blocPoint;
+  game.Colors = {{0.95f, 0.35f, 0.35f, 1}, {0.35f, 0.55f, 0.95f, 1}, {0.65f, 0.40f, 0.90f, 1},
+                 {0.95f, 0.55f, 0.20f, 1}, {0.20f, 0.60f, 0.55f, 1}};
 }
 
 }  // namespace scenes

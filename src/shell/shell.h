@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/stack_jump.h"
 #include "engine/audio/audio.h"
 #include "engine/interface/ui.h"
 #include "engine/object.h"
@@ -32,7 +33,10 @@ class MainMenu : public engine::Behaviour {
 
 // The game controller of a room scene: spawns the pet, owns the room buttons,
 // changes scenes behind the loading panel and runs the dance.
-class MainGame : public engine::Behaviour, public core::SceneChanger, public core::SceneLoader {
+class MainGame : public engine::Behaviour,
+                 public core::SceneChanger,
+                 public core::SceneLoader,
+                 public core::DanceLeader {
  public:
   struct UI {
     engine::Ref<engine::SceneObject> Dance_Button;
@@ -65,7 +69,7 @@ class MainGame : public engine::Behaviour, public core::SceneChanger, public cor
   UI UISettings;
 
   void Dance();
-  void StopDance();
+  void StopDance() override;
   void OnClick_MainRoom();
   void OnClick_BathRoom();
   void OnClick_BedRoom();

@@ -1,0 +1,239 @@
+#include <string>
+
+#include "core/room_kit.h"
+#include "minigame/minigame.h"
+#include "rooms/common/room_setup.h"
+
+namespace minigame {
+
+namespace {
+
+void setShown(const engine::Ref<engine::SceneObject>& o, bool on) {
+  if (o) o->setActive(on);
+}
+
+void stopDance(const engine::Ref<engine::Behaviour>& controller) {
+  if (auto* leader = dynamic_cast<core::DanceLeader*>(controller.get())) leader->StopDance();
+}
+
+bool stackJumpInGame() {
+  auto* game = MiniGame::Instance.get();
+  return game && game->InGame();
+}
+
+// Two points count as one when closer than this, squared.
+bool samePlace(engine::Vec3 a, engine::Vec3 b) {
+  const engine::Vec3 d = a - b;
+  return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
+}
+
+constexpr float kTreadmillMove = 1;
+constexpr float kTrampolineMove = 1;
+constexpr float kLanding = 0.25f;
+constexpr float kFlight = 1;
+constexpr float kBallRay = 50;
+
+}  // namespace
+
+// ---------------------------------------------------------------- MainGym
+
+MainGym::MainGym() {
+  registerCall("StopingTreadmill", [this] { StopingTreadmill(); });
+  registerCall("Counting", [this] { Counting(); });
+}
+
+void MainGym::onCreated() {
+  AS = object().getComponent<engine::AudioSource>();
+  MainGame = dynamic_cast<engine::Behaviour*>(world().findBehaviour<core::DanceLeader>());
+}
+
+void MainGym::onFirstFrame() { SetData(); }
+
+void MainGym::SetData() {
+  Character = rooms::findPet(world());
+  rooms::voiceLoop(rooms::VoiceLoop::On);
+  setShown(Walk_Button, true);
+  setShown(Run_Button, true);
+  setShown(Dance_Button, true);
+}
+
+bool MainGym::inGame() const { return stackJumpInGame(); }
+
+void MainGym::Walk() { Workout("Walk", Walk_Button.get(), Run_Button.get()); }
+
+void MainGym::Run() { Workout("Run", Run_Button.get(), Walk_Button.get()); }
+
+void MainGym::Workout(const std::string& state, engine::SceneObject* hidden, engine::SceneObject* shown) {
+  if (inGame()) return;
+  stopDance(MainGame);
+  setShown(Walk_Button, false);
+  setShown(Run_Button, false);
+  rooms::voiceLoop(rooms::VoiceLoop::Off);
+  if (!Treadmill || !TreadmillPoint_End) return;
+  engine::Ref<engine::SceneObject> keep(hidden), show(shown);
+  if (samePlace(Treadmill->position(), TreadmillPoint_End->position())) {
+    // A switch inside a workout: its sound, counter and end go on.
+    if (Character) Character->PlayAnimation(state);
+    setShown(keep, false);
+    setShown(show, true);
+    return;
+  }
+  engine::Ref<MainGym> self(this);
+  Move = tween::move(*Treadmill, TreadmillPoint_End->position(), kTreadmillMove).onComplete([self, state, keep, show] {
+    if (!self) return;
+    if (self->Character) self->Character->PlayAnimation(state);
+    const float length = self->Clip_Gym ? self->Clip_Gym->length() : 0;
+    if (self->AS && self->Clip_Gym) self->AS->playOneShot(self->Clip_Gym);
+    self->invoke("StopingTreadmill", length);
+    setShown(keep, false);
+    setShown(show, true);
+    self->invoke("Counting", 1);
+  });
+}
+
+void MainGym::ShowCount() {
+  if (TM_Count) TM_Count->setText(std::to_string(Count));
+}
+
+void MainGym::Counting() {
+  ++Count;
+  ShowCount();
+  invoke("Counting", 1);
+}
+
+void MainGym::StopingTreadmill() {
+  setShown(Walk_Button, false);
+  setShown(Run_Button, false);
+  if (Character) Character->PlayAnimation("Idle");
+  cancelInvoke("Counting");
+  if (!Treadmill || !TreadmillPoint_Start) return;
+  engine::Ref<MainGym> self(this);
+  Move = tween::move(*Treadmill, TreadmillPoint_Start->position(), kTreadmillMove).onComplete([self] {
+    if (!self) return;
+    self->Count = 0;
+    self->ShowCount();
+    // Once a stack-jump game has begun the gym stays shut and the pet deaf.
+    if (self->inGame()) return;
+    rooms::voiceLoop(rooms::VoiceLoop::On);
+    setShown(self->Walk_Button, true);
+    setShown(self->Run_Button, true);
+  });
+}
+
+void MainGym::Dance() {
+  if (AS) AS->stop();
+  setShown(Walk_Button, true);
+  setShown(Run_Button, true);
+  cancelInvoke("StopingTreadmill");
+  cancelInvoke("Counting");
+  Count = 0;
+  ShowCount();
+  // A move in or out would otherwise finish inside the dance: start a workout
+  // or turn listening back on.
+  Move.kill();
+  if (Treadmill && TreadmillPoint_Start) Move = tween::move(*Treadmill, TreadmillPoint_Start->position(), kTreadmillMove);
+}
+
+void MainGym::GameStarted() {
+  const bool parked =
+      !Treadmill || !TreadmillPoint_Start || samePlace(Treadmill->position(), TreadmillPoint_Start->position());
+  if (AS) AS->stop();
+  setShown(Walk_Button, false);
+  setShown(Run_Button, false);
+  cancelInvoke("StopingTreadmill");
+  cancelInvoke("Counting");
+  Count = 0;
+  ShowCount();
+  Move.kill();
+  if (parked) return;
+  if (Character) Character->PlayAnimation("Idle");
+  Move = tween::move(*Treadmill, TreadmillPoint_Start->position(), kTreadmillMove);
+}
+
+// ------------------------------------------------------------- Trampoline
+
+void Trampoline::onCreated() { AS = object().getComponent<engine::AudioSource>(); }
+
+void Trampoline::onFirstFrame() { Character = rooms::findPet(world()); }
+
+void Trampoline::StartRun() {
+  if (Running || stackJumpInGame()) return;
+  if (auto* game = MiniGame::Instance.get()) {
+    setShown(game->Football, false);
+    setShown(game->Button_Dance, false);
+    if (!game->Play_Button.empty()) setShown(game->Play_Button[0], false);
+  }
+  ManageTrampoline(true);
+}
+
+void Trampoline::GameStarted() { setShown(Control, false); }
+
+void Trampoline::ManageTrampoline(bool Value) {
+  engine::Ref<Trampoline> self(this);
+  if (Value) {
+    // One run at a time, and none once a stack-jump game has begun.
+    if (Running || stackJumpInGame()) return;
+    Running = true;
+    tween::move(object(), EndPosition, kTrampolineMove).onComplete([self] {
+      if (self) self->startTask(self->Step(0, "1"));
+    });
+    return;
+  }
+  if (AS) AS->stop();
+  tween::move(object(), StartPosition, kTrampolineMove).onComplete([self] {
+    if (!self) return;
+    self->Running = false;
+    if (auto* game = MiniGame::Instance.get()) game->ResetAfterTrampoline();
+  });
+}
+
+engine::Task Trampoline::Step(float Timer, std::string Value) {
+  co_await engine::seconds(Timer);
+  engine::Ref<Trampoline> self(this);
+  if (Value == "1") {
+    if (CountJump < kBounces) {
+      if (Character && PositionCactus_1) tween::move(Character->object(), PositionCactus_1->position(), kLanding);
+      if (Joint && StartJoint) {
+        tween::moveLocal(*Joint, StartJoint->localPosition(), kLanding).onComplete([self] {
+          if (self) self->startTask(self->Step(0, "2"));
+        });
+      }
+    } else {
+      CountJump = 0;
+      ManageTrampoline(false);
+    }
+  } else if (Value == "2") {
+    if (AS && Clip_Trampoline) AS->playOneShot(Clip_Trampoline);
+    if (Character) Character->PlayAnimation("Jump Trampoline");
+    if (Joint && EndJoint) tween::moveLocal(*Joint, EndJoint->localPosition(), kLanding);
+    if (Character && PositionCactus_2 && PositionCactus_3) {
+      tween::path(Character->object(), {PositionCactus_2->position(), PositionCactus_3->position()}, kFlight,
+                  tween::PathType::Linear, 10)
+          .onComplete([self] {
+            if (!self) return;
+            ++self->CountJump;
+            self->startTask(self->Step(0, "1"));
+          });
+    }
+  }
+}
+
+// --------------------------------------------------------------- Football
+
+void Football::onCreated() { OriginalPosition = object().position(); }
+
+void Football::onEnabled() { object().setPosition(OriginalPosition); }
+
+void Football::onFrame() {
+  if (!world().input().pointerPressed() || Drag) return;
+  if (const auto* camera = engine::Camera::main(world())) Ray = camera->screenPointToRay(world().input().pointerPosition());
+  engine::RaycastHit hit;
+  if (!core::pointerHit(world(), Football_Mask, kBallRay, hit)) return;
+  engine::Ref<Football> self(this);
+  tween::jump(object(), object().position(), 2, 5, 4).onComplete([self] {
+    if (self) self->Drag = false;
+  });
+  Drag = true;
+}
+
+}  // namespace minigame
