@@ -135,6 +135,7 @@ void MainGym::Dance() {
 }
 
 void MainGym::GameStarted() {
+  if (TM_Count) TM_Count->object().setActive(false);
   const bool parked =
       !Treadmill || !TreadmillPoint_Start || samePlace(Treadmill->position(), TreadmillPoint_Start->position());
   if (AS) AS->stop();

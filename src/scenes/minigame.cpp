@@ -39,14 +39,15 @@ using engine::World;
 constexpr engine::Vec3 kGravity{0, -30, 0};
 constexpr float kPetMass = 1;
 constexpr float kPetScale = 1;
-// The camera's goal above and in front of the pet; each counted jump moves it
-// a quarter unit further back.
-constexpr Vec3 kCameraOffset{0, 2.6f, -10};
+// The camera's goal in front of the pet, which it glides to when a game
+// starts (the idle screen looks from 2.6 up); each counted jump moves it a
+// quarter unit further back.
+constexpr Vec3 kCameraOffset{0, 1.2f, -10};
 constexpr float kCameraSpeed = 4;
 
 // The mini-game's geometry: the ground's top at 0, the pet out of its vase.
 constexpr RoomGeometry kMiniGameRoom{.orthographic = false,
-                                     .cameraY = kCameraOffset.y,
+                                     .cameraY = 2.6f,
                                      .size = 6,
                                      .floorY = 0,
                                      .petScale = kPetScale,
@@ -152,7 +153,8 @@ void lockedLook(SceneObject& button) {
   image.setSprite(circleTexture(button.world()));
   image.setColor({0.25f, 0.25f, 0.28f, 0.82f});
   image.setRaycastTarget(false);
-  SceneObject& padlock = element(veil, "Locked_Padlock", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96});
+  // A badge at the lower right, clear of the label.
+  SceneObject& padlock = element(veil, "Locked_Padlock", {0.8f, 0.2f}, {0.8f, 0.2f}, {0, 0}, {84, 84});
   auto& icon = padlock.addComponent<engine::Image>();
   icon.setSprite(texture(button.world(), "padlock"));
   icon.setRaycastTarget(false);
