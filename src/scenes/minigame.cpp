@@ -59,21 +59,9 @@ constexpr Vec3 kBlocSize{1.5f, 0.95f, 1.5f};
 // Units a second when it starts to slide; the game adds up to 2 more.
 constexpr float kBlocSpeed = 6;
 
-std::shared_ptr<engine::AudioClip> sound(World& world, const std::string& file) {
-  const std::string dir = engine::findAssetsDirectory();
-  if (dir.empty()) return nullptr;
-  std::string error;
-  auto clip = engine::AudioClip::load(dir + "/sounds/" + file, &error);
-  if (!clip) world.log().once("sound:" + file, "missing sound " + file + ": " + error);
-  return clip;
-}
-
 std::string texture(World& world, const std::string& name) {
   auto& textures = engine::Textures::in(world);
-  if (!textures.find(name)) {
-    const std::string dir = engine::findAssetsDirectory();
-    if (!dir.empty()) textures.load(name, dir + "/textures/" + name + ".png");
-  }
+  if (!textures.find(name)) textures.loadAsset(world, name, "textures/" + name + ".png");
   return name;
 }
 
@@ -227,7 +215,7 @@ void buildMiniGame(World& world) {
   gym.Treadmill = &treadmill(world, start.position());
   gym.TreadmillPoint_Start = &start;
   gym.TreadmillPoint_End = &end;
-  gym.Clip_Gym = sound(world, "gym.wav");
+  gym.Clip_Gym = engine::loadClipAsset(world, "Clip_Gym", "sounds/gym.wav");
   SceneObject& count = label(canvas, "TM_Count", "0", {0, 0.5f}, {130, 270}, {220, 110}, 84, ink);
   gym.TM_Count = count.getComponent<engine::Text>();
   gym.Walk_Button->setActive(false);
@@ -268,7 +256,7 @@ void buildMiniGame(World& world) {
   trampoline.PositionCactus_3 = &p3;
   trampoline.StartPosition = parked;
   trampoline.EndPosition = inUse;
-  trampoline.Clip_Trampoline = sound(world, "trampoline.wav");
+  trampoline.Clip_Trampoline = engine::loadClipAsset(world, "Clip_Trampoline", "sounds/trampoline.wav");
   engine::Ref<minigame::Trampoline> trampolineRef(trampoline);
   trampoline.Control = &button(canvas, "Trampoline_Button", "Bounce", {1, 0.5f}, {-130, 120}, 170,
                                {0.30f, 0.55f, 0.95f}, [trampolineRef] {
@@ -319,6 +307,7 @@ void buildMiniGame(World& world) {
   game.Doctor_Button.push_back(&button(panel, "Doctor_Button[1]", "Doctor", {0.5f, 0}, {190, 200}, 220,
                                        {0.92f, 0.40f, 0.45f}, [gameRef] { if (gameRef) gameRef->Doctor(); }, true));
   panel.setActive(false);
+  game.Panel_GameOver = &panel;
 
   // The guide of the first game: it lets the taps through to the game.
   SceneObject& guide = element(canvas, "Guide", {0, 0}, {1, 1}, {0, 0}, {0, 0});

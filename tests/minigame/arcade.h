@@ -40,6 +40,8 @@ struct Arcade : GameWorld {
   explicit Arcade(const std::function<void(engine::SettingsStore&)>& before = {}) {
     scenes::registerAll(*world);
     ads = &game_test::addAdsProbe(*world);
+    // A store that writes its changes into the trace.
+    world->setSettings(std::make_unique<engine::SettingsStore>());
     if (before) before(world->settings());
     world->setInputSource(&fingers);
     world->loadScene("MiniGame");
