@@ -1,0 +1,219 @@
+// The gym beside the stack-jump game: the treadmill's workouts and their
+// switch, the dance that parks it, the trampoline's three bounces, the ball,
+// and the gym staying shut once a game has begun.
+#include <gtest/gtest.h>
+
+#include "minigame/arcade.h"
+#include "shell/shell.h"
+#include "voice/voice.h"
+
+namespace {
+
+using arcade::Arcade;
+
+struct Gym : Arcade {
+  Gym() : Arcade([](engine::SettingsStore& s) { core::keys::write(s, core::keys::Guide, core::keys::Done); }) {
+    frames(1);
+  }
+  minigame::MainGym& gym() const { return *world->findBehaviour<minigame::MainGym>(); }
+  minigame::Trampoline& trampoline() const { return *world->findBehaviour<minigame::Trampoline>(); }
+  engine::Vec3 treadmill() const { return object("Treadmill").position(); }
+  engine::Vec3 point(const std::string& name) const { return object(name).position(); }
+  std::string count() const { return object("TM_Count").getComponent<engine::Text>()->text(); }
+  bool listening() const { return VoiceRecognitionRepeating::Instance->CanRecord; }
+  int played(const std::string& state, int since = 0) const {
+    int n = 0;
+    for (const auto& [f, t] : triggers(since)) n += t == state;
+    return n;
+  }
+  float seconds(float s) {
+    frames(static_cast<int>(s * 60 + 0.5f));
+    return s;
+  }
+};
+
+TEST(Treadmill, AWorkoutMovesInCountsTheSecondsAndParksAgain) {
+  Gym g;
+  ASSERT_TRUE(g.shown("Walk_Button"));
+  ASSERT_TRUE(g.listening());
+  const float length = g.gym().Clip_Gym->length();
+  ASSERT_GT(length, 3);
+  g.click("Walk_Button");
+  EXPECT_FALSE(g.shown("Walk_Button"));
+  EXPECT_FALSE(g.shown("Run_Button"));
+  EXPECT_FALSE(g.listening());
+  g.seconds(1.05f);
+  EXPECT_EQ(g.treadmill(), g.point("TreadmillPoint_End"));
+  EXPECT_EQ(g.pet().CurrentAnimation, "Walk");
+  EXPECT_TRUE(g.shown("Run_Button"));
+  EXPECT_FALSE(g.shown("Walk_Button"));
+  g.seconds(3);
+  EXPECT_EQ(g.count(), "3");
+  g.seconds(length - 3);  // the clip's end: back to the parked point
+  EXPECT_EQ(g.pet().CurrentAnimation, "Idle");
+  EXPECT_NE(g.count(), "0");  // read again only once parked
+  g.seconds(1.05f);
+  EXPECT_EQ(g.treadmill(), g.point("TreadmillPoint_Start"));
+  EXPECT_EQ(g.count(), "0");
+  EXPECT_TRUE(g.listening());
+  EXPECT_TRUE(g.shown("Walk_Button"));
+  EXPECT_TRUE(g.shown("Run_Button"));
+}
+
+TEST(Treadmill, SwitchingToRunOnlyChangesTheStateAndTheButton) {
+  Gym g;
+  const float length = g.gym().Clip_Gym->length();
+  g.click("Walk_Button");
+  g.seconds(3.05f);
+  ASSERT_EQ(g.count(), "2");
+  g.click("Run_Button");
+  EXPECT_EQ(g.pet().CurrentAnimation, "Run");
+  EXPECT_TRUE(g.shown("Walk_Button"));
+  EXPECT_FALSE(g.shown("Run_Button"));
+  g.seconds(1);
+  EXPECT_EQ(g.count(), "3");  // not reset
+  g.click("Walk_Button");
+  EXPECT_EQ(g.pet().CurrentAnimation, "Walk");
+  // The workout still ends a clip's length after its first start.
+  g.seconds(length - 3.15f);
+  EXPECT_EQ(g.pet().CurrentAnimation, "Walk");
+  g.seconds(0.2f);
+  EXPECT_EQ(g.pet().CurrentAnimation, "Idle");
+  EXPECT_EQ(g.events("audio", {{"object", "MainGym"}, {"op", "play_once"}}).size(), 1u);
+}
+
+TEST(Treadmill, TheDanceEndsAWorkoutAtOnce) {
+  Gym g;
+  g.click("Walk_Button");
+  g.seconds(2.05f);
+  ASSERT_EQ(g.count(), "1");
+  g.click("Dance_Button");
+  EXPECT_EQ(g.count(), "0");
+  EXPECT_TRUE(g.shown("Walk_Button"));
+  EXPECT_TRUE(g.shown("Run_Button"));
+  EXPECT_FALSE(g.gym().isInvoking("StopingTreadmill"));
+  EXPECT_FALSE(g.gym().isInvoking("Counting"));
+  g.seconds(1.05f);
+  EXPECT_EQ(g.treadmill(), g.point("TreadmillPoint_Start"));
+  EXPECT_EQ(g.count(), "0");
+}
+
+// A dance while the treadmill moves in kills the move: no workout inside the
+// dance, and the pet does not start listening before the dance ends.
+TEST(Treadmill, ADanceDuringTheMoveInStartsNoWorkout) {
+  Gym g;
+  g.click("Walk_Button");
+  g.seconds(0.5f);
+  const int since = g.frame();
+  g.gym().Dance();
+  g.seconds(2);
+  EXPECT_EQ(g.played("Walk", since), 0);
+  EXPECT_FALSE(g.gym().isInvoking("StopingTreadmill"));
+  EXPECT_EQ(g.treadmill(), g.point("TreadmillPoint_Start"));
+  EXPECT_EQ(g.count(), "0");
+}
+
+TEST(Treadmill, ADanceDuringTheMoveOutDoesNotTurnListeningOn) {
+  Gym g;
+  const float length = g.gym().Clip_Gym->length();
+  g.click("Walk_Button");
+  g.seconds(1.05f + length + 0.3f);  // moving out
+  ASSERT_FALSE(g.listening());
+  g.gym().Dance();
+  g.seconds(1.5f);
+  EXPECT_FALSE(g.listening());
+  EXPECT_EQ(g.treadmill(), g.point("TreadmillPoint_Start"));
+}
+
+TEST(Gym, NothingStartsOnceAStackJumpGameHasBegun) {
+  Gym g;
+  g.play();
+  EXPECT_FALSE(g.shown("Walk_Button"));
+  EXPECT_FALSE(g.shown("Run_Button"));
+  EXPECT_FALSE(g.shown("Trampoline_Button"));
+  const engine::Vec3 parked = g.object("Trampoline").position();
+  g.gym().Walk();
+  g.trampoline().ManageTrampoline(true);
+  g.trampoline().StartRun();
+  g.seconds(1.5f);
+  EXPECT_EQ(g.treadmill(), g.point("TreadmillPoint_Start"));
+  EXPECT_EQ(g.object("Trampoline").position(), parked);
+  EXPECT_FALSE(g.trampoline().running());
+}
+
+TEST(Gym, AWorkoutRunningWhenAGameBeginsEndsWithoutTurningListeningOn) {
+  Gym g;
+  g.click("Walk_Button");
+  g.seconds(2);
+  g.play();
+  EXPECT_EQ(g.count(), "0");
+  EXPECT_FALSE(g.gym().isInvoking("StopingTreadmill"));
+  g.seconds(1.1f);
+  EXPECT_EQ(g.treadmill(), g.point("TreadmillPoint_Start"));
+  EXPECT_FALSE(g.listening());
+  EXPECT_FALSE(g.shown("Walk_Button"));
+  // Nor does a game's start bring the idle screen back when a run ends.
+  g.game().ResetAfterTrampoline();
+  EXPECT_FALSE(g.shown("Play_Button[0]"));
+  EXPECT_FALSE(g.listening());
+}
+
+TEST(Trampoline, ARunBouncesExactlyThreeTimesThenBringsTheIdleScreenBack) {
+  Gym g;
+  const int since = g.frame();
+  g.click("Trampoline_Button");
+  EXPECT_FALSE(g.shown("Play_Button[0]"));
+  EXPECT_FALSE(g.shown("Football"));
+  EXPECT_FALSE(g.shown("Dance_Button"));
+  g.seconds(0.5f);
+  // Its control is ignored while the run goes on.
+  g.click("Trampoline_Button");
+  g.trampoline().ManageTrampoline(true);
+  g.seconds(1 + 3 * 1.25f + 1 + 0.3f);
+  EXPECT_EQ(g.played("Jump Trampoline", since), 3);
+  EXPECT_EQ(g.events("audio", {{"object", "Trampoline"}, {"op", "play_once"}}).size(), 3u);
+  EXPECT_FALSE(g.trampoline().running());
+  EXPECT_EQ(g.trampoline().countJump(), 0);
+  EXPECT_EQ(g.object("Trampoline").position(), g.trampoline().StartPosition);
+  EXPECT_EQ(g.pet().object().position(), g.point("PositionCactus_3"));
+  EXPECT_TRUE(g.shown("Play_Button[0]"));
+  EXPECT_TRUE(g.shown("Football"));
+  EXPECT_TRUE(g.shown("Dance_Button"));
+  EXPECT_TRUE(g.listening());
+  // And it can run again.
+  g.click("Trampoline_Button");
+  EXPECT_TRUE(g.trampoline().running());
+}
+
+TEST(Football, ATapOnTheBallHopsItAndATapWhileItHopsDoesNothing) {
+  Gym g;
+  auto& ball = *g.world->findBehaviour<minigame::Football>();
+  const engine::Vec3 rest = ball.object().position();
+  const auto at = g.world->screenPointOf(ball.object());
+  ASSERT_TRUE(at.has_value());
+  // A tap beside it does nothing.
+  g.tap({at->x + 300, at->y});
+  g.frames(5);
+  EXPECT_FALSE(ball.hopping());
+  g.tap(*at);
+  EXPECT_TRUE(ball.hopping());
+  g.frames(30);
+  const int tweens = tween::Tweens::in(*g.world).liveCount();
+  g.tap(*at);
+  EXPECT_EQ(tween::Tweens::in(*g.world).liveCount(), tweens);
+  g.seconds(4);
+  EXPECT_FALSE(ball.hopping());
+  EXPECT_EQ(ball.object().position(), rest);
+}
+
+TEST(Football, TheBallIsBackInItsPlaceEachTimeItShows) {
+  Gym g;
+  auto& ball = g.object("Football");
+  const engine::Vec3 rest = ball.position();
+  ball.setPosition(rest + engine::Vec3{1, 0, 0});
+  ball.setActive(false);
+  ball.setActive(true);
+  EXPECT_EQ(ball.position(), rest);
+}
+
+}  // namespace
