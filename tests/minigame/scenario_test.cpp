@@ -1,0 +1,87 @@
+// The mini-game through the real program, headless, driven by the input
+// scripts in scripts/ and checked through the trace.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/game_world.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> run(const std::string& script, float seconds) {
+  const std::string trace = game_test::tempPath("trace.jsonl");
+  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene MiniGame --seconds " +
+                              std::to_string(seconds) + " --input '" + PRICKLET_SOURCE_DIR +
+                              "/tests/minigame/scripts/" + script + "' --trace '" + trace + "' 2> /dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<json> out;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
+  return out;
+}
+
+std::vector<json> only(const std::vector<json>& trace, const json& where) {
+  std::vector<json> out;
+  for (const auto& e : trace) {
+    bool match = true;
+    for (const auto& [k, v] : where.items()) match = match && e.contains(k) && e[k] == v;
+    if (match) out.push_back(e);
+  }
+  return out;
+}
+
+TEST(MiniGameScenario, AFirstGameScoresWithTapsTimedToTheBlocks) {
+  const auto trace = run("score.txt", 17);
+  std::vector<std::string> scores;
+  for (const auto& e : only(trace, {{"ev", "text"}, {"object", "Score"}})) scores.push_back(e["text"]);
+  ASSERT_GE(scores.size(), 2u);
+  // The label's own "0", then a point for each of the twelve blocks.
+  std::vector<std::string> expected{"0"};
+  for (int i = 1; i <= 12; ++i) expected.push_back(std::to_string(i));
+  EXPECT_EQ(scores, expected);
+  // The hop before the first block took the guide away before it showed.
+  EXPECT_TRUE(only(trace, {{"ev", "active"}, {"object", "Guide"}}).empty());
+  EXPECT_EQ(only(trace, {{"ev", "pref"}, {"key", "Guide"}}).size(), 1u);
+  // Thirteen jumps: the hop and one a block.
+  EXPECT_EQ(only(trace, {{"ev", "anim"}, {"object", "Cactus"}, {"trigger", "Jump"}}).size(), 13u);
+  // The thirteenth block came with no tap: the game is over with its best score.
+  const auto best = only(trace, {{"ev", "pref"}, {"key", "BestScore"}});
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_EQ(best[0]["value"], 12);
+  EXPECT_EQ(only(trace, {{"ev", "text"}, {"object", "TM_Score"}}).back()["text"], "SCORE : 12");
+  const auto panel = only(trace, {{"ev", "active"}, {"object", "Panel_GameOver"}, {"on", true}});
+  ASSERT_EQ(panel.size(), 1u);
+  EXPECT_NEAR(panel[0]["t"].get<double>() - best[0]["t"].get<double>(), 1, 0.02);
+}
+
+TEST(MiniGameScenario, TwoGameOversLockPlayAndSendThePetToTheDoctor) {
+  const auto trace = run("two_game_overs.txt", 30);
+  std::vector<int> doctor;
+  for (const auto& e : only(trace, {{"ev", "pref"}, {"key", "Doctor"}})) doctor.push_back(e["value"]);
+  EXPECT_EQ(doctor, (std::vector<int>{1, 2}));
+  // First game over: the doctor's button is locked, the retry open.
+  const auto locks = only(trace, {{"ev", "interactable"}, {"on", false}});
+  std::vector<std::string> locked;
+  for (const auto& e : locks) locked.push_back(e["object"]);
+  EXPECT_EQ(locked, (std::vector<std::string>{"Doctor_Button[0]", "Doctor_Button[1]", "Doctor_Button[0]",
+                                              "Play_Button[1]"}));
+  // The retry reloads the scene and starts at once; the second fall leaves
+  // only the doctor, who is visited.
+  std::vector<std::string> clicks;
+  for (const auto& e : only(trace, {{"ev", "click"}})) clicks.push_back(e["object"]);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Play_Button[0]", "Play_Button[1]", "Doctor_Button[1]"}));
+  std::vector<std::string> loaded;
+  for (const auto& e : only(trace, {{"ev", "scene"}, {"phase", "loaded"}})) loaded.push_back(e["name"]);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"MiniGame", "MiniGame", "Doctor"}));
+  std::vector<std::string> tryAgain;
+  for (const auto& e : only(trace, {{"ev", "pref"}, {"key", "TryAgain"}})) tryAgain.push_back(e["value"]);
+  EXPECT_EQ(tryAgain, (std::vector<std::string>{"True", "False"}));
+}
+
+}  // namespace
