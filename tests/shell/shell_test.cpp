@@ -83,8 +83,10 @@ TEST_P(ShellEveryRoom, SpawnsThePetAtItsPointAndLeadsBackToTheMainRoom) {
   EXPECT_TRUE(g.voice().object().getComponent<engine::AudioSource>()->mute()) << "the capture source is never heard";
   EXPECT_EQ(engine::Platform::in(*g.world).sleepTimeout(), engine::kSleepNever);
   EXPECT_FALSE(g.shown("Panel_LoadingScreen"));
-  EXPECT_EQ(g.shown("Dance_Button"), room == "MainRoom");
-  EXPECT_EQ(g.voice().CanRecord, room == "MainRoom");
+  // The main room and the gym beside the stack-jump game dance and listen.
+  const bool listens = room == "MainRoom" || room == "MiniGame";
+  EXPECT_EQ(g.shown("Dance_Button"), listens);
+  EXPECT_EQ(g.voice().CanRecord, listens);
   // The bathroom's first visit shows the body's soap bubbles at once.
   for (const char* prop : {"MouthKitchen", "SoapBubbles[0]", "SoapBubblesHair[0]", "WaterDrop[0]", "ToothPast[0]"})
     EXPECT_EQ(g.object(prop).activeSelf(), room == "BathRoom" && std::string(prop) == "SoapBubbles[0]") << prop;
