@@ -120,32 +120,30 @@ void MainGym::StopingTreadmill() {
   });
 }
 
-void MainGym::Dance() {
+void MainGym::EndWorkout(bool buttonsShown) {
   if (AS) AS->stop();
-  setShown(Walk_Button, true);
-  setShown(Run_Button, true);
+  setShown(Walk_Button, buttonsShown);
+  setShown(Run_Button, buttonsShown);
   cancelInvoke("StopingTreadmill");
   cancelInvoke("Counting");
   Count = 0;
   ShowCount();
-  // A move in or out would otherwise finish inside the dance: start a workout
-  // or turn listening back on.
+  // A move in or out would otherwise finish later on its own: start a
+  // workout or turn listening back on.
   Move.kill();
-  if (Treadmill && TreadmillPoint_Start) Move = tween::move(*Treadmill, TreadmillPoint_Start->position(), kTreadmillMove);
+}
+
+void MainGym::Dance() {
+  EndWorkout(true);
+  if (Treadmill && TreadmillPoint_Start)
+    Move = tween::move(*Treadmill, TreadmillPoint_Start->position(), kTreadmillMove);
 }
 
 void MainGym::GameStarted() {
   if (TM_Count) TM_Count->object().setActive(false);
   const bool parked =
       !Treadmill || !TreadmillPoint_Start || samePlace(Treadmill->position(), TreadmillPoint_Start->position());
-  if (AS) AS->stop();
-  setShown(Walk_Button, false);
-  setShown(Run_Button, false);
-  cancelInvoke("StopingTreadmill");
-  cancelInvoke("Counting");
-  Count = 0;
-  ShowCount();
-  Move.kill();
+  EndWorkout(false);
   if (parked) return;
   if (Character) Character->PlayAnimation("Idle");
   Move = tween::move(*Treadmill, TreadmillPoint_Start->position(), kTreadmillMove);
@@ -227,7 +225,8 @@ void Football::onEnabled() { object().setPosition(OriginalPosition); }
 
 void Football::onFrame() {
   if (!world().input().pointerPressed() || Drag) return;
-  if (const auto* camera = engine::Camera::main(world())) Ray = camera->screenPointToRay(world().input().pointerPosition());
+  if (const auto* camera = engine::Camera::main(world()))
+    Ray = camera->screenPointToRay(world().input().pointerPosition());
   engine::RaycastHit hit;
   if (!core::pointerHit(world(), Football_Mask, kBallRay, hit)) return;
   engine::Ref<Football> self(this);

@@ -90,7 +90,8 @@ void MiniGame::PlayStackJump() {
   if (MainCamera && Character) MainCamera->SetTarget(&Character->object());
   rooms::voiceLoop(rooms::VoiceLoop::Off);
   // A scene without colours keeps the blocks white.
-  if (!Colors.empty()) DefaultColor = Colors[static_cast<std::size_t>(world().random().range(0, static_cast<int>(Colors.size())))];
+  if (!Colors.empty())
+    DefaultColor = Colors[static_cast<std::size_t>(world().random().range(0, static_cast<int>(Colors.size())))];
   invokeRepeating("SpawnBloc", kFirstSpawn, kSpawnEvery);
   if (auto* body = petBody()) body->setKinematic(false);
   if (!keys::isDone(keys::read(world().settings(), keys::Guide))) startTask(ShowGuide(kGuideDelay));

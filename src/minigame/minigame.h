@@ -207,6 +207,9 @@ class MainGym : public engine::Behaviour, public core::DanceFollower {
   void Workout(const std::string& state, engine::SceneObject* hidden, engine::SceneObject* shown);
   void Counting();
   void StopingTreadmill();
+  // Ends a workout in any state at once: sound, counter, scheduled calls and
+  // the treadmill's move; the buttons shown or hidden.
+  void EndWorkout(bool buttonsShown);
   void ShowCount();
   bool inGame() const;
 

@@ -1,16 +1,17 @@
 // The pet in the stack-jump game: its contact hooks, the landing test that
 // judges a block, and the fall. The blocks and the game are above the pet's
 // library; it reaches them through core's seams only.
-#include "core/core.h"
 #include "core/stack_jump.h"
+
+#include "core/core.h"
 #include "pet/pet.h"
 #include "tween/tween.h"
 
 namespace {
 
 // Only vertical motion stays free once the pet has touched a block.
-constexpr std::uint32_t kUpAndDownOnly = engine::RigidBody::FreezePositionX | engine::RigidBody::FreezePositionZ |
-                                         engine::RigidBody::FreezeRotation;
+constexpr std::uint32_t kUpAndDownOnly =
+    engine::RigidBody::FreezePositionX | engine::RigidBody::FreezePositionZ | engine::RigidBody::FreezeRotation;
 static_assert(kUpAndDownOnly == 122);
 
 // Above the feet, so that a probe starts clear of the block the pet stands on.

@@ -7,6 +7,8 @@
 // they took off, 1.45 clear of the next block's top, come over that top 0.09 s
 // after the tap and land on it 0.71 s after the tap (0.8 s back on the same
 // level).
+#include "minigame/minigame.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -16,7 +18,6 @@
 #include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "minigame/minigame.h"
 #include "scenes/builders.h"
 #include "scenes/layers.h"
 #include "scenes/pet.h"
@@ -208,10 +209,12 @@ void buildMiniGame(World& world) {
   SceneObject& end = world.createObject("TreadmillPoint_End");
   end.setPosition({0, 0, 0});
   gym.Dance_Button = room.game->UISettings.Dance_Button;
-  gym.Walk_Button = &button(canvas, "Walk_Button", "Walk", {0, 0.5f}, {130, 120}, 170, {0.35f, 0.70f, 0.95f},
-                            [gymRef] { if (gymRef) gymRef->Walk(); });
-  gym.Run_Button = &button(canvas, "Run_Button", "Run", {0, 0.5f}, {130, -80}, 170, {0.95f, 0.45f, 0.35f},
-                           [gymRef] { if (gymRef) gymRef->Run(); });
+  gym.Walk_Button = &button(canvas, "Walk_Button", "Walk", {0, 0.5f}, {130, 120}, 170, {0.35f, 0.70f, 0.95f}, [gymRef] {
+    if (gymRef) gymRef->Walk();
+  });
+  gym.Run_Button = &button(canvas, "Run_Button", "Run", {0, 0.5f}, {130, -80}, 170, {0.95f, 0.45f, 0.35f}, [gymRef] {
+    if (gymRef) gymRef->Run();
+  });
   gym.Treadmill = &treadmill(world, start.position());
   gym.TreadmillPoint_Start = &start;
   gym.TreadmillPoint_End = &end;
@@ -235,8 +238,8 @@ void buildMiniGame(World& world) {
   }
   shape(trampolineObject, "Trampoline_Frame", Shape::cylinder(40), {0.20f, 0.45f, 0.85f}, {0, 0.52f, 0},
         {1.9f, 0.05f, 1.9f});
-  SceneObject& joint = shape(trampolineObject, "Joint", Shape::cylinder(40), {0.12f, 0.12f, 0.14f},
-                             {0, 0.56f, 0}, {1.6f, 0.03f, 1.6f});
+  SceneObject& joint =
+      shape(trampolineObject, "Joint", Shape::cylinder(40), {0.12f, 0.12f, 0.14f}, {0, 0.56f, 0}, {1.6f, 0.03f, 1.6f});
   SceneObject& startJoint = trampolineObject.createChild("StartJoint");
   startJoint.setLocalPosition({0, 0.56f, 0});
   SceneObject& endJoint = trampolineObject.createChild("EndJoint");
@@ -264,8 +267,8 @@ void buildMiniGame(World& world) {
                                });
 
   // The ball, left of the pet.
-  SceneObject& ball = shape(world, "Football", Shape::sphere(), {0.97f, 0.97f, 0.97f}, {-2.1f, 0.35f, 0.6f},
-                            {0.7f, 0.7f, 0.7f});
+  SceneObject& ball =
+      shape(world, "Football", Shape::sphere(), {0.97f, 0.97f, 0.97f}, {-2.1f, 0.35f, 0.6f}, {0.7f, 0.7f, 0.7f});
   for (int i = 0; i < 5; ++i) {
     const float a = static_cast<float>(i) * 72 * engine::kDegToRad;
     shape(ball, "Football_Patch[" + std::to_string(i) + "]", Shape::sphere(12), {0.12f, 0.12f, 0.14f},
@@ -286,11 +289,18 @@ void buildMiniGame(World& world) {
   score.setActive(false);
   game.Score = &score;
   game.Button_Dance = room.game->UISettings.Dance_Button;
-  game.Play_Button.push_back(&button(canvas, "Play_Button[0]", "Play", {0.5f, 0.5f}, {-140, 430}, 280,
-                                     {0.40f, 0.80f, 0.40f}, [gameRef] { if (gameRef) gameRef->PlayStackJump(); },
-                                     true));
-  game.Doctor_Button.push_back(&button(canvas, "Doctor_Button[0]", "Doctor", {0.5f, 0.5f}, {190, 430}, 200,
-                                       {0.92f, 0.40f, 0.45f}, [gameRef] { if (gameRef) gameRef->Doctor(); }, true));
+  game.Play_Button.push_back(&button(
+      canvas, "Play_Button[0]", "Play", {0.5f, 0.5f}, {-140, 430}, 280, {0.40f, 0.80f, 0.40f},
+      [gameRef] {
+        if (gameRef) gameRef->PlayStackJump();
+      },
+      true));
+  game.Doctor_Button.push_back(&button(
+      canvas, "Doctor_Button[0]", "Doctor", {0.5f, 0.5f}, {190, 430}, 200, {0.92f, 0.40f, 0.45f},
+      [gameRef] {
+        if (gameRef) gameRef->Doctor();
+      },
+      true));
 
   // The game-over panel, shown a second after the fall.
   SceneObject& panel = element(canvas, "Panel_GameOver", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250}, {860, 900});
@@ -298,14 +308,22 @@ void buildMiniGame(World& world) {
   panelImage.setColor({0.16f, 0.36f, 0.30f, 0.92f});
   label(panel, "GameOver_Title", "GAME OVER", {0.5f, 1}, {0, -120}, {800, 140}, 100, white);
   SceneObject& tmScore = label(panel, "TM_Score", "SCORE : 0", {0.5f, 1}, {0, -280}, {800, 100}, 64, white);
-  SceneObject& tmBest = label(panel, "TM_BestScore", "BEST SCORE : 0", {0.5f, 1}, {0, -390}, {800, 100}, 64,
-                              {1, 0.85f, 0.4f, 1});
+  SceneObject& tmBest =
+      label(panel, "TM_BestScore", "BEST SCORE : 0", {0.5f, 1}, {0, -390}, {800, 100}, 64, {1, 0.85f, 0.4f, 1});
   game.TM_Score = tmScore.getComponent<engine::Text>();
   game.TM_BestScore = tmBest.getComponent<engine::Text>();
-  game.Play_Button.push_back(&button(panel, "Play_Button[1]", "Try again", {0.5f, 0}, {-170, 200}, 260,
-                                     {0.40f, 0.80f, 0.40f}, [gameRef] { if (gameRef) gameRef->TryAgain(); }, true));
-  game.Doctor_Button.push_back(&button(panel, "Doctor_Button[1]", "Doctor", {0.5f, 0}, {190, 200}, 220,
-                                       {0.92f, 0.40f, 0.45f}, [gameRef] { if (gameRef) gameRef->Doctor(); }, true));
+  game.Play_Button.push_back(&button(
+      panel, "Play_Button[1]", "Try again", {0.5f, 0}, {-170, 200}, 260, {0.40f, 0.80f, 0.40f},
+      [gameRef] {
+        if (gameRef) gameRef->TryAgain();
+      },
+      true));
+  game.Doctor_Button.push_back(&button(
+      panel, "Doctor_Button[1]", "Doctor", {0.5f, 0}, {190, 200}, 220, {0.92f, 0.40f, 0.45f},
+      [gameRef] {
+        if (gameRef) gameRef->Doctor();
+      },
+      true));
   panel.setActive(false);
   game.Panel_GameOver = &panel;
 
@@ -324,8 +342,11 @@ void buildMiniGame(World& world) {
   game.Football = &ball;
   game.Guide = &guide;
   game.Bloc_Point = &blocPoint;
-  game.Colors = {{0.95f, 0.35f, 0.35f, 1}, {0.35f, 0.55f, 0.95f, 1}, {0.65f, 0.40f, 0.90f, 1},
-                 {0.95f, 0.55f, 0.20f, 1}, {0.20f, 0.60f, 0.55f, 1}};
+  game.Colors = {{0.95f, 0.35f, 0.35f, 1},
+                 {0.35f, 0.55f, 0.95f, 1},
+                 {0.65f, 0.40f, 0.90f, 1},
+                 {0.95f, 0.55f, 0.20f, 1},
+                 {0.20f, 0.60f, 0.55f, 1}};
 }
 
 }  // namespace scenes

@@ -69,8 +69,8 @@ TEST(MiniGameScenario, TwoGameOversLockPlayAndSendThePetToTheDoctor) {
   const auto locks = only(trace, {{"ev", "interactable"}, {"on", false}});
   std::vector<std::string> locked;
   for (const auto& e : locks) locked.push_back(e["object"]);
-  EXPECT_EQ(locked, (std::vector<std::string>{"Doctor_Button[0]", "Doctor_Button[1]", "Doctor_Button[0]",
-                                              "Play_Button[1]"}));
+  EXPECT_EQ(locked,
+            (std::vector<std::string>{"Doctor_Button[0]", "Doctor_Button[1]", "Doctor_Button[0]", "Play_Button[1]"}));
   // The retry reloads the scene and starts at once; the second fall leaves
   // only the doctor, who is visited.
   std::vector<std::string> clicks;
