@@ -36,7 +36,7 @@ struct Arcade : GameWorld {
   // Somewhere on the screen clear of every button.
   engine::Vec2 kSky{540, 1500};
 
-  // The settings are written before the scene loads, as a earlier visit left them.
+  // The settings are written before the scene loads, as an earlier visit left them.
   explicit Arcade(const std::function<void(engine::SettingsStore&)>& before = {}) {
     scenes::registerAll(*world);
     ads = &game_test::addAdsProbe(*world);
@@ -107,8 +107,7 @@ struct Arcade : GameWorld {
     std::vector<int> taps;
     for (int i = 0; i < limit && game().countScore() < target && !game().youLose(); ++i) {
       auto* next = arriving();
-      const float scale = world->time().timeScale;
-      if (next && game().play() && secondsToCentre(*next) <= lead * (scale > 0 ? 1 : 1)) {
+      if (next && game().play() && secondsToCentre(*next) <= lead) {
         taps.push_back(frame() + 1);
         tap();
       } else {
