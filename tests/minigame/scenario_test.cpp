@@ -2,6 +2,7 @@
 // scripts in scripts/ and checked through the trace.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -50,6 +51,16 @@ TEST(MiniGameScenario, AFirstGameScoresWithTapsTimedToTheBlocks) {
   EXPECT_EQ(only(trace, {{"ev", "pref"}, {"key", "Guide"}}).size(), 1u);
   // Thirteen jumps: the hop and one a block.
   EXPECT_EQ(only(trace, {{"ev", "anim"}, {"object", "Cactus"}, {"trigger", "Jump"}}).size(), 13u);
+  // Each block's tap came 0.45 s before it reached the centre, timed from
+  // its spawn: 15 units at 6 + 0.1 k a second, one more each second.
+  const auto spawns = only(trace, {{"ev", "spawn"}, {"object", "Bloc"}});
+  const auto jumps = only(trace, {{"ev", "anim"}, {"object", "Cactus"}, {"trigger", "Jump"}});
+  ASSERT_GE(spawns.size(), 12u);
+  for (std::size_t k = 0; k < 12 && k + 1 < jumps.size(); ++k) {
+    const double v = 6 + 0.1 * static_cast<double>(k);
+    const double lead = (std::sqrt(v * v + 30) - v - 0.45) * 60;
+    EXPECT_NEAR(jumps[k + 1]["f"].get<int>() - spawns[k]["f"].get<int>(), lead, 2) << "block " << k;
+  }
   // The thirteenth block came with no tap: the game is over with its best score.
   const auto best = only(trace, {{"ev", "pref"}, {"key", "BestScore"}});
   ASSERT_EQ(best.size(), 1u);
@@ -79,6 +90,17 @@ TEST(MiniGameScenario, TwoGameOversLockPlayAndSendThePetToTheDoctor) {
   std::vector<std::string> loaded;
   for (const auto& e : only(trace, {{"ev", "scene"}, {"phase", "loaded"}})) loaded.push_back(e["name"]);
   EXPECT_EQ(loaded, (std::vector<std::string>{"MiniGame", "MiniGame", "Doctor"}));
+  // The retried game waits under the try-again interstitial: its first block
+  // comes 1.5 s of play after the ad has closed.
+  const int retried = only(trace, {{"ev", "click"}, {"object", "Play_Button[1]"}}).at(0)["f"];
+  int closed = -1, firstBlock = -1;
+  for (const auto& e : trace) {
+    if (e["f"].get<int>() <= retried) continue;
+    if (closed < 0 && e["ev"] == "ad_event" && e["name"] == "interstitialAdClosed") closed = e["f"];
+    if (firstBlock < 0 && e["ev"] == "spawn" && e["object"] == "Bloc") firstBlock = e["f"];
+  }
+  ASSERT_GT(closed, retried);
+  EXPECT_NEAR(firstBlock - closed, 90, 2);
   std::vector<std::string> tryAgain;
   for (const auto& e : only(trace, {{"ev", "pref"}, {"key", "TryAgain"}})) tryAgain.push_back(e["value"]);
   EXPECT_EQ(tryAgain, (std::vector<std::string>{"True", "False"}));
