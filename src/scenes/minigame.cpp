@@ -303,7 +303,7 @@ void buildMiniGame(World& world) {
       true));
 
   // The game-over panel, shown a second after the fall.
-  SceneObject& panel = element(canvas, "Panel_GameOver", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250}, {860, 900});
+  SceneObject& panel = element(canvas, "Panel_GameOver", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {860, 900});
   auto& panelImage = panel.addComponent<engine::Image>();
   panelImage.setColor({0.16f, 0.36f, 0.30f, 0.92f});
   label(panel, "GameOver_Title", "GAME OVER", {0.5f, 1}, {0, -120}, {800, 140}, 100, white);

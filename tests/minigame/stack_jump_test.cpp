@@ -314,6 +314,9 @@ TEST(MiniGamePlay, AJumpClearsABlockAndLandsWithinASecond) {
   } while (a.petY() > ground + 0.01f && frames < 120);
   EXPECT_GT(top - ground, 0.95f + 1);
   EXPECT_LT(frames, 60);
+  // A jump from the ground does not move the camera back.
+  EXPECT_LE(ground, 0);
+  EXPECT_EQ(a.game().countDrag(), 0);
 }
 
 TEST(MiniGamePlay, ABlockThatHitsThePetFromTheSideEndsTheGameAndPushesItAlong) {
