@@ -63,13 +63,20 @@ void MainGym::Walk() { Workout("Walk", Walk_Button.get(), Run_Button.get()); }
 
 void MainGym::Run() { Workout("Run", Run_Button.get(), Walk_Button.get()); }
 
+bool MainGym::parked() const {
+  return !Treadmill || !TreadmillPoint_Start || samePlace(Treadmill->position(), TreadmillPoint_Start->position());
+}
+
 void MainGym::Workout(const std::string& state, engine::SceneObject* hidden, engine::SceneObject* shown) {
   if (inGame()) return;
+  // The pet is bouncing on the trampoline.
+  if (auto* trampoline = world().findBehaviour<Trampoline>(); trampoline && trampoline->running()) return;
   stopDance(MainGame);
   setShown(Walk_Button, false);
   setShown(Run_Button, false);
   rooms::voiceLoop(rooms::VoiceLoop::Off);
   if (!Treadmill || !TreadmillPoint_End) return;
+  Working = true;
   engine::Ref<engine::SceneObject> keep(hidden), show(shown);
   if (samePlace(Treadmill->position(), TreadmillPoint_End->position())) {
     // A switch inside a workout: its sound, counter and end go on.
@@ -112,6 +119,7 @@ void MainGym::StopingTreadmill() {
     if (!self) return;
     self->Count = 0;
     self->ShowCount();
+    self->Working = false;
     // Once a stack-jump game has begun the gym stays shut and the pet deaf.
     if (self->inGame()) return;
     rooms::voiceLoop(rooms::VoiceLoop::On);
@@ -131,6 +139,7 @@ void MainGym::EndWorkout(bool buttonsShown) {
   // A move in or out would otherwise finish later on its own: start a
   // workout or turn listening back on.
   Move.kill();
+  Working = false;
 }
 
 void MainGym::Dance() {
@@ -141,10 +150,9 @@ void MainGym::Dance() {
 
 void MainGym::GameStarted() {
   if (TM_Count) TM_Count->object().setActive(false);
-  const bool parked =
-      !Treadmill || !TreadmillPoint_Start || samePlace(Treadmill->position(), TreadmillPoint_Start->position());
+  const bool wasParked = parked();
   EndWorkout(false);
-  if (parked) return;
+  if (wasParked) return;
   if (Character) Character->PlayAnimation("Idle");
   Move = tween::move(*Treadmill, TreadmillPoint_Start->position(), kTreadmillMove);
 }
@@ -157,6 +165,8 @@ void Trampoline::onFirstFrame() { Character = rooms::findPet(world()); }
 
 void Trampoline::StartRun() {
   if (Running || stackJumpInGame()) return;
+  // The pet is on the treadmill.
+  if (auto* gym = world().findBehaviour<MainGym>(); gym && gym->working()) return;
   if (auto* game = MiniGame::Instance.get()) {
     setShown(game->Football, false);
     setShown(game->Button_Dance, false);

@@ -197,6 +197,10 @@ class MainGym : public engine::Behaviour, public core::DanceFollower {
   void GameStarted();
 
   int count() const { return Count; }
+  // From a workout's start until the treadmill is parked again.
+  bool working() const { return Working; }
+  // The treadmill stands at its parked point.
+  bool parked() const;
 
   void onCreated() override;
   void onFirstFrame() override;
@@ -215,6 +219,7 @@ class MainGym : public engine::Behaviour, public core::DanceFollower {
 
   // The treadmill's move in or out, killed by a dance.
   tween::Handle Move;
+  bool Working = false;
 };
 
 // Three bounces off the trampoline, then back to the idle screen.

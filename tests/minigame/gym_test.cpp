@@ -158,6 +158,24 @@ TEST(Gym, AWorkoutRunningWhenAGameBeginsEndsWithoutTurningListeningOn) {
   EXPECT_FALSE(g.listening());
 }
 
+TEST(Gym, TheTreadmillAndTheTrampolineTakeTurns) {
+  Gym g;
+  g.click("Walk_Button");
+  g.click("Trampoline_Button");
+  EXPECT_FALSE(g.trampoline().running());
+  EXPECT_TRUE(g.shown("Play_Button[0]"));
+  g.seconds(g.gym().Clip_Gym->length() + 2.2f);
+  ASSERT_FALSE(g.gym().working());
+  g.click("Trampoline_Button");
+  EXPECT_TRUE(g.trampoline().running());
+  const int since = g.frame();
+  g.click("Walk_Button");
+  g.gym().Run();
+  g.seconds(1.2f);
+  EXPECT_TRUE(g.gym().parked());
+  EXPECT_EQ(g.played("Walk", since) + g.played("Run", since), 0);
+}
+
 TEST(Trampoline, ARunBouncesExactlyThreeTimesThenBringsTheIdleScreenBack) {
   Gym g;
   const int since = g.frame();
