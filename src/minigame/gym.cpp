@@ -1,6 +1,7 @@
 #include <string>
 
 #include "core/room_kit.h"
+#include "minigame/detail.h"
 #include "minigame/minigame.h"
 #include "rooms/common/room_setup.h"
 
@@ -8,13 +9,8 @@ namespace minigame {
 
 namespace {
 
-void setShown(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
-void stopDance(const engine::Ref<engine::Behaviour>& controller) {
-  if (auto* leader = dynamic_cast<core::DanceLeader*>(controller.get())) leader->StopDance();
-}
+using detail::setShown;
+using detail::stopDance;
 
 bool stackJumpInGame() {
   auto* game = MiniGame::Instance.get();

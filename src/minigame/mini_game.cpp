@@ -1,6 +1,7 @@
 #include <string>
 
 #include "core/saved_keys.h"
+#include "minigame/detail.h"
 #include "minigame/minigame.h"
 #include "rooms/common/room_setup.h"
 
@@ -14,9 +15,7 @@ engine::SceneObject* at(const std::vector<engine::Ref<engine::SceneObject>>& lis
   return i < list.size() ? list[i].get() : nullptr;
 }
 
-void setShown(engine::SceneObject* o, bool on) {
-  if (o) o->setActive(on);
-}
+using detail::setShown;
 
 // A locked button shows its first child (the locked look) and no longer reacts.
 void lock(engine::SceneObject* button) {
@@ -78,7 +77,7 @@ void MiniGame::SetData() {
 void MiniGame::PlayStackJump() {
   Play = true;
   Started = true;
-  if (auto* leader = dynamic_cast<core::DanceLeader*>(MainGame.get())) leader->StopDance();
+  detail::stopDance(MainGame);
   setShown(Score.get(), true);
   setShown(Football.get(), false);
   setShown(Button_Dance.get(), false);
