@@ -92,14 +92,16 @@ engine::ObjectTemplate blocEffect() {
             tween::materialColor(glow, Color{1, 1, 0.85f, 0}, 0.5f);
             SceneObject& sparks = root.createChild("FX_Bloc_Sparks");
             sparks.setLocalPosition({0, 0.5f, 0});
-            auto& fx = sparks.addComponent<engine::ParticleEffect>();
-            fx.setStartColor({1, 0.95f, 0.6f, 1});
-            fx.setEmissionRate(0);
-            fx.setStartLifetime(0.5f);
-            fx.setStartSpeed(3);
-            fx.setStartSize(0.12f);
-            fx.setSpreadAngle(80);
-            fx.setGravity(6);
+            auto& fx = spray(sparks, {.color = {1, 0.95f, 0.6f, 1},
+                                      .rate = 0,
+                                      .lifetime = 0.5f,
+                                      .speed = 3,
+                                      .size = 0.12f,
+                                      .spread = 80,
+                                      .gravity = 6,
+                                      .most = 24,
+                                      .duration = 0.5f,
+                                      .looping = false});
             fx.setFadeOut(true);
             fx.emit(24);
             root.world().destroy(root, 0.6f);
