@@ -97,11 +97,10 @@ std::shared_ptr<const engine::VideoClip> tutorialClip(World& world, const char* 
 }
 
 void loadTextures(World& world) {
-  auto& textures = engine::Textures::in(world);
   for (const char* name : {"sponge", "shower", "towel", "toothbrush", "shampoo", "hairdryer", "hairbrush", "outline",
                            "done", "towel_folded", "towel_open", "toothbrush_bare", "toothbrush_paste",
                            "shampo_closed", "shampo_open"})
-    if (!textures.find(name)) textures.loadAsset(world, name, std::string("textures/") + name + ".png");
+    texture(world, name);
 }
 
 // A tool: its root carries the behaviour and sits in `group`; the look and the

@@ -60,12 +60,6 @@ constexpr Vec3 kBlocSize{1.5f, 0.95f, 1.5f};
 // Units a second when it starts to slide; the game adds up to 2 more.
 constexpr float kBlocSpeed = 6;
 
-std::string texture(World& world, const std::string& name) {
-  auto& textures = engine::Textures::in(world);
-  if (!textures.find(name)) textures.loadAsset(world, name, "textures/" + name + ".png");
-  return name;
-}
-
 // The pet of this room: the cactus with physics of its own once a game
 // begins (the game makes it non-kinematic): gravity, no turning, and the
 // blocks' layer for its landing test.

@@ -61,11 +61,12 @@ engine::Color inkOn(engine::Color background) {
   return luminance > 0.6f ? engine::Color{0.15f, 0.12f, 0.1f, 1} : engine::Color{1, 1, 1, 1};
 }
 
-std::string circleTexture(engine::World& world) {
-  const std::string name = "ui_circle";
+std::string texture(engine::World& world, const std::string& name) {
   auto& textures = engine::Textures::in(world);
-  if (!textures.find(name)) textures.loadAsset(world, name, "textures/ui_circle.png");
+  if (!textures.find(name)) textures.loadAsset(world, name, "textures/" + name + ".png");
   return name;
 }
+
+std::string circleTexture(engine::World& world) { return texture(world, "ui_circle"); }
 
 }  // namespace scenes

@@ -49,4 +49,8 @@ engine::Color inkOn(engine::Color background);
 // world); interface images tint it with their colour.
 std::string circleTexture(engine::World& world);
 
+// The name of the texture assets/textures/<name>.png, loaded into the world
+// once; a missing file is logged and draws as a plain rectangle.
+std::string texture(engine::World& world, const std::string& name);
+
 }  // namespace scenes
