@@ -140,7 +140,8 @@ bool renameNoReplace(const std::string& from, const std::string& to, int& error)
 std::string moveAside(const std::filesystem::path& file, const std::string& stamp, std::string& why) {
   const std::string from = file.string();
   for (int n = 0; n < 1000; ++n) {
-    std::string to = from + ".broken-" + stamp + (n ? "-" + std::to_string(n) : "");
+    std::string to = from + ".broken-" + stamp;
+    if (n) to += '-' + std::to_string(n);
     // The log goes first, under its own free name, so the file never ends up
     // beside a log that is not its own.
     std::error_code ec;
