@@ -92,6 +92,23 @@ icon hairdryer "#e08040" D
 icon hairbrush "#8a6040" R
 icon kleenex "#c0c8d0" K
 icon food "#70c040" F
+icon milk "#5aa0e8" M
+icon oatmeal "#e0a040" O
+icon spoon "#98a0b0" S
+
+# The kitchen. The hand pointer: a white glove pointing up with its index
+# finger, the fingertip at (33, 1), outlined in dark ink.
+png "$out/textures/hand_kitchen.png" -size 96x96 xc:none -fill "#262019" \
+  -draw "roundrectangle 21,1 45,60 12,12" -draw "roundrectangle 19,40 85,94 18,18" -draw "ellipse 15,66 11,17 0,360" \
+  -fill white -draw "roundrectangle 25,5 41,60 8,8" -draw "roundrectangle 23,44 81,90 14,14" \
+  -draw "ellipse 17,66 7,13 0,360" -fill "#262019" -draw "line 53,48 53,62" -draw "line 66,48 66,62"
+# Food round the pet's mouth and the mixed oatmeal in the bowl: soft-edged
+# ellipses whose colour is the look itself; the sprites only tint them, so
+# a white tint at alpha 0 shows nothing and white at alpha 1 the food.
+png "$out/textures/mouth_kitchen.png" -size 96x48 xc:none -fill "#94542a" -draw "ellipse 48,24 40,17 0,360" \
+  -blur 0x3 -fill "#6a3814" -draw "point 30,20 point 52,28 point 64,18 point 40,30 point 58,22"
+png "$out/textures/oatmeal_mixed.png" -size 128x32 xc:none -fill "#eed49e" -draw "ellipse 64,16 58,12 0,360" \
+  -blur 0x2
 
 # The round buttons' disc (ui_circle): white, tinted by each button's colour,
 # with a one-pixel soft edge; white even where it is clear, so that filtering

@@ -12,6 +12,12 @@ inline constexpr int kBodyLayer = 8;
 inline constexpr int kBlocLayer = 20;
 // The gym's ball (Football_Mask).
 inline constexpr int kFootballLayer = 21;
+// The kitchen: the bowl and the oatmeal in it (what the milk, the oatmeal and
+// the spoon aim at), the pet's kitchen mouth (what the food, the full spoon
+// and the tissue aim at), and the fruits the finger picks up.
+inline constexpr int kBowlLayer = 13;
+inline constexpr int kMouthLayer = 14;
+inline constexpr int kFruitLayer = 15;
 
 // The bathroom. Soap bubbles on the pet wait on kSoapBubbleOffLayer to be
 // lathered (the sponge's and the shampoo's rays); lathered they go to layer 6

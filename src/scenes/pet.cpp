@@ -330,9 +330,16 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
   mouthKitchen.setLocalPosition({0, -0.12f, 0.07f});
   // Sprites face -z; the face looks along +z.
   mouthKitchen.setLocalEulerAngles({0, 180, 0});
-  auto& smear = mouthKitchen.addComponent<engine::SpriteRenderer>("", Color{0.55f, 0.30f, 0.12f, 0.0f});
+  // The smear's colour is in its texture and the sprite's colour only tints
+  // it: white at alpha 0, the value the tissue puts back, is a clean mouth.
+  auto& smear =
+      mouthKitchen.addComponent<engine::SpriteRenderer>(texture(root.world(), "mouth_kitchen"), Color{1, 1, 1, 0});
   smear.setSize({0.45f, 0.2f});
   smear.setSortingOrder(5);
+  // What the kitchen's food, full spoon and tissue aim at.
+  mouthKitchen.setTag("Mouth");
+  mouthKitchen.setLayer(kMouthLayer);
+  mouthKitchen.addComponent<engine::BoxCollider>(Vec3{0.6f, 0.25f, 0.1f});
   mouthKitchen.setActive(false);
   pet.MouthKitchen = &mouthKitchen;
 

@@ -17,6 +17,8 @@ namespace {
 struct WatchedKitchen : kitchen::Kitchen {
   std::vector<int> steps;  // the frame of every step started
   void ManageStep() override { steps.push_back(world().time().frameCount); }
+  // The kitchen's own first step, 0.5 s in, is not the ad manager's doing.
+  void onFirstFrame() override {}
 };
 
 // Records ShowAds in every frame's per-frame hooks.
