@@ -306,7 +306,10 @@ engine::ObjectTemplate puff(const char* name, Color color, float speed, float gr
 
 void buildSoapBubble(SceneObject& bubble) {
   // Lathering draws it; before that it is a place on the pet the sponge finds.
-  auto& mesh = bubble.addComponent<engine::MeshRenderer>(Shape::sphere(12), Color{1, 1, 1, 0.9f});
+  // Opaque: a see-through sphere is drawn from both sides, and where nothing
+  // stands behind it (the foam round the flower) its unlit far side shows
+  // through, grey instead of white.
+  auto& mesh = bubble.addComponent<engine::MeshRenderer>(Shape::sphere(12), Color{1, 1, 1, 1});
   mesh.setEnabled(false);
   bubble.addComponent<engine::SphereCollider>(0.6f);
   bubble.setLayer(kSoapBubbleOffLayer);

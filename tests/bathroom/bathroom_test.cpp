@@ -499,4 +499,28 @@ TEST(BathRoomTutorial, TheButtonsOpenAndCloseTheToolsTutorialWithItsClip) {
   }
 }
 
+// The open panel covers the room: a press on it, where the sponge lies under
+// it, leaves the sponge on its shelf, blinking, and the pet unlathered.
+TEST(BathRoomTutorial, APressOnTheOpenPanelPicksUpNoToolUnderIt) {
+  Bath b(2);
+  b.showOnly("PackOne[1]");
+  auto& sponge = *b.object("Sponge").getComponent<BathRoomElement>();
+  sponge.ManageOutline(true);
+  b.object("OpenTutorial_Sponge").getComponent<engine::Button>()->click();
+  b.hand.idle();
+  b.hand.down(b.screenOf("Sponge"));
+  for (int i = 0; i < 10; ++i) b.hand.move(b.screenOf("SoapBubbles[" + std::to_string(i) + "]"));
+  EXPECT_EQ(b.object("Sponge").position(), b.object("Sponge_Point").position());
+  EXPECT_EQ(b.room().CountSoapBubbles, 0);
+  b.hand.up(b.belly());
+  EXPECT_TRUE(sponge.Outline->enabled()) << "still waiting to be used";
+  EXPECT_TRUE(keys::read(b.world->settings(), keys::Tutorial_Sponge).empty());
+  // Closed, the room takes the presses again.
+  b.object("ExitTutorial_Sponge").getComponent<engine::Button>()->click();
+  b.hand.idle();
+  b.hand.down(b.screenOf("Sponge"));
+  b.hand.move(b.belly());
+  EXPECT_NE(b.object("Sponge").position(), b.object("Sponge_Point").position());
+}
+
 }  // namespace

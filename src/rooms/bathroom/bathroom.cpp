@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "core/room_kit.h"
 #include "core/saved_keys.h"
+#include "engine/interface/interface.h"
 #include "rooms/common/room_setup.h"
 #include "rooms/common/tools.h"
 
@@ -159,7 +160,9 @@ const BathRoom::Tool* BathRoom::ToolOf(const std::string& type) {
 }
 
 void BathRoom::Press() {
-  if (!Camera) return;
+  // A press on the interface is the interface's: the tutorial panel covers
+  // the room, and a press on it must not pick up the tool hidden under it.
+  if (!Camera || engine::Interface::in(world()).isPointerOverElement()) return;
   Ray = Camera->screenPointToRay(world().input().pointerPosition());
   Hit = {};
   if (auto found = engine::Physics::in(world()).raycast(Ray, kPressReach, Default_Mask)) Hit = *found;
