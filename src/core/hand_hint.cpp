@@ -9,6 +9,10 @@ engine::Vec2 screenOf(engine::World& world, engine::Vec3 point, const engine::Ca
   return {s.x, s.y};
 }
 
+void placeOnScreen(engine::SceneObject& hand, engine::Vec2 screen) {
+  if (auto* e = hand.getComponent<engine::UIElement>()) e->setScreenPosition(screen);
+}
+
 tween::Handle loopTo(engine::UIElement& hand, engine::Vec2 target, float duration) {
   return tween::screenPosition(hand, target, duration).ease(tween::Ease::Linear).loops(-1, tween::LoopType::Restart);
 }

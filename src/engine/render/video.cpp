@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/assets.h"
 #include "engine/interface/ui.h"
 #include "engine/render/clock.h"
 #include "engine/world.h"
@@ -29,6 +30,21 @@ std::shared_ptr<VideoClip> VideoClip::fromDirectory(std::string name, const std:
     if (entry.path().extension() == ".png") paths.push_back(entry.path().string());
   std::sort(paths.begin(), paths.end());
   return fromFiles(std::move(name), paths, frameRate);
+}
+
+std::shared_ptr<VideoClip> loadVideoAsset(World& world, std::string field, std::string_view relative,
+                                          float frameRate) {
+  const std::filesystem::path root = assetsDirectory();
+  const std::filesystem::path folder = root.empty() ? std::filesystem::path() : root / relative;
+  std::error_code ec;
+  if (!folder.empty() && std::filesystem::is_directory(folder, ec)) {
+    auto clip = VideoClip::fromDirectory(field, folder.string(), frameRate);
+    if (!clip->frames.empty()) return clip;
+  }
+  const std::string name(relative);
+  world.log().once("asset:" + name, "missing video " + name + (root.empty() ? " (no assets folder)" : "") + ": " +
+                                        field + " goes without it");
+  return nullptr;
 }
 
 void VideoPlayer::attached() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/object.h"
@@ -27,6 +28,15 @@ struct VideoClip {
   // Every .png of a folder, in name order.
   static std::shared_ptr<VideoClip> fromDirectory(std::string name, const std::string& directory, float frameRate);
 };
+
+class World;
+
+// A clip of the assets folder (see engine/assets.h): every .png of the folder
+// `relative` ("video/dream1"), named after the field that holds it, so the
+// trace names it. A missing or empty folder is logged once and gives null:
+// the player that gets it shows nothing.
+std::shared_ptr<VideoClip> loadVideoAsset(World& world, std::string field, std::string_view relative,
+                                          float frameRate);
 
 class VideoPlayer : public Component {
  public:
