@@ -151,13 +151,30 @@ bottle() {  # name cap
 bottle shampo_closed "#6040a0"
 bottle shampo_open "#f0f0f0"
 
-# The mini-game: a padlock for the locked buttons and the guide's tapping hand.
+# The mini-game: a padlock for the locked buttons and the guide's tapping hand
+# (the bedroom's hand hints too: its fingertip at the middle, 20 from the top).
 png "$out/textures/padlock.png" -size 96x96 xc:none -fill none -stroke white -strokewidth 10 \
   -draw "arc 26,8 70,56 180,360" -stroke none -fill white -draw "roundrectangle 14,40 82,90 10,10" \
   -fill "#404048" -draw "circle 48,62 48,54" -draw "rectangle 45,62 51,78"
 png "$out/textures/hand.png" -size 200x200 xc:none -fill "#ffe0c0" -stroke "#8a5a3a" -strokewidth 5 \
   -draw "roundrectangle 78,20 122,130 22,22" -draw "roundrectangle 50,90 160,185 35,35" \
   -fill none -stroke white -strokewidth 6 -draw "arc 60,0 140,60 200,340"
+
+# The bedroom's backgrounds, white-based so the room's light tints them:
+# striped wallpaper with little stars, floor boards, a window on the night.
+png "$out/textures/bed_wallpaper.png" -size 240x320 xc:"#f2ecfa" -fill "#e4d8f4" \
+  -draw "rectangle 0,0 29,320" -draw "rectangle 60,0 89,320" -draw "rectangle 120,0 149,320" \
+  -draw "rectangle 180,0 209,320" -fill "#fff6c8" \
+  -draw "circle 45,40 48,40" -draw "circle 165,90 168,90" -draw "circle 105,150 108,150" \
+  -draw "circle 225,210 228,210" -draw "circle 45,260 48,260" -draw "circle 165,300 168,300"
+png "$out/textures/bed_floor.png" -size 240x140 xc:"#d9b48c" -fill "#c49a70" \
+  -draw "rectangle 0,33 240,36" -draw "rectangle 0,68 240,71" -draw "rectangle 0,103 240,106" \
+  -draw "rectangle 80,0 83,33" -draw "rectangle 170,36 173,68" -draw "rectangle 40,71 43,103" \
+  -draw "rectangle 150,106 153,140"
+png "$out/textures/bed_window.png" -size 160x180 xc:"#fafafa" -fill "#23306a" -draw "rectangle 10,10 150,170" \
+  -fill "#f4e9a0" -draw "circle 110,50 126,50" -fill "#23306a" -draw "circle 102,44 116,44" \
+  -fill white -draw "circle 40,40 42,40" -draw "circle 60,120 62,120" -draw "circle 125,140 127,140" \
+  -fill "#fafafa" -draw "rectangle 76,10 84,170" -draw "rectangle 10,86 150,94"
 
 # ------------------------------------------------------------------ video
 

@@ -18,6 +18,12 @@ inline constexpr int kFootballLayer = 21;
 inline constexpr int kBowlLayer = 13;
 inline constexpr int kMouthLayer = 14;
 inline constexpr int kFruitLayer = 15;
+// The bedroom's flat pick targets, each its own so that each pick test finds
+// only its object: the folded blanket, the sleeping mask, the living
+// mosquitoes (a swatted one moves to the default layer).
+inline constexpr int kBlanketWrapLayer = 16;
+inline constexpr int kSleepingMaskLayer = 17;
+inline constexpr int kMosquitoLayer = 18;
 
 // The bathroom. Soap bubbles on the pet wait on kSoapBubbleOffLayer to be
 // lathered (the sponge's and the shampoo's rays); lathered they go to layer 6

@@ -388,7 +388,10 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
     t.setActive(false);
     pet.ToothPast.push_back(&t);
   }
+  // Scaled down: the bedroom's mask grows to a local scale of 1 on it, from
+  // the 0.27 it is held at, and should come out a little wider than held.
   pet.SleepingMask_Point = &point(*m.face, "SleepingMask_Point", {0, 0.15f, 0.06f});
+  pet.SleepingMask_Point->setLocalScale({0.25f, 0.25f, 0.25f});
   const Vec3 feet[] = {{0.35f, 0, 0.3f}, {-0.35f, 0, 0.3f}, {0.35f, 0, -0.3f}, {-0.35f, 0, -0.3f}};
   for (int i = 0; i < 4; ++i) pet.PointDetector.push_back(&point(root, indexed("PointDetector", i), feet[i]));
   pet.Vase = m.vase;
