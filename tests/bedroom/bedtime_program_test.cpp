@@ -1,0 +1,129 @@
+// The whole bedtime through the program, headless, from the input script
+// bedtime.txt: the blanket, four swats, the mask, thirteen swings, then the
+// light off, a tap on the dream, and the light on and off again. The ads
+// network has nothing to show, so no ad covers the room and every request
+// is seen in the trace.
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/game_world.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Bedtime {
+  std::vector<json> events;
+  int rc = -1;
+
+  // The first event of a type whose fields hold these values, or null.
+  const json* first(const std::string& type, const json& where = json::object()) const {
+    for (const auto& e : events) {
+      if (e["ev"] != type) continue;
+      bool all = true;
+      for (const auto& [k, v] : where.items()) all = all && e.contains(k) && e[k] == v;
+      if (all) return &e;
+    }
+    return nullptr;
+  }
+  std::vector<json> all(const std::string& type, const json& where = json::object()) const {
+    std::vector<json> out;
+    for (const auto& e : events) {
+      if (e["ev"] != type) continue;
+      bool match = true;
+      for (const auto& [k, v] : where.items()) match = match && e.contains(k) && e[k] == v;
+      if (match) out.push_back(e);
+    }
+    return out;
+  }
+  int frameOf(const std::string& type, const json& where) const {
+    const json* e = first(type, where);
+    return e ? (*e)["f"].get<int>() : -1;
+  }
+};
+
+Bedtime play(const std::string& trace) {
+  const std::string command = std::string(PRICKLET_BIN) +
+                              " --headless --scene BedRoom --seconds 24 --ads fill=0 --input '" + BEDTIME_SCRIPT +
+                              "' --trace '" + trace + "' > /dev/null 2>&1";
+  Bedtime run;
+  run.rc = std::system(command.c_str());
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) run.events.push_back(json::parse(line));
+  return run;
+}
+
+TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
+  const Bedtime r = play(game_test::tempPath("bedtime.jsonl"));
+  ASSERT_EQ(r.rc, 0);
+
+  // The stages, each after the one before.
+  const int spread = r.frameOf("active", {{"object", "Mosquitos[0]"}, {"on", true}});
+  const int mask = r.frameOf("active", {{"object", "SleepingMask"}, {"on", true}});
+  const int rocking = r.frameOf("active", {{"object", "HandBed"}, {"on", true}});
+  const int lightButton = r.frameOf("active", {{"object", "LightON_Button"}, {"on", true}});
+  const int dark = r.frameOf("click", {{"object", "LightON_Button"}});
+  ASSERT_GT(spread, 0);
+  for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(r.frameOf("active", {{"object", "Mosquitos[" + std::to_string(i) + "]"}, {"on", true}}), spread);
+  EXPECT_GT(mask, spread);
+  EXPECT_GT(rocking, mask);
+  EXPECT_GT(lightButton, rocking);
+  EXPECT_GT(dark, lightButton);
+
+  // Four swats: each mosquito's buzz stops, and the mask comes a second after the last.
+  int lastSwat = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int stop = r.frameOf("audio", {{"object", "Mosquitos[" + std::to_string(i) + "]"}, {"op", "stop"}});
+    EXPECT_GT(stop, spread) << i;
+    lastSwat = std::max(lastSwat, stop);
+  }
+  EXPECT_EQ(mask, lastSwat + 60);
+  // The rocking done: the bed's hint goes, and the light button comes a second later.
+  const auto handBed = r.all("active", {{"object", "HandBed"}, {"on", false}});
+  ASSERT_FALSE(handBed.empty());
+  EXPECT_EQ(lightButton, handBed.back()["f"].get<int>() + 60);
+
+  // Dark, a tap on the dream, light, dark again, light.
+  const auto clicks = r.all("click");
+  std::vector<std::string> pressed;
+  for (const auto& c : clicks) pressed.push_back(c["object"]);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"LightON_Button", "DreamBubble", "LightOFF_Button", "LightON_Button",
+                                               "LightOFF_Button"}));
+  // An interstitial asked for at every switch, none at the dream's tap.
+  for (const auto& c : clicks) {
+    const bool light = c["object"] != "DreamBubble";
+    EXPECT_EQ(static_cast<bool>(r.first("ad", {{"op", "isInterstitialReady"}, {"f", c["f"]}})), light) << c.dump();
+  }
+  // The dream clips in turn, and the saved place.
+  std::vector<std::string> clips;
+  for (const auto& v : r.all("video", {{"state", "play"}})) clips.push_back(v["clip"]);
+  EXPECT_EQ(clips, (std::vector<std::string>{"Clips[0]", "Clips[1]"}));
+  std::vector<int> saved;
+  for (const auto& p : r.all("pref", {{"key", "Dream Bubble"}})) saved.push_back(p["value"]);
+  EXPECT_EQ(saved, (std::vector<int>{1, 2}));
+  // The tap on the first dream opens its link.
+  const auto urls = r.all("url");
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_EQ(urls[0]["url"], "https://example.com/dreams/moon");
+  EXPECT_TRUE(urls[0]["opened"].get<bool>());
+  // The sleep sound in the dark, the pet back to its bedroom idle in the light.
+  EXPECT_EQ(r.all("audio", {{"object", "BedRoom"}, {"op", "play"}, {"clip", "Clip_Sleep"}}).size(), 2u);
+  EXPECT_EQ(r.all("audio", {{"object", "BedRoom"}, {"op", "stop"}}).size(), 2u);
+  EXPECT_EQ(r.all("anim", {{"object", "Cactus"}, {"trigger", "Idle Bedroom"}}).size(), 1u)
+      << "set once; asked for again in the light, the same state does not retrigger";
+  EXPECT_EQ(r.all("active", {{"object", "DreamBubble"}, {"on", true}}).size(), 2u);
+  EXPECT_EQ(r.all("active", {{"object", "Light"}, {"on", true}}).size(), 2u);
+}
+
+TEST(BedroomBedtime, RepeatsExactly) {
+  const Bedtime a = play(game_test::tempPath("a.jsonl"));
+  const Bedtime b = play(game_test::tempPath("b.jsonl"));
+  ASSERT_EQ(a.rc, 0);
+  EXPECT_EQ(a.events, b.events);
+}
+
+}  // namespace
