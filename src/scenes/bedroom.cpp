@@ -70,8 +70,9 @@ SceneObject& bed(World& world, SceneObject*& blanket) {
   shape(o, "Bed_Headboard", Shape::roundedBox(0.15f), kWood, {0, 1.4f, 1.4f}, {4.2f, 2.8f, 0.2f});
   shape(o, "Bed_Pillow", Shape::roundedBox(0.3f), {0.98f, 0.96f, 0.92f}, {0, 1.75f, 1.1f}, {2.2f, 0.8f, 0.35f});
   shape(o, "Bed_Frame", Shape::box(), kWood, {0, 0.3f, 0}, {4.3f, 0.25f, 2.6f});
-  shape(o, "Bed_Mattress", Shape::roundedBox(0.2f), {0.86f, 0.89f, 0.98f}, {0, 0.65f, 0},
-        {4.0f, (kMattressTop - kFloorY - 0.4f) * 2, 2.4f});
+  constexpr float kMattress = 0.8f;
+  shape(o, "Bed_Mattress", Shape::roundedBox(0.2f), {0.86f, 0.89f, 0.98f},
+        {0, kMattressTop - kFloorY - kMattress / 2, 0}, {4.0f, kMattress, 2.4f});
   for (int i = 0; i < 2; ++i)
     shape(o, indexed("Bed_Leg", i), Shape::box(), kWood, {i == 0 ? -1.95f : 1.95f, 0.09f, -1.1f},
           {0.25f, 0.18f, 0.25f});

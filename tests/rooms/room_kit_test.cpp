@@ -3,6 +3,8 @@
 // the pet and the voice loop in the room's state.
 #include "core/room_kit.h"
 
+#include <string_view>
+
 #include "engine/interface/camera.h"
 #include "rooms/common/room_setup.h"
 #include "scenes/layers.h"
@@ -32,8 +34,10 @@ TEST_P(CareRoomGeometry, AToolHeldOverThePetsBodyHitsTheBodyWithItsForwardRay) {
   const auto* camera = engine::Camera::main(*w.world);
   EXPECT_EQ(camera->projection(), engine::Camera::Projection::Orthographic);
 
-  // The pet stands on the floor, in its vase or out of it.
-  const engine::SceneObject& floor = w.object("Floor");
+  // The pet stands on the floor, in its vase or out of it; in the bedroom on
+  // its mattress.
+  const engine::SceneObject& floor =
+      w.object(std::string_view(GetParam()) == "BedRoom" ? "Bed_Mattress" : "Floor");
   const float floorTop = floor.position().y + floor.localScale().y / 2;
   const bool inVase = pet->Vase && pet->Vase->activeInHierarchy();
   const float feet = pet->object().position().y - (inVase ? scenes::kVaseDepth * pet->object().localScale().y : 0);
