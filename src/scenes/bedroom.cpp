@@ -123,20 +123,22 @@ SceneObject& sleepingMask(World& world) {
   return o;
 }
 
-// The burst of dust where a mosquito is swatted; gone after a second.
+// The burst of dust where a mosquito is swatted: a tenth of a second of
+// puffs, gone with its last one.
 engine::ObjectTemplate swatEffect() {
   return {"FX_Mosquitos", [](SceneObject& root) {
             auto& fx = root.addComponent<engine::ParticleEffect>();
             fx.setTexture("dot");
-            fx.setEmissionRate(0);
+            fx.setEmissionRate(140);
+            fx.setDuration(0.1f);
+            fx.setLooping(false);
+            fx.setEndAction(engine::ParticleEffect::EndAction::Destroy);
             fx.setStartColor({0.95f, 0.95f, 1.0f, 0.9f});
             fx.setStartLifetime(0.5f);
             fx.setStartSpeed(2);
             fx.setStartSize(0.14f);
             fx.setSpreadAngle(180);
             fx.setGravity(3);
-            fx.emit(14);
-            root.world().destroy(root, 1);
           }};
 }
 

@@ -74,13 +74,23 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   EXPECT_GT(lightButton, rocking);
   EXPECT_GT(dark, lightButton);
 
-  // Four swats: each mosquito's buzz stops, and the mask comes a second after the last.
+  // The wrap and the mask leave their pick layers when dropped.
+  EXPECT_LT(r.frameOf("layer", {{"object", "BlanketWrap"}, {"layer", 0}}), spread);
+  EXPECT_LT(r.frameOf("layer", {{"object", "SleepingMask"}, {"layer", 0}}), rocking);
+  // Four swats: each mosquito leaves the living ones' layer, falls silent and
+  // leaves a burst of dust, and is gone 5 s later; the mask comes a second
+  // after the last.
   int lastSwat = 0;
   for (int i = 0; i < 4; ++i) {
-    const int stop = r.frameOf("audio", {{"object", "Mosquitos[" + std::to_string(i) + "]"}, {"op", "stop"}});
-    EXPECT_GT(stop, spread) << i;
-    lastSwat = std::max(lastSwat, stop);
+    const std::string name = "Mosquitos[" + std::to_string(i) + "]";
+    const int swat = r.frameOf("layer", {{"object", name}, {"layer", 0}});
+    EXPECT_GT(swat, spread) << name;
+    EXPECT_EQ(r.frameOf("audio", {{"object", name}, {"op", "stop"}}), swat) << name;
+    EXPECT_EQ(r.frameOf("destroy", {{"object", name}}), swat + 300) << name;
+    lastSwat = std::max(lastSwat, swat);
   }
+  EXPECT_EQ(r.all("spawn", {{"template", "FX_Mosquitos"}}).size(), 4u);
+  EXPECT_EQ(r.all("destroy", {{"object", "FX_Mosquitos"}}).size(), 4u) << "each burst ends by itself";
   EXPECT_EQ(mask, lastSwat + 60);
   // The rocking done: the bed's hint goes, and the light button comes a second later.
   const auto handBed = r.all("active", {{"object", "HandBed"}, {"on", false}});
