@@ -49,6 +49,18 @@ constexpr Color kLightOff{0.26f, 0.28f, 0.50f, 1};
 // The dream clips' frames a second.
 constexpr float kDreamRate = 12;
 
+// The blanket wrap and the mask: the same drop rectangle, each picked on its
+// own layer.
+template <class T>
+T& dropsOnTheBed(T& behaviour, int layer) {
+  behaviour.MinBedPositionX = kDropMinX;
+  behaviour.MaxBedPositionX = kDropMaxX;
+  behaviour.MinBedPositionY = kDropMinY;
+  behaviour.MaxBedPositionY = kDropMaxY;
+  behaviour.Mask = engine::layerBit(layer);
+  return behaviour;
+}
+
 // A hand hint on the screen, hidden until its behaviour shows it: the
 // fingertip is the pivot.
 SceneObject& hand(SceneObject& canvas, const std::string& name) {
@@ -340,22 +352,10 @@ void buildBedRoom(World& world) {
 
   theBed.getComponent<bedroom::Bed>()->HandBed = &handBed;
 
-  auto& wrapBehaviour = wrap.addComponent<bedroom::BlanketWrap>();
+  auto& wrapBehaviour = dropsOnTheBed(wrap.addComponent<bedroom::BlanketWrap>(), kBlanketWrapLayer);
   wrapBehaviour.Blanket = blanket;
   wrapBehaviour.HandBlanketWrap = &handWrap;
-  wrapBehaviour.MinBedPositionX = kDropMinX;
-  wrapBehaviour.MaxBedPositionX = kDropMaxX;
-  wrapBehaviour.MinBedPositionY = kDropMinY;
-  wrapBehaviour.MaxBedPositionY = kDropMaxY;
-  wrapBehaviour.Mask = engine::layerBit(kBlanketWrapLayer);
-
-  auto& maskBehaviour = mask.addComponent<bedroom::SleepingMask>();
-  maskBehaviour.Hand = &handMask;
-  maskBehaviour.MinBedPositionX = kDropMinX;
-  maskBehaviour.MaxBedPositionX = kDropMaxX;
-  maskBehaviour.MinBedPositionY = kDropMinY;
-  maskBehaviour.MaxBedPositionY = kDropMaxY;
-  maskBehaviour.Mask = engine::layerBit(kSleepingMaskLayer);
+  dropsOnTheBed(mask.addComponent<bedroom::SleepingMask>(), kSleepingMaskLayer).Hand = &handMask;
 
   mosquitos[0]->getComponent<bedroom::Mosquitos>()->Hand = &handMosquito;
   engine::Textures::in(world).loadAsset(world, "dot", "textures/dot.png");
