@@ -1,6 +1,8 @@
 // "BedRoom": the pet in its bed, seen straight on, with the folded blanket and
 // the sleeping mask waiting above it, four mosquitoes, the bedside lamp, the
 // light buttons and the dream bubble.
+#include "rooms/bedroom/bedroom.h"
+
 #include <string>
 
 #include "core/hand_hint.h"
@@ -11,7 +13,6 @@
 #include "engine/render/animator.h"
 #include "engine/render/render.h"
 #include "engine/render/video.h"
-#include "rooms/bedroom/bedroom.h"
 #include "scenes/builders.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
@@ -197,16 +198,15 @@ SceneObject& mosquito(World& world, int i, Vec3 from, Vec3 start, const std::sha
 SceneObject& lamp(World& world) {
   constexpr float x = 2.75f;
   shape(world, "Lamp_Table", Shape::roundedBox(0.1f), kWood, {x, kFloorY + 0.5f, 2.0f}, {0.9f, 1.0f, 0.8f});
-  shape(world, "Lamp_Stand", Shape::cylinder(), {0.35f, 0.32f, 0.36f}, {x, kFloorY + 1.3f, 2.0f},
-        {0.08f, 0.3f, 0.08f});
+  shape(world, "Lamp_Stand", Shape::cylinder(), {0.35f, 0.32f, 0.36f}, {x, kFloorY + 1.3f, 2.0f}, {0.08f, 0.3f, 0.08f});
   shape(world, "Lamp_Shade", Shape::cone(), {0.98f, 0.88f, 0.62f}, {x, kFloorY + 1.8f, 2.0f}, {0.8f, 0.55f, 0.8f});
   SceneObject& light = world.createObject("Light");
   light.setPosition({x, kFloorY + 1.6f, 2.0f});
-  auto& bulb = shape(light, "Light_Bulb", Shape::sphere(16), {1.0f, 0.96f, 0.70f}, {0, -0.05f, -0.1f},
-                     {0.28f, 0.28f, 0.28f});
+  auto& bulb =
+      shape(light, "Light_Bulb", Shape::sphere(16), {1.0f, 0.96f, 0.70f}, {0, -0.05f, -0.1f}, {0.28f, 0.28f, 0.28f});
   bulb.getComponent<engine::MeshRenderer>()->setLit(false);
-  auto& glow = shape(light, "Light_Glow", Shape::sphere(24), {1.0f, 0.94f, 0.60f, 0.30f}, {0, 0.1f, 0.4f},
-                     {1.9f, 1.9f, 0.05f});
+  auto& glow =
+      shape(light, "Light_Glow", Shape::sphere(24), {1.0f, 0.94f, 0.60f, 0.30f}, {0, 0.1f, 0.4f}, {1.9f, 1.9f, 0.05f});
   glow.getComponent<engine::MeshRenderer>()->setLit(false);
   return light;
 }

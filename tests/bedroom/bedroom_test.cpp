@@ -148,14 +148,15 @@ TEST_P(BedroomSavedDream, IsBroughtIntoTheClipList) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stored, BedroomSavedDream,
-    ::testing::Values(SavedDream{"InRange", 3, 2, "Clips[2]", 0}, SavedDream{"PastTheEnd", 3, 7, "Clips[1]", 2},
-                      SavedDream{"Negative", 3, -1, "Clips[2]", 0},
-                      SavedDream{"Lowest", 3, std::numeric_limits<int>::min(), "Clips[1]", 2},
-                      SavedDream{"SingleClip", 1, 0, "Clips[0]", 0}, SavedDream{"SingleClipStoredHigh", 1, 5, "Clips[0]", 0},
-                      SavedDream{"NoClips", 0, 4, "", 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stored, BedroomSavedDream,
+                         ::testing::Values(SavedDream{"InRange", 3, 2, "Clips[2]", 0},
+                                           SavedDream{"PastTheEnd", 3, 7, "Clips[1]", 2},
+                                           SavedDream{"Negative", 3, -1, "Clips[2]", 0},
+                                           SavedDream{"Lowest", 3, std::numeric_limits<int>::min(), "Clips[1]", 2},
+                                           SavedDream{"SingleClip", 1, 0, "Clips[0]", 0},
+                                           SavedDream{"SingleClipStoredHigh", 1, 5, "Clips[0]", 0},
+                                           SavedDream{"NoClips", 0, 4, "", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BedroomDreams, ATapOpensTheLinkOfTheDreamOnShow) {
   Bedroom g;
@@ -459,8 +460,7 @@ TEST(BedroomBed, ThePressesDuringTheSettleDoNothingAndTheLightButtonFollowsIt) {
 // --------------------------------------------------------------- mosquitos
 
 struct Hunt : Bedroom {
-  explicit Hunt(std::uint64_t seed = 1)
-      : Bedroom([seed](Bedroom& b) { b.world->random().reseed(seed); }) {
+  explicit Hunt(std::uint64_t seed = 1) : Bedroom([seed](Bedroom& b) { b.world->random().reseed(seed); }) {
     for (int i = 0; i < 4; ++i) object(name(i)).setActive(true);
   }
   static std::string name(int i) { return "Mosquitos[" + std::to_string(i) + "]"; }

@@ -1,8 +1,8 @@
 // The whole bedtime through the program, headless, from the input script
 // bedtime.txt: the blanket, four swats, the mask, thirteen swings, then the
-// light off, a tap on the dream, and the light on and off again. The ads
-// network has nothing to show, so no ad covers the room and every request
-// is seen in the trace.
+// light off, a tap on the dream, and the light on and off again. Mostly with
+// an ads network that has nothing to show, so that every request is seen in
+// the trace; once with one that shows its ad at the first switch.
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -45,10 +45,10 @@ struct Bedtime {
   }
 };
 
-Bedtime play(const std::string& trace) {
-  const std::string command = std::string(PRICKLET_BIN) +
-                              " --headless --scene BedRoom --seconds 24 --ads fill=0 --input '" + BEDTIME_SCRIPT +
-                              "' --trace '" + trace + "' > /dev/null 2>&1";
+// `ads`: the house network's settings; fill=0 has no ad to show.
+Bedtime play(const std::string& trace, const std::string& ads = "fill=0") {
+  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene BedRoom --seconds 30 --ads " + ads +
+                              " --input '" + BEDTIME_SCRIPT + "' --trace '" + trace + "' > /dev/null 2>&1";
   Bedtime run;
   run.rc = std::system(command.c_str());
   std::ifstream in(trace);
@@ -127,6 +127,29 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
       << "set once; asked for again in the light, the same state does not retrigger";
   EXPECT_EQ(r.all("active", {{"object", "DreamBubble"}, {"on", true}}).size(), 2u);
   EXPECT_EQ(r.all("active", {{"object", "Light"}, {"on", true}}).size(), 2u);
+}
+
+TEST(BedroomBedtime, TheFirstSwitchsAdHoldsTheRoomAndTheDreamPlaysAfterIt) {
+  const Bedtime r = play(game_test::tempPath("ads.jsonl"), "fill=1,load=0.5,length=3");
+  ASSERT_EQ(r.rc, 0);
+  const json* dark = r.first("click", {{"object", "LightON_Button"}});
+  const json* shown = r.first("ad", {{"op", "showInterstitial"}});
+  const json* closed =
+      r.first("active", {{"object", "AdOverlay"}, {"on", false}, {"f", (*dark)["f"].get<int>() + 180}});
+  ASSERT_TRUE(dark && shown && closed);
+  EXPECT_EQ((*shown)["f"], (*dark)["f"]);
+  EXPECT_EQ((*closed)["t"], (*dark)["t"]) << "no game time passes under the ad";
+  EXPECT_EQ(r.all("ad", {{"op", "showInterstitial"}}).size(), 1u) << "the later switches fall in the gap";
+  std::vector<std::string> pressed;
+  for (const auto& c : r.all("click")) pressed.push_back(c["object"]);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"LightON_Button", "DreamBubble", "LightOFF_Button", "LightON_Button",
+                                               "LightOFF_Button"}));
+  std::vector<std::string> clips;
+  for (const auto& v : r.all("video", {{"state", "play"}})) clips.push_back(v["clip"]);
+  EXPECT_EQ(clips, (std::vector<std::string>{"Clips[0]", "Clips[1]"}));
+  EXPECT_GE(r.frameOf("video", {{"clip", "Clips[0]"}}), (*closed)["f"].get<int>())
+      << "the dream starts once the ad has gone";
+  EXPECT_EQ(r.all("url", {{"url", "https://example.com/dreams/moon"}}).size(), 1u);
 }
 
 TEST(BedroomBedtime, RepeatsExactly) {

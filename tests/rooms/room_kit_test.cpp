@@ -36,8 +36,7 @@ TEST_P(CareRoomGeometry, AToolHeldOverThePetsBodyHitsTheBodyWithItsForwardRay) {
 
   // The pet stands on the floor, in its vase or out of it; in the bedroom on
   // its mattress.
-  const engine::SceneObject& floor =
-      w.object(std::string_view(GetParam()) == "BedRoom" ? "Bed_Mattress" : "Floor");
+  const engine::SceneObject& floor = w.object(std::string_view(GetParam()) == "BedRoom" ? "Bed_Mattress" : "Floor");
   const float floorTop = floor.position().y + floor.localScale().y / 2;
   const bool inVase = pet->Vase && pet->Vase->activeInHierarchy();
   const float feet = pet->object().position().y - (inVase ? scenes::kVaseDepth * pet->object().localScale().y : 0);

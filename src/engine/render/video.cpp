@@ -32,8 +32,7 @@ std::shared_ptr<VideoClip> VideoClip::fromDirectory(std::string name, const std:
   return fromFiles(std::move(name), paths, frameRate);
 }
 
-std::shared_ptr<VideoClip> loadVideoAsset(World& world, std::string field, std::string_view relative,
-                                          float frameRate) {
+std::shared_ptr<VideoClip> loadVideoAsset(World& world, std::string field, std::string_view relative, float frameRate) {
   const std::filesystem::path root = assetsDirectory();
   const std::filesystem::path folder = root.empty() ? std::filesystem::path() : root / relative;
   std::error_code ec;

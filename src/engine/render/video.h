@@ -35,8 +35,7 @@ class World;
 // `relative` ("video/dream1"), named after the field that holds it, so the
 // trace names it. A missing or empty folder is logged once and gives null:
 // the player that gets it shows nothing.
-std::shared_ptr<VideoClip> loadVideoAsset(World& world, std::string field, std::string_view relative,
-                                          float frameRate);
+std::shared_ptr<VideoClip> loadVideoAsset(World& world, std::string field, std::string_view relative, float frameRate);
 
 class VideoPlayer : public Component {
  public:

@@ -5,8 +5,8 @@
 
 #include "core/hand_hint.h"
 #include "core/point_pick.h"
-#include "engine/interface/ui.h"
 #include "core/room_kit.h"
+#include "engine/interface/ui.h"
 #include "rooms/bedroom/bedroom.h"
 #include "rooms/common/room_setup.h"
 
@@ -92,22 +92,19 @@ void BlanketWrap::onFirstFrame() {
 }
 
 void BlanketWrap::onFrame() {
-  DragToBed::Frame<BlanketWrap>(*this, SearchBlanketWrap, HandBlanketWrap.get(), kBlanketDepth, -6,
-                                [](BlanketWrap& self) {
-                                  self.object().setLayer(0);
-                                  self.Stop = true;
-                                  engine::Ref<BlanketWrap> me(self);
-                                  tween::scale(self.object(), {0, 0, 0}, 0.1f).onComplete([me] {
-                                    BlanketWrap* wrap = me.get();
-                                    if (!wrap || !wrap->Blanket) return;
-                                    tween::scale(*wrap->Blanket, {1, 1, 1}, 0.5f)
-                                        .ease(tween::Ease::OutBack)
-                                        .onComplete([me] {
-                                          if (BlanketWrap* w = me.get(); w && w->BedRoom)
-                                            w->startTask(w->BedRoom->Step(0, 0));
-                                        });
-                                  });
-                                });
+  DragToBed::Frame<BlanketWrap>(
+      *this, SearchBlanketWrap, HandBlanketWrap.get(), kBlanketDepth, -6, [](BlanketWrap& self) {
+        self.object().setLayer(0);
+        self.Stop = true;
+        engine::Ref<BlanketWrap> me(self);
+        tween::scale(self.object(), {0, 0, 0}, 0.1f).onComplete([me] {
+          BlanketWrap* wrap = me.get();
+          if (!wrap || !wrap->Blanket) return;
+          tween::scale(*wrap->Blanket, {1, 1, 1}, 0.5f).ease(tween::Ease::OutBack).onComplete([me] {
+            if (BlanketWrap* w = me.get(); w && w->BedRoom) w->startTask(w->BedRoom->Step(0, 0));
+          });
+        });
+      });
 }
 
 void BlanketWrap::onFixedStep() { DragToBed::FixedStep(*this, SearchBlanketWrap, kBlanketDepth); }

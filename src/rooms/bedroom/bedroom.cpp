@@ -103,7 +103,8 @@ engine::Task BedRoom::Step(float Timer, int Value) {
       show(HandBed, false);
       if (LightON_Button) {
         LightON_Button->setActive(true);
-        if (auto* e = LightON_Button->getComponent<engine::UIElement>()) tween::anchorX(*e, -e->anchoredPosition().x, 1);
+        if (auto* e = LightON_Button->getComponent<engine::UIElement>())
+          tween::anchorX(*e, -e->anchoredPosition().x, 1);
       }
       break;
     default:
