@@ -72,7 +72,9 @@ class DragToBed {
 // ------------------------------------------------------------ blanket wrap
 
 namespace {
-// The camera's distance to the blanket and to the mask, as the room was laid out.
+// The depths of the pointer's world point for the blanket and the mask. Seen
+// straight on through the room's orthographic camera only x and y come of
+// it: both keep their own z while dragged.
 constexpr float kBlanketDepth = 23.3f;
 constexpr float kMaskDepth = 10;
 }  // namespace
