@@ -140,18 +140,17 @@ SceneObject& sleepingMask(World& world) {
 // puffs, gone with its last one.
 engine::ObjectTemplate swatEffect() {
   return {"FX_Mosquitos", [](SceneObject& root) {
-            auto& fx = root.addComponent<engine::ParticleEffect>();
-            fx.setTexture("dot");
-            fx.setEmissionRate(140);
-            fx.setDuration(0.1f);
-            fx.setLooping(false);
-            fx.setEndAction(engine::ParticleEffect::EndAction::Destroy);
-            fx.setStartColor({0.95f, 0.95f, 1.0f, 0.9f});
-            fx.setStartLifetime(0.5f);
-            fx.setStartSpeed(2);
-            fx.setStartSize(0.14f);
-            fx.setSpreadAngle(180);
-            fx.setGravity(3);
+            spray(root, {.color = {0.95f, 0.95f, 1.0f, 0.9f},
+                         .rate = 140,
+                         .lifetime = 0.5f,
+                         .speed = 2,
+                         .size = 0.14f,
+                         .spread = 180,
+                         .gravity = 3,
+                         .duration = 0.1f,
+                         .looping = false,
+                         .end = engine::ParticleEffect::EndAction::Destroy})
+                .setTexture("dot");
           }};
 }
 
