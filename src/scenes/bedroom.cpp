@@ -29,8 +29,6 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::World;
 
-std::string indexed(const char* list, int i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
-
 constexpr Color kWood{0.62f, 0.42f, 0.30f};
 
 // The mattress's top: where the pet's root stands in bed.
@@ -62,14 +60,13 @@ T& dropsOnTheBed(T& behaviour, int layer) {
   return behaviour;
 }
 
-// A hand hint on the screen, hidden until its behaviour shows it: the
-// fingertip is the pivot.
+// A hand hint on the screen (the mini-game's tapping hand), hidden until its
+// behaviour shows it: the fingertip is the pivot.
 SceneObject& hand(SceneObject& canvas, const std::string& name) {
-  SceneObject& o = element(canvas, name, {0, 0}, {0, 0}, {0, 0}, {140, 140});
-  o.getComponent<engine::UIElement>()->setPivot({0.34f, 0.94f});
+  SceneObject& o = element(canvas, name, {0, 0}, {0, 0}, {0, 0}, {150, 150});
+  o.getComponent<engine::UIElement>()->setPivot({0.5f, 0.9f});
   auto& image = o.addComponent<engine::Image>();
-  engine::Textures::in(canvas.world()).loadAsset(canvas.world(), "hand", "textures/hand.png");
-  image.setSprite("hand");
+  image.setSprite(texture(canvas.world(), "hand"));
   image.setRaycastTarget(false);
   o.setActive(false);
   return o;
@@ -150,7 +147,7 @@ engine::ObjectTemplate swatEffect() {
                          .duration = 0.1f,
                          .looping = false,
                          .end = engine::ParticleEffect::EndAction::Destroy})
-                .setTexture("dot");
+                .setTexture(texture(root.world(), "dot"));
           }};
 }
 
@@ -213,8 +210,7 @@ SceneObject& lamp(World& world) {
 engine::SpriteRenderer& background(World& world, int i, const char* texture, Vec3 at, Vec2 size, int order) {
   SceneObject& o = world.createObject(indexed("BedBackground", i));
   o.setPosition(at);
-  engine::Textures::in(world).loadAsset(world, texture, std::string("textures/") + texture + ".png");
-  auto& sprite = o.addComponent<engine::SpriteRenderer>(texture);
+  auto& sprite = o.addComponent<engine::SpriteRenderer>(scenes::texture(world, texture));
   sprite.setSize(size);
   sprite.setSortingOrder(order);
   return sprite;
@@ -357,7 +353,6 @@ void buildBedRoom(World& world) {
   dropsOnTheBed(mask.addComponent<bedroom::SleepingMask>(), kSleepingMaskLayer).Hand = &handMask;
 
   mosquitos[0]->getComponent<bedroom::Mosquitos>()->Hand = &handMosquito;
-  engine::Textures::in(world).loadAsset(world, "dot", "textures/dot.png");
 }
 
 }  // namespace scenes

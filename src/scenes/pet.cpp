@@ -41,8 +41,6 @@ SceneObject& point(SceneObject& parent, const std::string& name, Vec3 position) 
   return o;
 }
 
-std::string indexed(const char* list, int i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
-
 // ---------------------------------------------------------------- states
 
 AnimationState state(const char* name, bool loop = true) {
@@ -296,8 +294,16 @@ std::vector<Vec3> bodyBubblePlaces() {
 // A short puff of particles that takes itself away once its last particle has gone.
 engine::ObjectTemplate puff(const char* name, Color color, float speed, float gravity) {
   return {name, [color, speed, gravity](SceneObject& root) {
-            spray(root, {.color = color, .rate = 60, .lifetime = 0.35f, .speed = speed, .size = 0.09f,
-                         .spread = 80, .gravity = gravity, .most = 12, .duration = 0.15f, .looping = false,
+            spray(root, {.color = color,
+                         .rate = 60,
+                         .lifetime = 0.35f,
+                         .speed = speed,
+                         .size = 0.09f,
+                         .spread = 80,
+                         .gravity = gravity,
+                         .most = 12,
+                         .duration = 0.15f,
+                         .looping = false,
                          .end = engine::ParticleEffect::EndAction::Destroy});
           }};
 }
@@ -359,7 +365,8 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
   for (int i = 0; i < kHairBubbles; ++i) {
     // Two rings round the flower, the upper one smaller.
     const bool upper = i >= 8;
-    const float a = (upper ? static_cast<float>(i - 8) / 4.0f : static_cast<float>(i) / 8.0f) * 2 * std::numbers::pi_v<float>;
+    const float a =
+        (upper ? static_cast<float>(i - 8) / 4.0f : static_cast<float>(i) / 8.0f) * 2 * std::numbers::pi_v<float>;
     const float r = upper ? 0.16f : 0.34f;
     SceneObject& b = m.plant->createChild(indexed("SoapBubblesHair", i));
     b.setLocalPosition({r * std::cos(a), (upper ? 2.08f : 1.9f) + 0.04f * std::sin(a), 0.18f + 0.08f * std::sin(a)});
@@ -372,8 +379,9 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
   for (int i = 0; i < 4; ++i) {
     SceneObject& d = m.plant->createChild(indexed("WaterDrop", i));
     d.setLocalPosition(drops[i]);
-    spray(d, {.color = {0.55f, 0.8f, 1.0f, 0.9f}, .rate = 6, .lifetime = 0.8f, .speed = 0.3f, .size = 0.08f,
-              .gravity = 2});
+    spray(
+        d,
+        {.color = {0.55f, 0.8f, 1.0f, 0.9f}, .rate = 6, .lifetime = 0.8f, .speed = 0.3f, .size = 0.08f, .gravity = 2});
     d.setActive(false);
     pet.WaterDrop.push_back(&d);
   }

@@ -49,6 +49,10 @@ engine::Color inkOn(engine::Color background);
 // world); interface images tint it with their colour.
 std::string circleTexture(engine::World& world);
 
+// The name of a list's element, "List[i]", as the objects made for a list
+// field are named.
+std::string indexed(const char* list, int i);
+
 // The name of the texture assets/textures/<name>.png, loaded into the world
 // once; a missing file is logged and draws as a plain rectangle.
 std::string texture(engine::World& world, const std::string& name);
