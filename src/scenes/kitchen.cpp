@@ -46,8 +46,6 @@ constexpr float kBowlScale = 0.8f;
 constexpr float kIconY = -150;
 constexpr float kIconSize = 190;
 
-std::string indexed(const char* list, int i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
-
 SceneObject& point(engine::World& world, const std::string& name, Vec3 at, Vec3 euler = {}) {
   SceneObject& o = world.createObject(name);
   o.setPosition(at);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/core.h"
+#include "core/icon_slide.h"
 #include "core/saved_keys.h"
 #include "engine/interface/ui.h"
 #include "engine/render/platform.h"
@@ -101,11 +102,8 @@ engine::Task BedRoom::Step(float Timer, int Value) {
       break;
     case 3:
       show(HandBed, false);
-      if (LightON_Button) {
-        LightON_Button->setActive(true);
-        if (auto* e = LightON_Button->getComponent<engine::UIElement>())
-          tween::anchorX(*e, -e->anchoredPosition().x, 1);
-      }
+      // In from the mirrored side, beyond the screen's edge.
+      if (LightON_Button) core::slideIn(*LightON_Button, 1);
       break;
     default:
       break;
