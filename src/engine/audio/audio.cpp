@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <system_error>
 
 #include "engine/audio/internal.h"
 
@@ -175,10 +176,9 @@ void Audio::open() {
     if (!a_->outFile)
       log.write("audio out: cannot write " + o.outFile + ": " + (fd < 0 ? std::strerror(errno) : sf_strerror(nullptr)));
   }
-  if (o.useDevices) {
-    a_->output = detail::openDeviceOutput(o.outputRate, log);
-    a_->hadOutput = a_->output != nullptr;
-  }
+  // The output device opens when the desktop backend starts it (on a thread,
+  // while the window opens) or, at the latest, before the first mix.
+  a_->outputWanted = o.useDevices;
   std::unique_ptr<detail::CaptureBackend> capture;
   if (!o.micFile.empty() && o.micFile != "none") {
     capture = detail::makeFileCapture(o.micFile, log);
@@ -191,7 +191,33 @@ void Audio::open() {
 
 void Audio::setCapture(std::unique_ptr<detail::CaptureBackend> capture) { microphone_->setBackend(std::move(capture)); }
 
+void Audio::openDevicesInBackground() {
+  auto& a = *a_;
+  if (!a.outputWanted || a.opening.joinable()) return;
+  try {
+    a.opening = std::thread([&a, rate = a.options.outputRate] { a.opened = detail::openDeviceOutput(rate, a.openProblem); });
+  } catch (const std::system_error&) {
+    // No thread to be had: it opens before the first mix instead.
+  }
+}
+
+void Audio::waitForDevices() {
+  auto& a = *a_;
+  if (!a.outputWanted) return;
+  if (a.opening.joinable())
+    a.opening.join();
+  else
+    a.opened = detail::openDeviceOutput(a.options.outputRate, a.openProblem);
+  a.outputWanted = false;
+  a.output = std::move(a.opened);
+  a.hadOutput = a.output != nullptr;
+  if (!a.output) world_.log().write("no sound output (" + a.openProblem + "): the game runs silent");
+}
+
 void Audio::close() {
+  // A device that was opening is taken, so that its failure is told and it closes below.
+  if (a_->opening.joinable()) waitForDevices();
+  a_->outputWanted = false;
   if (a_->outFile) {
     sf_close(static_cast<SNDFILE*>(a_->outFile));
     a_->outFile = nullptr;
@@ -214,6 +240,7 @@ void Audio::advanceAudio(float unscaledDt) {
   // While the world is held the game hears nothing and plays nothing: the
   // devices keep their pace (silence out, capture drained and dropped), and
   // every source and recording goes on from where it stood.
+  waitForDevices();
   const bool held = world_.held();
   microphone_->advance(unscaledDt, held);
 

@@ -250,6 +250,13 @@ class Audio : public Service {
   // Device callbacks that found the queue short (desktop only).
   std::uint64_t underruns() const;
 
+  // With devices: opens the output device on a thread of its own, so that the
+  // window opens meanwhile. Call once SDL's video is up (SDL starts one
+  // subsystem at a time). The first mix waits for it; so does waitForDevices,
+  // which also opens it there and then when nothing started it.
+  void openDevicesInBackground();
+  void waitForDevices();
+
   std::vector<Slot> stages() const override { return {{Stage::Audio}}; }
   void run(Stage, const Time& time) override { advanceAudio(time.unscaledDeltaTime); }
   void advanceAudio(float unscaledDt);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "engine/audio/internal.h"
 #include "engine/log.h"
@@ -20,11 +21,20 @@ namespace {
 // animation closely.
 constexpr int kDeviceFrames = 512;
 
+// The output device may open on a thread of its own while the window opens;
+// SDL's audio calls are not made from two threads at once, so every call here
+// holds this.
+std::mutex& sdlAudioLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 // SDL's audio subsystem, started on first use and kept for the program's
 // life: stopping it joins SDL's device-watching thread (a wait of up to a
 // tenth of a second), and a failed output device would otherwise stop it just
 // before the microphone starts it again. SDL_Quit at the end of the desktop
 // run stops it with everything else. A start that failed is not retried.
+// The caller holds sdlAudioLock().
 bool sdlAudio() {
   static bool failed = false;
   if (SDL_WasInit(SDL_INIT_AUDIO)) return true;
@@ -37,12 +47,14 @@ class SdlOutput : public OutputDevice {
  public:
   explicit SdlOutput(int rate) : rate_(rate), ring_(1 << 15) {}
   ~SdlOutput() override {
+    std::lock_guard hold(sdlAudioLock());
     if (device_) SDL_CloseAudioDevice(device_);
   }
 
-  bool open(Log& log) {
+  bool open(std::string& problem) {
+    std::lock_guard hold(sdlAudioLock());
     if (!sdlAudio()) {
-      log.write(std::string("no sound output (") + SDL_GetError() + "): the game runs silent");
+      problem = SDL_GetError();
       return false;
     }
     SDL_AudioSpec want{};
@@ -57,7 +69,7 @@ class SdlOutput : public OutputDevice {
     // callback always sees our rate, format and buffer size.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
-      log.write(std::string("no sound output (") + SDL_GetError() + "): the game runs silent");
+      problem = SDL_GetError();
       return false;
     }
     return true;
@@ -77,11 +89,16 @@ class SdlOutput : public OutputDevice {
     ring_.push(stereo, static_cast<std::size_t>(frames) * 2);
     if (!started_) {
       started_ = true;
+      std::lock_guard hold(sdlAudioLock());
       SDL_PauseAudioDevice(device_, 0);
     }
   }
 
-  bool lost() const override { return started_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+  bool lost() const override {
+    if (!started_) return false;
+    std::lock_guard hold(sdlAudioLock());
+    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+  }
   std::uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
 
  private:
@@ -107,9 +124,11 @@ class SdlCaptureStream : public CaptureStream {
  public:
   SdlCaptureStream() : ring_(1 << 18) {}
   ~SdlCaptureStream() override {
+    std::lock_guard hold(sdlAudioLock());
     if (device_) SDL_CloseAudioDevice(device_);
   }
 
+  // The caller holds sdlAudioLock().
   bool open(const std::string& name, int rate) {
     SDL_AudioSpec want{};
     want.freq = rate;
@@ -132,7 +151,10 @@ class SdlCaptureStream : public CaptureStream {
     out.resize(at + ring_.pop(out.data() + at, n));
   }
 
-  bool lost() const override { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+  bool lost() const override {
+    std::lock_guard hold(sdlAudioLock());
+    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+  }
 
  private:
   static void callback(void* user, Uint8* stream, int len) {
@@ -150,6 +172,7 @@ class SdlCapture : public CaptureBackend {
  public:
   std::vector<std::string> devices() const override {
     std::vector<std::string> out;
+    std::lock_guard hold(sdlAudioLock());
     if (!sdlAudio()) return out;
     const int n = SDL_GetNumAudioDevices(1);
     for (int i = 0; i < n; ++i)
@@ -159,6 +182,7 @@ class SdlCapture : public CaptureBackend {
 
   void caps(const std::string& device, int& minRate, int& maxRate) const override {
     minRate = maxRate = 0;
+    std::lock_guard hold(sdlAudioLock());
     if (!sdlAudio()) return;
     SDL_AudioSpec format{};
     if (device.empty()) {
@@ -177,13 +201,16 @@ class SdlCapture : public CaptureBackend {
   }
 
   std::unique_ptr<CaptureStream> open(const std::string& device, int rate, Log& log) override {
-    if (!sdlAudio()) return nullptr;
     auto stream = std::make_unique<SdlCaptureStream>();
-    if (!stream->open(device, rate)) {
-      log.once("mic-open:" + device, "microphone \"" + device + "\" does not open: " + SDL_GetError());
-      return nullptr;
+    std::string problem;
+    {
+      std::lock_guard hold(sdlAudioLock());
+      if (!sdlAudio()) return nullptr;
+      if (stream->open(device, rate)) return stream;
+      problem = SDL_GetError();
     }
-    return stream;
+    log.once("mic-open:" + device, "microphone \"" + device + "\" does not open: " + problem);
+    return nullptr;
   }
 
  private:
@@ -191,9 +218,9 @@ class SdlCapture : public CaptureBackend {
 
 }  // namespace
 
-std::unique_ptr<OutputDevice> openDeviceOutput(int rate, Log& log) {
+std::unique_ptr<OutputDevice> openDeviceOutput(int rate, std::string& problem) {
   auto out = std::make_unique<SdlOutput>(rate);
-  if (!out->open(log)) return nullptr;
+  if (!out->open(problem)) return nullptr;
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -245,8 +246,9 @@ class CaptureBackend {
 std::unique_ptr<CaptureBackend> makeNoCapture();
 // Null when the file cannot be read (logged).
 std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& log);
-// Desktop (SDL2). Null when there is no device (logged).
-std::unique_ptr<OutputDevice> openDeviceOutput(int rate, Log& log);
+// Desktop (SDL2). Null when there is no device, with SDL's reason in problem.
+// Safe to call on another thread than the one using the capture backend.
+std::unique_ptr<OutputDevice> openDeviceOutput(int rate, std::string& problem);
 std::unique_ptr<CaptureBackend> makeDeviceCapture(Log& log);
 
 struct AudioState {
@@ -254,6 +256,11 @@ struct AudioState {
   std::vector<AudioSource*> sources;
   FrameClock clock;
   std::unique_ptr<OutputDevice> output;
+  // The output device while it opens on a thread of its own, and why it did not.
+  std::thread opening;
+  std::unique_ptr<OutputDevice> opened;
+  std::string openProblem;
+  bool outputWanted = false;  // devices asked for and the output not yet opened
   bool hadOutput = false;
   void* outFile = nullptr;  // SNDFILE*
   std::vector<float> bus = std::vector<float>(kChunk * 2);

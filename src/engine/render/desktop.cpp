@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshots.h"
 
@@ -231,6 +232,10 @@ bool DesktopBackend::open(World& world, std::string* why) {
   // The screen may sleep until the game asks it not to (a sleep timeout of "never").
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open the display");
+  // The sound devices take a while to find (SDL tries one sound system after
+  // another); they do so while the window opens, not before it.
+  Audio* audio = world.service<Audio>();
+  if (audio) audio->openDevicesInBackground();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -249,6 +254,7 @@ bool DesktopBackend::open(World& world, std::string* why) {
     if (w.context) SDL_GL_DeleteContext(w.context);
     if (w.window) SDL_DestroyWindow(w.window);
     w = {};
+    if (audio) audio->waitForDevices();
     SDL_Quit();
     return false;
   }
@@ -365,6 +371,7 @@ void DesktopBackend::close(World& world) {
   SDL_GL_DeleteContext(s_->w.context);
   SDL_DestroyWindow(s_->w.window);
   s_->w = {};
+  if (Audio* audio = world.service<Audio>()) audio->waitForDevices();
   SDL_Quit();
 }
 
@@ -378,10 +385,8 @@ void useMicrophone(World& world, const MicrophoneChoice& choice) {
   PlatformBackend b = platform.backend();
   b.microphoneAvailable = nullptr;
   if (choice.kind == MicrophoneChoice::Kind::Device) {
-    b.microphoneAvailable = [] {
-      if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-      return SDL_GetNumAudioDevices(1) > 0;
-    };
+    // Asked through the audio service, which keeps SDL's audio calls to one thread at a time.
+    b.microphoneAvailable = [&world] { return !Audio::in(world).microphone().devices().empty(); };
   }
   platform.setBackend(std::move(b));
   platform.setMicrophoneAvailable(choice.kind == MicrophoneChoice::Kind::File);
