@@ -190,6 +190,8 @@ int run(const app::RunOptions& o) {
     // A frame rate given to a window makes its frames that long, whatever the
     // wall clock says: it then plays as the same headless run does.
     if (o.fpsGiven) desktop.fixedFrameTime = static_cast<float>(1.0 / o.fps);
+    // Kept beside the settings, so that a later start need not compile them.
+    desktop.programCache = (dataDirectory(o.dataDir) / "programs.bin").string();
     backend = std::make_unique<engine::DesktopBackend>(desktop);
   }
 

@@ -249,7 +249,7 @@ bool DesktopBackend::open(World& world, std::string* why) {
       SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (w.window) w.context = SDL_GL_CreateContext(w.window);
   Renderer& renderer = Renderer::in(world);
-  if (!w.context || (SDL_GL_MakeCurrent(w.window, w.context), !renderer.attachGpu(0))) {
+  if (!w.context || (SDL_GL_MakeCurrent(w.window, w.context), !renderer.attachGpu(0, o.programCache))) {
     fail("cannot make an OpenGL 3.3 window");
     if (w.context) SDL_GL_DeleteContext(w.context);
     if (w.window) SDL_DestroyWindow(w.window);

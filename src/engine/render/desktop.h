@@ -47,6 +47,9 @@ struct DesktopOptions {
   bool vsync = true;
   // Played alongside the mouse, touches and keys (an input script); not owned.
   InputSource* inputScript = nullptr;
+  // A file that keeps the linked shader programs between runs, so that the
+  // driver need not compile them again (empty: compiled every time).
+  std::string programCache;
   // Called after each frame is shown, with the number of frames shown so far
   // (benchmarks time the first one).
   std::function<void(int)> presented;

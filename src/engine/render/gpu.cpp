@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "engine/interface/camera.h"
@@ -179,7 +183,7 @@ bool beyondNearPlane(const SceneObject& o, const Mesh& mesh, Vec3 eye, Vec3 forw
 
 // ===================================================================== gpu
 
-Gpu::Gpu(unsigned target) : target_(target) {
+Gpu::Gpu(unsigned target, std::string programCache) : target_(target), programCache_(std::move(programCache)) {
   if (epoxy_gl_version() < 33) {
     std::fprintf(stderr, "pricklet: OpenGL 3.3 is needed, the context has %d.%d\n", epoxy_gl_version() / 10,
                  epoxy_gl_version() % 10);
@@ -223,40 +227,165 @@ void Gpu::release() {
   ok_ = false;
 }
 
+namespace {
+
+// The programs in the order of their fields, each its vertex and fragment
+// source and the fragment source's header.
+struct ProgramSource {
+  const char* vertex;
+  const char* fragment;
+  const char* fragmentHeader;
+};
+constexpr int kPrograms = 4;
+const ProgramSource kProgramSources[kPrograms] = {
+    {kLitVertex, kLitFragment, kLitTexturedHeader},
+    {kLitVertex, kLitFragment, kLitPlainHeader},
+    {kLitVertex, kTexturedFragment, ""},
+    {kFlatVertex, kFlatFragment, ""},
+};
+
+unsigned linkProgram(const ProgramSource& source) {
+  unsigned vs = compile(GL_VERTEX_SHADER, source.vertex),
+           fs = compile(GL_FRAGMENT_SHADER, source.fragment, source.fragmentHeader);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  unsigned p = glCreateProgram();
+  glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  int ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace
+
+bool Gpu::locate(unsigned p, Program& out) {
+  if (!p) return false;
+  out.id = p;
+  out.mvp = glGetUniformLocation(p, "uMvp");
+  out.normal = glGetUniformLocation(p, "uNormal");
+  out.color = glGetUniformLocation(p, "uColor");
+  out.tex = glGetUniformLocation(p, "uTex");
+  out.light = glGetUniformLocation(p, "uLight");
+  out.ambient = glGetUniformLocation(p, "uAmbient");
+  out.diffuse = glGetUniformLocation(p, "uDiffuse");
+  out.uv = glGetUniformLocation(p, "uUv");
+  return true;
+}
+
+namespace {
+
+// What a kept program is good for: this driver and these sources. A driver
+// also refuses a binary of another build of itself.
+std::string cacheKey() {
+  auto text = [](unsigned name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return std::string(s ? s : "");
+  };
+  std::string sources;
+  for (const ProgramSource& s : kProgramSources) sources += std::string(s.vertex) + s.fragmentHeader + s.fragment;
+  return "pricklet programs 1\n" + text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION) + "\n" +
+         std::to_string(std::hash<std::string>{}(sources)) + "\n";
+}
+
+bool canKeepPrograms() {
+  if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_get_program_binary")) return false;
+  int formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  return formats > 0;
+}
+
+}  // namespace
+
 bool Gpu::buildPrograms() {
-  auto build = [](const char* vertex, const char* fragment, Program& out, const char* fragmentHeader = "") {
-    unsigned vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment, fragmentHeader);
-    if (!vs || !fs) {
-      if (vs) glDeleteShader(vs);
-      if (fs) glDeleteShader(fs);
-      return false;
-    }
+  Program* programs[kPrograms] = {&lit_, &litPlain_, &textured_, &flat_};
+  // Compiling the shading language costs the driver several megabytes the
+  // first time in a process (and some milliseconds each); a program it linked
+  // before loads without that.
+  const bool keep = !programCache_.empty() && canKeepPrograms();
+  const std::string key = keep ? cacheKey() : std::string();
+  if (keep && loadPrograms(key)) return true;
+  for (int i = 0; i < kPrograms; ++i)
+    if (!locate(linkProgram(kProgramSources[i]), *programs[i])) return false;
+  if (keep) savePrograms(key);
+  return true;
+}
+
+// The file: the key, then per program its binary format, its length and its bytes.
+bool Gpu::loadPrograms(const std::string& key) {
+  std::ifstream in(programCache_, std::ios::binary);
+  if (!in) return false;
+  std::string head(key.size(), '\0');
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size())) || head != key) return false;
+  Program* programs[kPrograms] = {&lit_, &litPlain_, &textured_, &flat_};
+  std::vector<char> bytes;
+  for (int i = 0; i < kPrograms; ++i) {
+    std::uint32_t format = 0, length = 0;
+    in.read(reinterpret_cast<char*>(&format), sizeof format);
+    in.read(reinterpret_cast<char*>(&length), sizeof length);
+    if (!in || length == 0 || length > (64u << 20)) break;
+    bytes.resize(length);
+    if (!in.read(bytes.data(), length)) break;
     unsigned p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    glProgramBinary(p, format, bytes.data(), static_cast<GLsizei>(length));
     int ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
       glDeleteProgram(p);
-      return false;
+      break;
     }
-    out.id = p;
-    out.mvp = glGetUniformLocation(p, "uMvp");
-    out.normal = glGetUniformLocation(p, "uNormal");
-    out.color = glGetUniformLocation(p, "uColor");
-    out.tex = glGetUniformLocation(p, "uTex");
-    out.light = glGetUniformLocation(p, "uLight");
-    out.ambient = glGetUniformLocation(p, "uAmbient");
-    out.diffuse = glGetUniformLocation(p, "uDiffuse");
-    out.uv = glGetUniformLocation(p, "uUv");
-    return true;
-  };
-  return build(kLitVertex, kLitFragment, lit_, kLitTexturedHeader) &&
-         build(kLitVertex, kLitFragment, litPlain_, kLitPlainHeader) &&
-         build(kLitVertex, kTexturedFragment, textured_) && build(kFlatVertex, kFlatFragment, flat_);
+    locate(p, *programs[i]);
+    if (i == kPrograms - 1) return true;
+  }
+  // Part of it did not load: all are compiled anew.
+  for (Program* p : programs) {
+    if (p->id) glDeleteProgram(p->id);
+    *p = {};
+  }
+  return false;
+}
+
+void Gpu::savePrograms(const std::string& key) const {
+  std::string out = key;
+  for (const Program* p : {&lit_, &litPlain_, &textured_, &flat_}) {
+    int length = 0;
+    glGetProgramiv(p->id, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return;
+    std::vector<char> bytes(static_cast<std::size_t>(length));
+    GLenum format = 0;
+    glGetProgramBinary(p->id, length, nullptr, &format, bytes.data());
+    const auto f = static_cast<std::uint32_t>(format), n = static_cast<std::uint32_t>(length);
+    out.append(reinterpret_cast<const char*>(&f), sizeof f);
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out.append(bytes.begin(), bytes.end());
+  }
+  // Written whole beside it and then put in its place: a run that stops
+  // half way never leaves half a file to be read.
+  namespace fs = std::filesystem;
+  const fs::path path(programCache_);
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  const fs::path partial = path.string() + ".partial";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    if (!file || !file.write(out.data(), static_cast<std::streamsize>(out.size()))) {
+      fs::remove(partial, ec);
+      return;
+    }
+  }
+  fs::rename(partial, path, ec);
+  if (ec) fs::remove(partial, ec);
 }
 
 // The program for a draw: lit or not, with a texture or without (the white

@@ -27,7 +27,7 @@ Mat4 ortho(float left, float right, float bottom, float top);
 
 class Gpu {
  public:
-  explicit Gpu(unsigned target);
+  explicit Gpu(unsigned target, std::string programCache = {});
   ~Gpu();
   Gpu(const Gpu&) = delete;
   Gpu& operator=(const Gpu&) = delete;
@@ -69,6 +69,12 @@ class Gpu {
   };
 
   bool buildPrograms();
+  // Takes the linked program p (0: none) with its uniforms' places.
+  static bool locate(unsigned p, Program& out);
+  // The programs as an earlier run kept them in the cache file; false when
+  // there are none for this driver and these sources.
+  bool loadPrograms(const std::string& key);
+  void savePrograms(const std::string& key) const;
   Program& use(bool lit, unsigned tex);
   // The camera clears colour and depth over the whole screen.
   bool clearsScreen(const Camera& camera) const;
@@ -87,6 +93,7 @@ class Gpu {
   TTF_Font* font(int pixelSize);
 
   unsigned target_ = 0;
+  std::string programCache_;
   bool ok_ = false;
   Program lit_, litPlain_, textured_, flat_;
   unsigned current_ = 0;  // the program in use

@@ -342,7 +342,9 @@ class Renderer : public Service {
   // ---- for the backends ----
   // Starts drawing into the current GL context's framebuffer `target`
   // (0: the window). False when the context lacks what the renderer needs.
-  bool attachGpu(unsigned target = 0);
+  // programCache: a file that keeps the linked shader programs between runs
+  // (empty: they are compiled every time).
+  bool attachGpu(unsigned target = 0, const std::string& programCache = {});
   // Frees the GPU objects; the context must still be current.
   void detachGpu();
   bool hasGpu() const { return gpu_ != nullptr; }

@@ -13,9 +13,9 @@ Renderer& Renderer::in(World& world) {
   return world.addService<Renderer>(world);
 }
 
-bool Renderer::attachGpu(unsigned target) {
+bool Renderer::attachGpu(unsigned target, const std::string& programCache) {
   if (gpu_) detachGpu();
-  auto gpu = std::make_unique<detail::Gpu>(target);
+  auto gpu = std::make_unique<detail::Gpu>(target, programCache);
   if (!gpu->ok()) {
     gpu->release();
     return false;
