@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "engine/render/platform.h"
@@ -48,6 +49,52 @@ TEST_F(RenderDesktop, WindowShowsTheSceneAndWritesTheLastFrame) {
   ASSERT_EQ(shot.height, 960);
   EXPECT_LT(difference(shot.pixel(535, 5), RenderTestScene::kBackground), 0.02f);
   EXPECT_FALSE(Renderer::in(world).hasGpu());  // the context went with the window
+}
+
+// The shader programs a run keeps draw the picture compiled ones draw, and a
+// kept file that does not fit (truncated, of another driver or build) is
+// compiled anew and replaced.
+TEST_F(RenderDesktop, KeptProgramsDrawWhatCompiledOnesDraw) {
+  const auto dir = std::filesystem::path(testing::TempDir()) / ("render-programs-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const auto cache = dir / "programs.bin";
+  auto picture = [&](const std::string& name) {
+    World w;
+    w.log().setQuiet(true);
+    buildRenderTestScene(w);
+    DesktopOptions o = frames(2);
+    o.hidden = true;
+    o.programCache = cache.string();
+    o.screenshots.lastFrame = (dir / name).string();
+    EXPECT_EQ(runDesktop(w, o), 0);
+    return loadImage(o.screenshots.lastFrame);
+  };
+  auto head = [&] {
+    std::ifstream in(cache, std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  const Bitmap compiled = picture("compiled.png");
+  ASSERT_TRUE(std::filesystem::exists(cache));
+  EXPECT_EQ(head(), "pricklet programs 1");
+  const auto kept = std::filesystem::file_size(cache);
+  const auto written = std::filesystem::last_write_time(cache);
+  const Bitmap loaded = picture("loaded.png");
+  ASSERT_FALSE(compiled.empty());
+  EXPECT_EQ(loaded.rgba, compiled.rgba);
+  EXPECT_EQ(std::filesystem::last_write_time(cache), written);  // loaded, not compiled and written again
+
+  std::filesystem::resize_file(cache, kept / 2);
+  EXPECT_EQ(picture("truncated.png").rgba, compiled.rgba);
+  EXPECT_EQ(std::filesystem::file_size(cache), kept);
+  {
+    std::ofstream other(cache, std::ios::binary | std::ios::trunc);
+    other << "pricklet programs 1\nanother driver\n";
+  }
+  EXPECT_EQ(picture("other.png").rgba, compiled.rgba);
+  EXPECT_EQ(std::filesystem::file_size(cache), kept);
+  std::filesystem::remove_all(dir);
 }
 
 // Feeds the window events as if a player made them, and writes down what the
