@@ -28,6 +28,10 @@ class DanceLeader {
  public:
   virtual ~DanceLeader() = default;
   virtual void StopDance() = 0;
+  // StopDance, and the dance's own end is dropped too: left pending it would
+  // later turn listening on and bring the dance button back, which a
+  // stack-jump game under way wants neither of.
+  virtual void StopDanceForGood() = 0;
 };
 
 // Stops the dance of the scene's game controller, if there is one.

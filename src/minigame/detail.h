@@ -16,5 +16,8 @@ inline void setShown(const engine::Ref<engine::SceneObject>& o, bool on) { setSh
 inline void stopDance(const engine::Ref<engine::Behaviour>& controller) {
   if (auto* leader = dynamic_cast<core::DanceLeader*>(controller.get())) leader->StopDance();
 }
+inline void stopDanceForGood(const engine::Ref<engine::Behaviour>& controller) {
+  if (auto* leader = dynamic_cast<core::DanceLeader*>(controller.get())) leader->StopDanceForGood();
+}
 
 }  // namespace minigame::detail

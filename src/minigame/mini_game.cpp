@@ -77,7 +77,9 @@ void MiniGame::SetData() {
 void MiniGame::PlayStackJump() {
   Play = true;
   Started = true;
-  detail::stopDance(MainGame);
+  // The game lasts until the scene is reloaded: the dance it cuts short must
+  // not end later in the middle of it.
+  detail::stopDanceForGood(MainGame);
   setShown(Score.get(), true);
   setShown(Football.get(), false);
   setShown(Button_Dance.get(), false);

@@ -58,6 +58,11 @@ void MainGame::StopDance() {
   if (UISettings.Dance_Button) UISettings.Dance_Button->setActive(true);
 }
 
+void MainGame::StopDanceForGood() {
+  StopDance();
+  cancelInvoke("AfterDance");
+}
+
 void MainGame::AfterDance() {
   if (Character) Character->PlayAnimation("Idle");
   if (UISettings.Dance_Button) UISettings.Dance_Button->setActive(true);

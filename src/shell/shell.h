@@ -70,6 +70,7 @@ class MainGame : public engine::Behaviour,
 
   void Dance();
   void StopDance() override;
+  void StopDanceForGood() override;
   void OnClick_MainRoom();
   void OnClick_BathRoom();
   void OnClick_BedRoom();

@@ -278,6 +278,22 @@ TEST(MiniGameRetry, TheDoctorButtonLoadsTheDoctorsOffice) {
   EXPECT_EQ(a.world->activeSceneName(), "Doctor");
 }
 
+// A dance the game cut short still ends on its own schedule; it must not
+// bring the dance button back or turn listening on in the middle of a game.
+TEST(MiniGameDance, TheEndOfADanceCutShortByAGameLeavesTheGameAlone) {
+  Arcade a(guideDone);
+  a.click("Dance_Button");
+  a.frames(30);
+  a.play();
+  ASSERT_FALSE(a.shown("Dance_Button"));
+  ASSERT_FALSE(VoiceRecognitionRepeating::Instance->CanRecord);
+  const int since = a.frame();
+  a.frames(60 * 15);  // past the dance's own end
+  EXPECT_FALSE(a.shown("Dance_Button"));
+  EXPECT_FALSE(VoiceRecognitionRepeating::Instance->CanRecord);
+  for (const auto& [frame, trigger] : a.triggers(since)) EXPECT_NE(trigger, "Idle");
+}
+
 // ------------------------------------------------------- playing for real
 
 TEST(MiniGamePlay, AGoodPlayerStacksTwentyBlocks) {
