@@ -163,6 +163,9 @@ void Trampoline::StartRun() {
   if (Running || stackJumpInGame()) return;
   // The pet is on the treadmill.
   if (auto* gym = world().findBehaviour<MainGym>(); gym && gym->working()) return;
+  // The bounces take the pet from a dance for good: the run's end gives back
+  // the dance button and the listening that the dance's own end would.
+  if (auto* leader = world().findBehaviour<core::DanceLeader>()) leader->StopDanceForGood();
   if (auto* game = MiniGame::Instance.get()) {
     setShown(game->Football, false);
     setShown(game->Button_Dance, false);

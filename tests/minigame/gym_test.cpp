@@ -203,6 +203,27 @@ TEST(Trampoline, ARunBouncesExactlyThreeTimesThenBringsTheIdleScreenBack) {
   EXPECT_TRUE(g.trampoline().running());
 }
 
+// The bounces take the pet from the dance, as the treadmill does; the dance's
+// own end does not come back in a later run, since the run's end already
+// gives the dance button and the listening back.
+TEST(Trampoline, ARunEndsTheDance) {
+  Gym g;
+  g.click("Dance_Button");
+  g.seconds(0.5f);
+  ASSERT_FALSE(g.listening());
+  const int since = g.frame();
+  g.click("Trampoline_Button");
+  g.frames(1);
+  EXPECT_GE(g.played("Idle", since), 1);
+  EXPECT_FALSE(g.shown("Dance_Button"));
+  g.seconds(1 + 3 * 1.25f + 1 + 0.3f);
+  ASSERT_TRUE(g.shown("Dance_Button"));
+  g.click("Trampoline_Button");
+  g.seconds(4);  // past the cut dance's own end, inside the second run
+  EXPECT_TRUE(g.trampoline().running());
+  EXPECT_FALSE(g.shown("Dance_Button"));
+}
+
 TEST(Football, ATapOnTheBallHopsItAndATapWhileItHopsDoesNothing) {
   Gym g;
   auto& ball = *g.world->findBehaviour<minigame::Football>();
