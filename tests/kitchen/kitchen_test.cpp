@@ -429,3 +429,25 @@ TEST(KitchenBowl, TheOatmealPoursOnlyOverTheBowlEveryTime) {
     EXPECT_FALSE(k.active("Oatmeal_Effect")) << time;
   }
 }
+
+// A fruit that has reached the mouth slides in for 0.25 s before it is eaten.
+// A second press on it then (a child tapping again) must not take it up once
+// more: it would be eaten twice, and the kitchen would move on two steps.
+TEST(KitchenFruit, APressWhileTheFruitGoesToTheMouthTakesNothing) {
+  KitchenWorld k(1);
+  const std::string fruit = "Fruit_Pack02[0]";
+  ASSERT_TRUE(k.until([&] { return k.active(fruit) && k.object(fruit).position().x == 0; }));
+  k.drag(k.at(fruit), k.at("MouthKitchen"));
+  ASSERT_FALSE(k.item(fruit).isDrag());
+  k.finger.up(k.world->input().pointerPosition());
+  // Still on its way to the mouth: press it again and move it about.
+  const Vec2 now = k.at(fruit);
+  k.drag(now, {now.x, now.y + 10}, 3);
+  EXPECT_FALSE(k.item(fruit).isDrag());
+  k.finger.up(k.world->input().pointerPosition());
+  k.seconds(2);
+  EXPECT_EQ(eats(k), 1);
+  EXPECT_EQ(k.kitchen().indexItem(), 2);
+  EXPECT_TRUE(k.active("Fruit_Pack02[1]"));
+  EXPECT_NEAR(k.mouthAlpha(), 0.25f, 1e-5f);
+}

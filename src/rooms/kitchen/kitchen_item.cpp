@@ -369,14 +369,16 @@ void KitchenItem::SearchFruit() {
   if (!Character || !Character->MouthKitchen) return;
   Point = Character->MouthKitchen;
   IsDrag = false;
+  // From here on it is being eaten and cannot be picked up again, also while
+  // it still slides to the mouth: a second press then would eat it twice and
+  // move the kitchen on two steps.
+  if (auto* collider = object().getComponent<engine::Collider>()) collider->setEnabled(false);
   const Vec3 mouth = Point->position();
   tween::move(object(), {mouth.x, mouth.y, 0}, 0.25f).onComplete([self = Ref<KitchenItem>(this)] {
     if (!self) return;
     if (HandKitchen* hand = self->KitchenHand(); hand && hand->object().activeInHierarchy()) hand->ResetHand();
     tween::scale(self->object(), Vec3{0, 0, 0}, 0.2f);
     if (self->Character) self->Character->PlayAnimation("Eat");
-    // While it is being eaten it cannot be picked up again.
-    if (auto* collider = self->object().getComponent<engine::Collider>()) collider->setEnabled(false);
     self->MouthAlphaUp(0.25f, 0.5f, [self] {
       if (!self) return;
       if (Kitchen::Instance) Kitchen::Instance->ManageStep();
