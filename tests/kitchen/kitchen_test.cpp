@@ -451,3 +451,26 @@ TEST(KitchenFruit, APressWhileTheFruitGoesToTheMouthTakesNothing) {
   EXPECT_TRUE(k.active("Fruit_Pack02[1]"));
   EXPECT_NEAR(k.mouthAlpha(), 0.25f, 1e-5f);
 }
+
+// A fruit taken up while it still comes in from the edge follows the finger
+// at once, across too; let go, it goes home.
+TEST(KitchenFruit, AFruitTakenWhileItComesInFollowsTheFinger) {
+  KitchenWorld k(1);
+  const std::string fruit = "Fruit_Pack02[0]";
+  ASSERT_TRUE(k.until([&] { return k.active(fruit); }));
+  k.seconds(0.4f);
+  ASSERT_LT(k.object(fruit).position().x, -0.2f);
+  const Vec3 home = k.item(fruit).object().position();
+  const Vec2 from = k.at(fruit);
+  const Vec2 to{from.x - 60, from.y + 40};
+  k.drag(from, to, 4);
+  const float held = k.object(fruit).position().x;
+  k.seconds(0.5f);  // past the end of its entry
+  k.finger.move(to);
+  EXPECT_TRUE(k.item(fruit).isDrag());
+  EXPECT_EQ(k.object(fruit).position().x, held);
+  EXPECT_LT(held, -0.2f);
+  k.finger.up(to);
+  EXPECT_EQ(k.object(fruit).position().x, 0);
+  EXPECT_EQ(k.object(fruit).position().y, home.y);
+}

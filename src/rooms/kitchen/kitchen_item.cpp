@@ -93,7 +93,12 @@ void KitchenItem::onFrame() {
   const engine::Input& input = world().input();
   if (input.pointerPressed() && ItemType == Type::Fruit) {
     // Only one fruit is out at a time, so any fruit under the finger is this one.
-    if (core::pointerHit(world(), Fruit_Mask, kPickUpReach, Hit, Camera.get())) IsDrag = true;
+    if (core::pointerHit(world(), Fruit_Mask, kPickUpReach, Hit, Camera.get())) {
+      IsDrag = true;
+      // Taken while it still comes in from the edge: the finger has it now,
+      // and the entry would go on pulling it across to the middle.
+      tween::killTweensOf(object());
+    }
   }
   if (!IsDrag) return;
   if (input.pointerHeld()) {
