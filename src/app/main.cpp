@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "adservice/adservice.h"
+#include "app/keys.h"
 #include "app/options.h"
 #include "engine/audio/audio.h"
 #include "engine/backends/input_script.h"
@@ -233,6 +234,7 @@ int run(const app::RunOptions& o) {
   audio.useDevices = backend->hasDevices();
   engine::Audio::configure(world, audio);
   engine::useMicrophone(world, mic);
+  app::installProgramKeys(world);
   scenes::registerAll(world);
 
   bool loaded = false;

@@ -126,34 +126,54 @@ Command parseCommandLine(int argc, char** argv) {
   RunOptions& o = cmd.run;
   SettingsCommand& s = cmd.settings;
 
-  CLI::App cli{"Pricklet, the talking cactus"};
+  CLI::App cli{"Pricklet, the talking cactus: speak, and the cactus in its vase says it back."};
+  cli.name("pricklet");
+  // Each option on one line, its value named as the description names it.
+  cli.get_formatter()->column_width(30);
   cli.set_help_flag("-h,--help", "Print this help and exit");
+  cli.set_version_flag("--version", std::string("pricklet ") + PRICKLET_VERSION, "Print the version and exit");
   cli.add_flag("--headless", o.headless, "Run without window, sound card or microphone, deterministically");
-  cli.add_option("--scene", o.scene, "Start in this scene (name or build index)");
-  auto* frames = cli.add_option("--frames", o.frames, "Stop after N frames")
-                     ->check(number(1, kMaxFrames, true, "a whole number of frames " + bounds(1, kMaxFrames)));
-  cli.add_option("--seconds", o.seconds, "Stop after S seconds of frames")
+  cli.add_option("--scene", o.scene, "Start in this scene (name or build index; default the title)")
+      ->option_text("NAME");
+  auto* frames = cli.add_option("--frames", o.frames, "Stop after N frames (headless default 600)")
+                     ->check(number(1, kMaxFrames, true, "a whole number of frames " + bounds(1, kMaxFrames)))
+                     ->option_text("N");
+  cli.add_option("--seconds", o.seconds, "Stop after S seconds of frames (not with --frames)")
       ->check(number(1e-6, kMaxSeconds, false, "a number of seconds " + bounds(0, kMaxSeconds)))
-      ->excludes(frames);
+      ->excludes(frames)
+      ->option_text("S");
   auto* fps =
       cli.add_option("--fps", o.fps, "Frames per second of a headless run; given to a window, frames of exactly 1/F s")
-          ->check(number(1, 1000, false, "a frame rate " + bounds(1, 1000)));
+          ->check(number(1, 1000, false, "a frame rate " + bounds(1, 1000)))
+          ->option_text("F");
   std::string screen;
-  cli.add_option("--screen", screen, "Screen size WxH in pixels (headless default 1080x1920)");
-  cli.add_option("--input", o.inputScript, "Input script to play");
-  cli.add_option("--trace", o.traceFile, "Write the trace of engine events (JSON lines) to FILE");
-  cli.add_option("--data-dir", o.dataDir, "Keep the settings store in DIR");
+  cli.add_option("--screen", screen, "Screen size (headless 1080x1920) or first window size (540x960)")
+      ->option_text("WxH");
+  cli.add_option("--input", o.inputScript, "Input script to play")->option_text("FILE");
+  cli.add_option("--trace", o.traceFile, "Write the trace of engine events (JSON lines) to FILE")
+      ->option_text("FILE");
+  cli.add_option("--data-dir", o.dataDir, "Keep the settings store in DIR (default $XDG_DATA_HOME/pricklet)")
+      ->option_text("DIR");
   std::string seed;
-  cli.add_option("--seed", seed, "Seed of the random-number service (0 to 2^64-1)");
-  cli.add_option("--ads", o.ads, "House ads: fill=CHANCE,load=SECONDS,fail=CHANCE,length=SECONDS");
-  cli.add_option("--mic", o.mic, "A WAV file as the microphone, or none (the headless default)");
-  cli.add_option("--audio-out", o.audioOut, "Write what is heard to a WAV file");
-  cli.add_option("--screenshot", o.screenshot, "Write the last frame to a PNG file");
-  auto* shots = cli.add_option("--screenshots", o.screenshotsDir, "Write a PNG every N frames into DIR");
+  cli.add_option("--seed", seed, "Seed of the random-number service (0 to 2^64-1)")->option_text("N");
+  cli.add_option("--ads", o.ads, "House ads: fill=CHANCE,load=SECONDS,fail=CHANCE,length=SECONDS")
+      ->option_text("SPEC");
+  cli.add_option("--mic", o.mic, "A WAV file as the microphone, or none (the headless default)")
+      ->option_text("FILE|none");
+  cli.add_option("--audio-out", o.audioOut, "Write what is heard to a WAV file")->option_text("FILE");
+  cli.add_option("--screenshot", o.screenshot, "Write the last frame to a PNG file")->option_text("FILE");
+  auto* shots =
+      cli.add_option("--screenshots", o.screenshotsDir, "Write a PNG every N frames into DIR")->option_text("DIR");
   cli.add_option("--every", o.every, "With --screenshots: every N frames")
       ->check(number(1, kMaxFrames, true, "a whole number of frames " + bounds(1, kMaxFrames)))
-      ->needs(shots);
-  cli.add_option("--safe-area", o.safeArea, "Simulate a notch: the safe area X,Y,W,H in pixels");
+      ->needs(shots)
+      ->option_text("N");
+  cli.add_option("--safe-area", o.safeArea, "Simulate a notch: the safe area in pixels, origin bottom left")
+      ->option_text("X,Y,W,H");
+  cli.footer(
+      "Keys in the game: Escape goes back (in a room, as its Home button; elsewhere it quits),\n"
+      "M mutes and unmutes all sound, F11 toggles full screen.\n"
+      "Exit codes: 0 done, 2 bad arguments or input script, 3 an input script target not found.");
 
   auto* settings = cli.add_subcommand("settings", "Read or change the settings store");
   settings->add_option("action", s.action, "list | get KEY | set-int KEY N | set-text KEY TEXT | reset")
@@ -203,6 +223,10 @@ Command parseCommandLine(int argc, char** argv) {
           throw CLI::ValidationError("settings set-int", "\"" + s.value + "\" is not a 32-bit integer");
       }
     }
+  } catch (const CLI::CallForVersion& e) {
+    std::printf("%s\n", e.what());
+    cmd.kind = Command::Kind::Exit;
+    cmd.exitCode = 0;
   } catch (const CLI::CallForHelp&) {
     std::fputs(cli.help().c_str(), stdout);
     cmd.kind = Command::Kind::Exit;

@@ -2,9 +2,11 @@
 // video/, made by tools/make-assets.sh.
 //
 // Looked for in this order, the first folder that exists: $PRICKLET_ASSETS,
-// the installed data directory (<prefix>/share/pricklet), the source tree's
-// assets/ (both fixed when the build was configured). So a program runs the
-// same from any build directory, from any working directory, and installed.
+// the data directory beside the running program (<bin>/../share/pricklet, so
+// an install under any prefix finds its own), the installed data directory
+// (<prefix>/share/pricklet), the source tree's assets/ (both fixed when the
+// build was configured). So a program runs the same from any build
+// directory, from any working directory, and installed.
 #pragma once
 
 #include <filesystem>

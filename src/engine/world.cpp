@@ -98,7 +98,7 @@ void World::runStage(Stage stage) {
       trace_.setNow(time_.frameCount, time_.time);
       break;
     case Stage::GameTime:
-      time_.held = holdAsked_;
+      time_.held = holdAsked_ || unfocusedHold_;
       time_.deltaTime = time_.held ? 0.0f : frameDt_ * time_.timeScale;
       time_.time += time_.deltaTime;
       trace_.setNow(time_.frameCount, time_.time);
@@ -168,6 +168,8 @@ void World::setHold(bool on, SceneObject* inputRoot) {
   holdAsked_ = on;
   holdRoot_ = on ? inputRoot : nullptr;
 }
+
+void World::setUnfocusedHold(bool on) { unfocusedHold_ = on; }
 
 void World::runFirstFrameHooks() {
   std::vector<Behaviour*> snapshot = behaviours_;

@@ -167,6 +167,10 @@ class World {
   void resume();
   const Time& time() const { return time_; }
   void setTimeScale(float scale);
+  // Asks the run to end after this frame, as the player closing the window
+  // does (the run loop exits 0).
+  void quit() { quitAsked_ = true; }
+  bool quitAsked() const { return quitAsked_; }
 
   // The hold: the game stands still behind something that has the whole
   // screen (a full-screen ad). While held, game time and the scaled frame
@@ -177,6 +181,11 @@ class World {
   // the time scale nor the pause hooks are touched. Asked for at any time,
   // taken up at the GameTime stage of the next frame, so no frame is half held.
   void setHold(bool on, SceneObject* inputRoot = nullptr);
+  // The window's own hold, while it is out of focus: the same standstill, and
+  // with it silence. It and the hold above are separate, so the game goes on
+  // only when neither holds (an ad closing behind a window out of focus
+  // leaves it held).
+  void setUnfocusedHold(bool on);
   bool held() const { return time_.held; }
   // The object whose interface alone takes input while held.
   SceneObject* holdInputRoot() const { return time_.held ? holdRoot_.get() : nullptr; }
@@ -332,6 +341,8 @@ class World {
   std::vector<StageEntry> stageNow_;                     // the copy a stage runs from
   float frameDt_ = 0;
   bool holdAsked_ = false;
+  bool unfocusedHold_ = false;
+  bool quitAsked_ = false;
   Ref<SceneObject> holdRoot_;
   InputSource* inputSource_ = nullptr;
   Input input_;

@@ -177,7 +177,11 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
       if (auto* g = target.get()) (g->*onClick)();
     });
     ui.AllButtons.push_back(&button);
+    if (onClick == &MainGame::OnClick_MainRoom) room.home = button.getComponent<engine::Button>();
   }
+  // Escape in a room is its Home button, by the button's own click: during a
+  // scene change, with every room button off, the key does nothing either.
+  room.home->setBackKey(true);
   constexpr float kDance = 190;
   SceneObject& dance = roundButton(canvas, "Dance_Button", "Dance", {1, 0},
                                    {-140, kRow + kButton / 2 + 2 * kGap + kDance / 2}, kDance, {0.95f, 0.45f, 0.70f});

@@ -12,6 +12,9 @@
 #include "engine/world.h"
 
 class MainGame;
+namespace engine {
+class Button;
+}
 
 namespace scenes {
 
@@ -66,6 +69,8 @@ struct Room {
   engine::SceneObject* camera = nullptr;
   // The safe-area panel of the interface; room-specific elements go below it.
   engine::SceneObject* canvas = nullptr;
+  // The Home button, the room's back key (Escape).
+  engine::Button* home = nullptr;
 };
 
 // The floor's top in the main room, the mini-game and the care rooms.

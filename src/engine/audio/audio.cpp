@@ -153,6 +153,14 @@ Audio& Audio::configure(World& world, AudioOptions options) {
 }
 
 const AudioOptions& Audio::options() const { return a_->options; }
+
+void Audio::setMuted(bool on) {
+  if (a_->muted == on) return;
+  a_->muted = on;
+  world_.trace().event("mute").field("on", on);
+}
+
+bool Audio::muted() const { return a_->muted; }
 int Audio::outputRate() const { return a_->options.outputRate; }
 std::int64_t Audio::framesMixed() const { return a_->framesMixed; }
 
@@ -265,6 +273,8 @@ void Audio::mix(int frames, bool held) {
     // By index and without copying: nothing in the mix adds or removes sources.
     if (!held)
       for (std::size_t i = 0; i < a.sources.size(); ++i) render(*a.sources[i], n, bus);
+    // Muted, the sources still play (and can be measured); nobody hears them.
+    if (a.muted) std::fill_n(bus, 2 * n, 0.0f);
     if (a.outFile) sf_writef_float(static_cast<SNDFILE*>(a.outFile), bus, n);
     if (a.output) a.output->write(bus, n);
     a.framesMixed += n;

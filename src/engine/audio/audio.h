@@ -249,6 +249,11 @@ class Audio : public Service {
   std::int64_t framesMixed() const;
   // Device callbacks that found the queue short (desktop only).
   std::uint64_t underruns() const;
+  // All sound off (the player's mute): everything plays on as before, and
+  // what is heard, the devices and --audio-out alike, is silence. Traces
+  // `mute` (on) when it changes.
+  void setMuted(bool on);
+  bool muted() const;
 
   // With devices: opens the output device on a thread of its own, so that the
   // window opens meanwhile. Call once SDL's video is up (SDL starts one

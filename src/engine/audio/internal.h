@@ -266,6 +266,7 @@ struct AudioState {
   std::vector<float> bus = std::vector<float>(kChunk * 2);
   std::int64_t framesMixed = 0;
   std::uint64_t underruns = 0;  // of devices already closed
+  bool muted = false;
   struct Plan;
   std::vector<std::unique_ptr<Plan>> plans;  // spectrum sizes, by log2 of bins
 };

@@ -51,7 +51,9 @@ int runFrames(World& world, Backend& backend, const RunLimits& limits, const Inp
     ++frames;
 
     missing = script && script->failure();
-    const bool end = quit || missing || (limits.frames && frames >= *limits.frames) ||
+    // The game's own quit (Escape on the title screen) ends the run as a
+    // closed window does, after the frame that asked for it.
+    const bool end = quit || world.quitAsked() || missing || (limits.frames && frames >= *limits.frames) ||
                      (limits.seconds && backend.elapsed(frames) + kSecondsSlack >= *limits.seconds);
     if (!backend.afterFrame(world, frames, end)) ok = false;
     if (end) break;

@@ -103,6 +103,18 @@ UIElement* Interface::hitWhileHeld(Vec2 at) const {
   return hit && root && within(hit->object(), *root) ? hit : nullptr;
 }
 
+void Interface::backKey() {
+  if (!world_.input().keyPressed(Key::Escape)) return;
+  for (const auto& object : world_.objects()) {
+    if (object->destroyed()) continue;
+    if (Button* b = object->getComponent<Button>(); b && b->backKey()) {
+      b->click();
+      return;
+    }
+  }
+  world_.quit();
+}
+
 void Interface::processInput() {
   const Input& in = world_.sampledInput();
   const Vec2 at = in.pointerPosition();

@@ -50,10 +50,19 @@ class Interface : public Service {
   std::optional<Vec2> screenPointOf(const SceneObject& object) const;
 
   std::vector<Slot> stages() const override { return {{Stage::Input}}; }
-  void run(Stage, const Time&) override { processInput(); }
+  void run(Stage, const Time&) override {
+    processInput();
+    backKey();
+  }
 
  private:
   void processInput();
+  // Escape is the back key, as on a phone: it clicks the screen's back
+  // button (Button::setBackKey) through the button's own click, so whatever
+  // keeps the button from a click keeps it from the key; a screen with no
+  // back button is left, and with it the game (World::quit). Not while the
+  // world is held: the key is no more the game's than the pointer is.
+  void backKey();
   // What the pointer hits, among what holds the world while it is held.
   UIElement* hitWhileHeld(Vec2 at) const;
   World& world_;

@@ -172,6 +172,10 @@ class Button : public Component {
   void clearClickHandlers() { handlers_.clear(); }
   // Runs the click now, under the same conditions as a pointer click.
   void click();
+  // The screen's back button: Escape clicks it (see Interface), and is
+  // ignored while it cannot be clicked.
+  void setBackKey(bool on) { backKey_ = on; }
+  bool backKey() const { return backKey_; }
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool on) { enabled_ = on; }
@@ -184,6 +188,7 @@ class Button : public Component {
   std::vector<std::function<void()>> handlers_;
   bool interactable_ = true;
   bool enabled_ = true;
+  bool backKey_ = false;
 };
 
 // Calls each handler with its own argument when the primary pointer goes down

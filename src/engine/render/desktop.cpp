@@ -4,15 +4,18 @@
 #include "engine/render/desktop.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <variant>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshots.h"
@@ -168,12 +171,62 @@ class DesktopInput : public InputSource {
   bool primaryIsFinger_ = false;
 };
 
+// The picture is drawn into a framebuffer of its own, the fit's size, then
+// copied into the window between the bars: the renderer and the screenshots
+// see only the picture, as in a headless run.
+struct Picture {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+
+  void resize(int w, int h) {
+    if (fbo && w == width && h == height) return;
+    width = w;
+    height = h;
+    if (!fbo) {
+      glGenFramebuffers(1, &fbo);
+      glGenRenderbuffers(1, &color);
+      glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  }
+  // Black bars, the picture between them.
+  void present(const PictureFit& fit, int windowPixelW, int windowPixelH) const {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowPixelW, windowPixelH);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, width, height, fit.x, fit.y, fit.x + fit.width, fit.y + fit.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  }
+  void release() {
+    if (!fbo) return;
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    *this = {};
+  }
+};
+
 struct Window {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
+  PictureFit fit;
+  // The size the game last gave the window; any other the player chose.
+  int askedW = 0, askedH = 0;
+  bool playerShaped = false;
+  bool fullScreen = false;
 
-  // Window points to screen pixels, origin at the bottom left.
+  // Window points to window pixels, origin at the bottom left.
   Vec2 fromWindow(int x, int y) const {
     float sx = windowW > 0 ? static_cast<float>(pixelW) / static_cast<float>(windowW) : 1;
     float sy = windowH > 0 ? static_cast<float>(pixelH) / static_cast<float>(windowH) : 1;
@@ -185,19 +238,43 @@ struct Window {
   void measure() {
     SDL_GetWindowSize(window, &windowW, &windowH);
     SDL_GL_GetDrawableSize(window, &pixelW, &pixelH);
+    fit = PictureFit::of(pixelW, pixelH);
+  }
+  // The game turning its window (an orientation request): only a window the
+  // player has not shaped, and only when it stands the other way.
+  void turn(Orientation orientation) {
+    if (orientation == Orientation::AutoRotation || playerShaped || fullScreen) return;
+    const bool landscape = orientation == Orientation::LandscapeLeft || orientation == Orientation::LandscapeRight;
+    if (landscape == (windowW > windowH) || windowW == windowH) return;
+    askedW = windowH;
+    askedH = windowW;
+    SDL_SetWindowSize(window, askedW, askedH);
   }
 };
 
 void fitScreen(World& world, const Window& w, const DesktopOptions& o) {
-  world.screen().width = w.pixelW;
-  world.screen().height = w.pixelH;
+  world.screen().width = w.fit.width;
+  world.screen().height = w.fit.height;
   std::optional<Rect> area;
   if (o.safeArea) {
-    // Given in window points; the screen is in pixels.
+    // Given in window points of the picture; the screen is in pixels.
     float s = w.windowW > 0 ? static_cast<float>(w.pixelW) / static_cast<float>(w.windowW) : 1;
     area = Rect{o.safeArea->x * s, o.safeArea->y * s, o.safeArea->width * s, o.safeArea->height * s};
   }
   applySafeArea(world, area);
+}
+
+// The game's own icon on its window, from the assets folder (none without it).
+void setIcon(World& world, SDL_Window* window, const std::string& icon) {
+  auto file = findAsset(world, icon, "the window's icon");
+  if (!file) return;
+  Bitmap image = loadImage(file->string());
+  if (image.empty()) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                                            image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
@@ -205,6 +282,7 @@ void fitScreen(World& world, const Window& w, const DesktopOptions& o) {
 struct DesktopBackend::State {
   explicit State(InputSource* script) : input(script) {}
   Window w;
+  Picture picture;
   DesktopInput input;
   Renderer* renderer = nullptr;
   PlatformBackend saved;
@@ -249,8 +327,15 @@ bool DesktopBackend::open(World& world, std::string* why) {
       SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (w.window) w.context = SDL_GL_CreateContext(w.window);
   Renderer& renderer = Renderer::in(world);
-  if (!w.context || (SDL_GL_MakeCurrent(w.window, w.context), !renderer.attachGpu(0, o.programCache))) {
+  bool gl = w.context && SDL_GL_MakeCurrent(w.window, w.context) == 0 && epoxy_gl_version() >= 33;
+  if (gl) {
+    w.measure();
+    s_->picture.resize(w.fit.width, w.fit.height);
+    gl = renderer.attachGpu(s_->picture.fbo, o.programCache);
+  }
+  if (!gl) {
     fail("cannot make an OpenGL 3.3 window");
+    s_->picture.release();
     if (w.context) SDL_GL_DeleteContext(w.context);
     if (w.window) SDL_DestroyWindow(w.window);
     w = {};
@@ -260,20 +345,17 @@ bool DesktopBackend::open(World& world, std::string* why) {
   }
   s_->renderer = &renderer;
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
-  w.measure();
+  w.askedW = w.windowW;
+  w.askedH = w.windowH;
   fitScreen(world, w, o);
+  setIcon(world, w.window, o.icon);
 
   Platform& platform = Platform::in(world);
   s_->saved = platform.backend();
   PlatformBackend desktop = s_->saved;
   if (!desktop.openUrl) desktop.openUrl = openWithDesktopHandler;
   desktop.keepAwake = [](bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
-  desktop.orientationChanged = [&w](Orientation orientation) {
-    // A desktop window turns by swapping its sides.
-    bool landscape = orientation == Orientation::LandscapeLeft || orientation == Orientation::LandscapeRight;
-    int a = std::min(w.windowW, w.windowH), b = std::max(w.windowW, w.windowH);
-    if (orientation != Orientation::AutoRotation) SDL_SetWindowSize(w.window, landscape ? b : a, landscape ? a : b);
-  };
+  desktop.orientationChanged = [&w](Orientation orientation) { w.turn(orientation); };
   platform.setBackend(desktop);
   if (platform.sleepTimeout() == kSleepNever) SDL_DisableScreenSaver();
 
@@ -293,40 +375,62 @@ bool DesktopBackend::pollEvents(World& world) {
         quit = true;
         break;
       case SDL_WINDOWEVENT:
+        // Out of focus the game pauses and stands still, silent, as behind a
+        // full-screen ad; it goes on when neither holds it.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s_->focused) {
           s_->focused = false;
           world.pause();
+          world.setUnfocusedHold(true);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !s_->focused) {
           s_->focused = true;
+          world.setUnfocusedHold(false);
           world.resume();
+        } else if (e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          if (e.window.data1 != w.askedW || e.window.data2 != w.askedH) w.playerShaped = true;
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           w.measure();
+          s_->picture.resize(w.fit.width, w.fit.height);
           fitScreen(world, w, options_);
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           quit = true;
         }
         break;
+      // Through the same fit as the picture: a press on a bar is no press, and
+      // a drag out of the picture stays on its edge.
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          input.mouseDown(w.fromWindow(e.button.x, e.button.y));
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+          const Vec2 p = w.fit.toPicture(w.fromWindow(e.button.x, e.button.y));
+          if (w.fit.contains(p)) input.mouseDown(p);
+        }
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          input.mouseUp(w.fromWindow(e.button.x, e.button.y));
+          input.mouseUp(w.fit.clamp(w.fit.toPicture(w.fromWindow(e.button.x, e.button.y))));
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) input.mouseMove(w.fromWindow(e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          input.mouseMove(w.fit.clamp(w.fit.toPicture(w.fromWindow(e.motion.x, e.motion.y))));
         break;
-      case SDL_FINGERDOWN:
-        input.fingerDown(e.tfinger.fingerId, w.fromFinger(e.tfinger.x, e.tfinger.y));
+      case SDL_FINGERDOWN: {
+        const Vec2 p = w.fit.toPicture(w.fromFinger(e.tfinger.x, e.tfinger.y));
+        if (w.fit.contains(p)) input.fingerDown(e.tfinger.fingerId, p);
         break;
+      }
       case SDL_FINGERMOTION:
-        input.fingerMove(e.tfinger.fingerId, w.fromFinger(e.tfinger.x, e.tfinger.y));
+        input.fingerMove(e.tfinger.fingerId, w.fit.clamp(w.fit.toPicture(w.fromFinger(e.tfinger.x, e.tfinger.y))));
         break;
       case SDL_FINGERUP:
-        input.fingerUp(e.tfinger.fingerId, w.fromFinger(e.tfinger.x, e.tfinger.y));
+        input.fingerUp(e.tfinger.fingerId, w.fit.clamp(w.fit.toPicture(w.fromFinger(e.tfinger.x, e.tfinger.y))));
         break;
       case SDL_KEYDOWN:
+        // F11 is the window's, not the game's: full screen and back.
+        if (e.key.keysym.sym == SDLK_F11) {
+          if (!e.key.repeat) {
+            w.fullScreen = !w.fullScreen;
+            SDL_SetWindowFullscreen(w.window, w.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          }
+          break;
+        }
         if (!e.key.repeat)
           if (auto k = keyFromSdl(e.key.keysym.sym)) input.push({DesktopInput::Kind::KeyDown, {}, 0, *k});
         break;
@@ -358,6 +462,7 @@ bool DesktopBackend::afterFrame(World& world, int framesRun, bool last) {
   // The back buffer is read before it is shown; afterwards its content is undefined.
   if (last && !options_.screenshots.lastFrame.empty() && !detail::writeShot(world, options_.screenshots.lastFrame))
     ok = false;
+  s_->picture.present(s_->w.fit, s_->w.pixelW, s_->w.pixelH);
   SDL_GL_SwapWindow(s_->w.window);
   if (options_.presented) options_.presented(framesRun);
   return ok;
@@ -368,11 +473,40 @@ void DesktopBackend::close(World& world) {
   s_->sdl = false;
   Platform::in(world).setBackend(s_->saved);
   s_->renderer->detachGpu();
+  s_->picture.release();
   SDL_GL_DeleteContext(s_->w.context);
   SDL_DestroyWindow(s_->w.window);
   s_->w = {};
   if (Audio* audio = world.service<Audio>()) audio->waitForDevices();
   SDL_Quit();
+}
+
+PictureFit PictureFit::of(int windowWidth, int windowHeight) {
+  PictureFit f;
+  windowWidth = std::max(windowWidth, 1);
+  windowHeight = std::max(windowHeight, 1);
+  // In whole numbers: the wider window is cut to 9:16 by its height, the
+  // taller by its width (64-bit, so no product overflows).
+  const auto w = static_cast<std::int64_t>(windowWidth), h = static_cast<std::int64_t>(windowHeight);
+  if (w * kAspectHeight > h * kAspectWidth) {
+    f.height = windowHeight;
+    f.width = static_cast<int>(std::max<std::int64_t>((h * kAspectWidth + kAspectHeight / 2) / kAspectHeight, 1));
+  } else {
+    f.width = windowWidth;
+    f.height = static_cast<int>(std::max<std::int64_t>((w * kAspectHeight + kAspectWidth / 2) / kAspectWidth, 1));
+    f.height = std::min(f.height, windowHeight);
+  }
+  f.x = (windowWidth - f.width) / 2;
+  f.y = (windowHeight - f.height) / 2;
+  return f;
+}
+
+bool PictureFit::contains(Vec2 p) const {
+  return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(width) && p.y < static_cast<float>(height);
+}
+
+Vec2 PictureFit::clamp(Vec2 p) const {
+  return {std::clamp(p.x, 0.0f, static_cast<float>(width - 1)), std::clamp(p.y, 0.0f, static_cast<float>(height - 1))};
 }
 
 int runDesktop(World& world, const DesktopOptions& options) {

@@ -26,10 +26,29 @@ struct ScreenshotOptions {
   bool wanted() const { return !lastFrame.empty() || (!directory.empty() && every > 0); }
 };
 
+// Where the portrait picture sits in a window of any shape: the largest 9:16
+// rectangle that fits, centred, with bars at the sides of a wide window or
+// above and below a tall one. The picture is drawn at the window's own pixels
+// (a 1:1 fit, sharp at any size), so the world's screen is this rectangle's
+// size and a pointer is moved by its corner. Window pixels, origin bottom left.
+struct PictureFit {
+  static constexpr int kAspectWidth = 9, kAspectHeight = 16;
+  int x = 0, y = 0, width = 1, height = 1;
+
+  static PictureFit of(int windowWidth, int windowHeight);
+  // A window pixel in the picture's pixels (the world's screen).
+  Vec2 toPicture(Vec2 window) const { return {window.x - static_cast<float>(x), window.y - static_cast<float>(y)}; }
+  bool contains(Vec2 picture) const;
+  // The nearest point of the picture: a drag that leaves it stays on its edge.
+  Vec2 clamp(Vec2 picture) const;
+};
+
 struct DesktopOptions {
   int width = 540;
   int height = 960;
   std::string title = "Pricklet";
+  // The window's icon, a PNG under the assets folder.
+  std::string icon = "icons/pricklet-256.png";
   // The run ends after this many frames or this much wall time (of frame
   // time, with fixedFrameTime); otherwise when the window closes.
   std::optional<int> frames;
@@ -58,7 +77,9 @@ struct DesktopOptions {
 // The window: its events with an optional input script alongside, measured
 // frame durations (at most 1/3 s each; the first 1/60 s) unless fixed, and the
 // devices. Opening makes the window and its GL context and fits the world's
-// screen to it; closing lets them go.
+// screen to the picture (PictureFit); closing lets them go. The window keeps
+// the shape the player gives it (F11 toggles full screen); out of focus it
+// pauses and holds the game, which is then silent.
 class DesktopBackend : public Backend {
  public:
   explicit DesktopBackend(DesktopOptions options);
