@@ -189,6 +189,47 @@ TEST(AdHold, ClosingByTheButtonLetsTheGameGoOnInTheNextFrame) {
   EXPECT_GT(w.world.time().time, before);
 }
 
+// A window out of focus holds the game as an ad does, and each hold is its
+// own: the ad closing behind a window out of focus leaves the game standing,
+// silent, until the focus is back too.
+TEST(AdHold, AFocusLossUnderAnAdHoldsTheGameUntilTheFocusIsBack) {
+  AdWorld w;
+  Finger finger;
+  engine::Audio::configure(w.world, {});
+  AdService& ads = fingeredAds(w, finger, quick());
+  engine::SceneObject& thing = w.world.createObject("Thing");
+  auto& game = thing.addComponent<Game>();
+  auto& source = thing.addComponent<engine::AudioSource>();
+  source.setClip(engine::AudioClip::create("Hum", 48000 * 10, 1, 48000));
+  source.play();
+  game.invoke("Called", 0.1f);
+  ads.showInterstitial();
+  w.frames(5);
+  ASSERT_TRUE(w.world.held());
+
+  // The window loses its focus, as the desktop backend reports it.
+  w.world.pause();
+  w.world.setUnfocusedHold(true);
+  const double gameTime = w.world.time().time;
+  const int playhead = source.timeSamples();
+  for (int i = 0; i < 600 && w.overlayShowing(); ++i) w.frames(1);
+  ASSERT_FALSE(ads.isFullScreenAdShowing());
+  w.frames(30);
+  EXPECT_TRUE(w.world.held()) << "the ad is gone, the focus is not back";
+  EXPECT_EQ(w.world.time().time, gameTime);
+  EXPECT_EQ(source.timeSamples(), playhead);
+  EXPECT_TRUE(game.seen.empty());
+
+  w.world.setUnfocusedHold(false);
+  w.world.resume();
+  w.frames(1);
+  EXPECT_FALSE(w.world.held());
+  EXPECT_GT(w.world.time().time, gameTime);
+  EXPECT_GT(source.timeSamples(), playhead);
+  w.frames(6);
+  EXPECT_EQ(game.seen.size(), 1u);  // the call's tenth of a second came
+}
+
 namespace {
 
 // The same little game in a world whose services were made in the given order.

@@ -393,3 +393,38 @@ TEST(AudioSourceTest, DestroyedSourceLeavesTheMix) {
   EXPECT_FLOAT_EQ(heard.samples[2 * kFramesPerFrame], 0.5f);
   EXPECT_FLOAT_EQ(heard.samples[2 * 3 * kFramesPerFrame], 0.0f);
 }
+
+// The player's mute: nothing is heard while it is on, and everything plays on
+// under it, so the sound comes back where it would have been.
+TEST(AudioSourceTest, TheMuteSilencesEverythingWhileTheSourcesPlayOn) {
+  const std::string path = tempPath("muted.wav");
+  AudioWorld w(options("", path));
+  auto& a = w.source("A", sineClip("tone", 1000, kRate, 4.0));
+  auto& b = w.source("B", sineClip("low", 200, kRate, 4.0));
+  a.play();
+  b.play();
+  w.frames(10);
+  w.audio->setMuted(true);
+  w.audio->setMuted(true);
+  w.frames(20);
+  const int muted = a.timeSamples();
+  EXPECT_EQ(muted, 30 * kFramesPerFrame);
+  w.audio->setMuted(false);
+  w.frames(10);
+  EXPECT_FALSE(w.audio->muted());
+  const auto mutes = w.events("mute");
+  ASSERT_EQ(mutes.size(), 2u);
+  EXPECT_EQ(mutes[0]["on"], true);
+  EXPECT_EQ(mutes[1]["on"], false);
+  w.finish();
+
+  const Wav heard = readWav(path);
+  ASSERT_EQ(heard.samples.size(), 2u * 40 * kFramesPerFrame);
+  auto part = [&](int fromFrame, int toFrame) {
+    return std::vector<float>(heard.samples.begin() + 2 * fromFrame * kFramesPerFrame,
+                              heard.samples.begin() + 2 * toFrame * kFramesPerFrame);
+  };
+  EXPECT_GT(maxAbs(part(0, 10)), 0.3f);
+  EXPECT_EQ(maxAbs(part(10, 30)), 0.0f);
+  EXPECT_GT(maxAbs(part(30, 40)), 0.3f);
+}

@@ -376,3 +376,37 @@ TEST_F(Screen1080, GameplayCanAskWhetherThePointerIsOverTheInterface) {
     finger.up(c.at);
   }
 }
+
+// Escape is the screen's back button, clicked as the pointer would click it;
+// a screen without one is left, and the game with it.
+TEST_F(Screen1080, EscapeClicksTheBackButtonOrQuitsWhereThereIsNone) {
+  struct Case {
+    const char* what;
+    bool backButton, interactable, held;
+    int clicks;
+    bool quits;
+  };
+  for (const Case c : {Case{"a back button", true, true, false, 1, false},
+                       Case{"a back button that is off (a scene change)", true, false, false, 0, false},
+                       Case{"no back button", false, true, false, 0, true},
+                       Case{"held behind something", true, true, true, 0, false},
+                       Case{"held, no back button", false, true, true, 0, false}}) {
+    SCOPED_TRACE(c.what);
+    World world;
+    test::Finger keys{world};
+    SceneObject& screen = world.createObject("Canvas");
+    screen.addComponent<Canvas>();
+    auto& other = button(screen, "Other", {0, 300});
+    auto& home = button(screen, "Home", {0, 0});
+    int clicks = 0, otherClicks = 0;
+    home.onClick([&] { ++clicks; });
+    other.onClick([&] { ++otherClicks; });
+    home.setBackKey(c.backButton);
+    home.setInteractable(c.interactable);
+    world.setUnfocusedHold(c.held);
+    keys.key(Key::Escape);
+    EXPECT_EQ(clicks, c.backButton ? c.clicks : 0);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(world.quitAsked(), c.quits);
+  }
+}

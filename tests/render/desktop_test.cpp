@@ -111,6 +111,7 @@ struct Hands : Behaviour {
                      std::to_string(in.touchCount()));
     if (in.pointerReleased()) seen.push_back("up");
     if (in.keyPressed(Key::Space)) seen.push_back("space");
+    if (world().time().held) seen.push_back("held");
     SDL_Event e{};
     if (f == 1) {
       e.type = SDL_MOUSEBUTTONDOWN;
@@ -151,7 +152,9 @@ TEST_F(RenderDesktop, EventsBecomeInputPausesAndTheEnd) {
   ASSERT_EQ(runDesktop(world, o), 0);
   EXPECT_EQ(world.time().frameCount, 5);  // closing ends the run
   // Window y 200 from the top of 960 rows is pixel row 759 from the bottom.
-  EXPECT_EQ(hands.seen, (std::vector<std::string>{"down 100,759 touches 1", "space", "up", "paused", "resumed"}));
+  // Out of focus the game is paused and held (and so silent) for a frame.
+  EXPECT_EQ(hands.seen,
+            (std::vector<std::string>{"down 100,759 touches 1", "space", "up", "paused", "held", "resumed"}));
 }
 
 TEST_F(RenderDesktop, SleepTimeoutNeverKeepsTheScreenOn) {
@@ -225,4 +228,89 @@ TEST_F(RenderDesktop, AQuickTapTakesTwoFramesAndTheArrowsAreTheVerticalAxis) {
   ASSERT_EQ(runDesktop(world, o), 0);
   EXPECT_EQ(hands.seen,
             (std::vector<std::string>{"2:down", "2:keypad 1", "3:up", "3:keypad 1 up", "4:vertical -1", "5:1"}));
+}
+
+// The picture's corners are the canvas corners in a window of any shape: a
+// wide one bars the sides, a tall one the top and bottom.
+TEST(PictureFit, ThePicturesCornersAreTheCanvasCornersInWindowsOfEveryShape) {
+  struct Case {
+    int windowW, windowH;
+    PictureFit want;
+  };
+  for (const Case c : {Case{540, 960, {0, 0, 540, 960}}, Case{1920, 1080, {656, 0, 608, 1080}},
+                       Case{1000, 1000, {218, 0, 563, 1000}}, Case{800, 2000, {0, 289, 800, 1422}}}) {
+    SCOPED_TRACE(testing::Message() << c.windowW << "x" << c.windowH);
+    const PictureFit fit = PictureFit::of(c.windowW, c.windowH);
+    EXPECT_EQ(fit.x, c.want.x);
+    EXPECT_EQ(fit.y, c.want.y);
+    EXPECT_EQ(fit.width, c.want.width);
+    EXPECT_EQ(fit.height, c.want.height);
+    // 9:16 to the pixel, the bars of both sides within a pixel of each other.
+    EXPECT_LE(std::abs(fit.width * 16 - fit.height * 9), 16);
+    EXPECT_LE(std::abs(c.windowW - fit.width - 2 * fit.x), 1);
+    EXPECT_LE(std::abs(c.windowH - fit.height - 2 * fit.y), 1);
+
+    const auto x = static_cast<float>(fit.x), y = static_cast<float>(fit.y);
+    const auto w = static_cast<float>(fit.width), h = static_cast<float>(fit.height);
+    EXPECT_EQ(fit.toPicture({x, y}), (Vec2{0, 0}));
+    EXPECT_EQ(fit.toPicture({x + w, y + h}), (Vec2{w, h}));
+    EXPECT_EQ(fit.toPicture({x, y + h}), (Vec2{0, h}));
+    EXPECT_EQ(fit.toPicture({x + w, y}), (Vec2{w, 0}));
+    EXPECT_TRUE(fit.contains(fit.toPicture({x, y})));
+    EXPECT_TRUE(fit.contains(fit.toPicture({x + w - 1, y + h - 1})));
+    // A bar is outside, and a drag onto it stays on the picture's edge.
+    EXPECT_FALSE(fit.contains(fit.toPicture({x - 1, y})));
+    EXPECT_FALSE(fit.contains(fit.toPicture({x, y + h})));
+    EXPECT_EQ(fit.clamp(fit.toPicture({-50, y + h / 2})), (Vec2{0, h / 2}));
+  }
+}
+
+namespace {
+
+// Clicks at window points, and what the game saw of them.
+struct BarredHands : Behaviour {
+  std::vector<std::pair<int, int>> clicks;  // window points, top left origin
+  std::vector<std::string> seen;
+  void onFrame() override {
+    const Input& in = world().input();
+    auto at = [&] {
+      return std::to_string(static_cast<int>(in.pointerPosition().x)) + "," +
+             std::to_string(static_cast<int>(in.pointerPosition().y));
+    };
+    if (in.pointerPressed()) seen.push_back("down " + at());
+    if (in.pointerReleased()) seen.push_back("up " + at());
+    const int f = world().time().frameCount;
+    // As the voice loop asks whenever it starts: the window stays as it is.
+    if (f == 1) Platform::in(world()).setOrientation(Orientation::Portrait);
+    if (f % 2 == 1 && static_cast<std::size_t>(f / 2) < clicks.size()) {
+      for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = clicks[static_cast<std::size_t>(f / 2)].first;
+        e.button.y = clicks[static_cast<std::size_t>(f / 2)].second;
+        SDL_PushEvent(&e);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+// A wide window: the picture in the middle with bars at its sides, the world's
+// screen the picture's size, the pointer moved by the bar, and no press on a
+// bar. The game asking for portrait does not turn the player's window.
+TEST_F(RenderDesktop, AWideWindowBarsThePictureAndMapsThePointerThroughIt) {
+  auto& hands = world.createObject("Hands").addComponent<BarredHands>();
+  // 960x540: a picture of 304x540 from x 328.
+  hands.clicks = {{328, 0}, {631, 539}, {10, 270}, {950, 270}};
+  DesktopOptions o = frames(10);
+  o.width = 960;
+  o.height = 540;
+  ASSERT_EQ(runDesktop(world, o), 0);
+  EXPECT_EQ(world.screen().width, 304);
+  EXPECT_EQ(world.screen().height, 540);
+  EXPECT_EQ(world.screen().safeHeight, 540);
+  // The top left and bottom right pixels of the picture; the bars give nothing.
+  EXPECT_EQ(hands.seen, (std::vector<std::string>{"down 0,539", "up 0,539", "down 303,0", "up 303,0"}));
 }

@@ -44,6 +44,11 @@ class Finger : public engine::InputSource {
   void idle(int frames = 1) {
     for (int i = 0; i < frames; ++i) run(nullptr);
   }
+  // A key pressed in one frame and let go in the next.
+  void key(engine::Key k) {
+    run([k](engine::Input& in) { in.keyDown(k); });
+    run([k](engine::Input& in) { in.keyUp(k); });
+  }
 
  private:
   void run(std::function<void(engine::Input&)> f) {

@@ -221,9 +221,6 @@ struct Window {
   SDL_GLContext context = nullptr;
   int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
   PictureFit fit;
-  // The size the game last gave the window; any other the player chose.
-  int askedW = 0, askedH = 0;
-  bool playerShaped = false;
   bool fullScreen = false;
 
   // Window points to window pixels, origin at the bottom left.
@@ -239,16 +236,6 @@ struct Window {
     SDL_GetWindowSize(window, &windowW, &windowH);
     SDL_GL_GetDrawableSize(window, &pixelW, &pixelH);
     fit = PictureFit::of(pixelW, pixelH);
-  }
-  // The game turning its window (an orientation request): only a window the
-  // player has not shaped, and only when it stands the other way.
-  void turn(Orientation orientation) {
-    if (orientation == Orientation::AutoRotation || playerShaped || fullScreen) return;
-    const bool landscape = orientation == Orientation::LandscapeLeft || orientation == Orientation::LandscapeRight;
-    if (landscape == (windowW > windowH) || windowW == windowH) return;
-    askedW = windowH;
-    askedH = windowW;
-    SDL_SetWindowSize(window, askedW, askedH);
   }
 };
 
@@ -345,8 +332,6 @@ bool DesktopBackend::open(World& world, std::string* why) {
   }
   s_->renderer = &renderer;
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
-  w.askedW = w.windowW;
-  w.askedH = w.windowH;
   fitScreen(world, w, o);
   setIcon(world, w.window, o.icon);
 
@@ -355,7 +340,10 @@ bool DesktopBackend::open(World& world, std::string* why) {
   PlatformBackend desktop = s_->saved;
   if (!desktop.openUrl) desktop.openUrl = openWithDesktopHandler;
   desktop.keepAwake = [](bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
-  desktop.orientationChanged = [&w](Orientation orientation) { w.turn(orientation); };
+  // The picture is portrait in a window of any shape, and the shape is the
+  // player's (--screen, a resize, full screen): an orientation request, the
+  // voice loop's portrait, leaves the window as it is.
+  desktop.orientationChanged = nullptr;
   platform.setBackend(desktop);
   if (platform.sleepTimeout() == kSleepNever) SDL_DisableScreenSaver();
 
@@ -385,8 +373,6 @@ bool DesktopBackend::pollEvents(World& world) {
           s_->focused = true;
           world.setUnfocusedHold(false);
           world.resume();
-        } else if (e.window.event == SDL_WINDOWEVENT_RESIZED) {
-          if (e.window.data1 != w.askedW || e.window.data2 != w.askedH) w.playerShaped = true;
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           w.measure();
           s_->picture.resize(w.fit.width, w.fit.height);
