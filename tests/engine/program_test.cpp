@@ -377,3 +377,78 @@ TEST_F(ProgramTest, TheScenesAndWhatCanBePressedInThemAreListed) {
   EXPECT_EQ(run("scenes Attic", &out), 2);
   EXPECT_NE(out.find("Attic"), std::string::npos) << out;
 }
+
+// Escape: on the title screen, the main room and a tool scene it ends the run
+// at once (a later tap never comes), exit 0; in a room it is the Home button,
+// and a second Escape while the room changes does nothing at all.
+TEST_F(ProgramTest, EscapeQuitsWhereThereIsNoWayBackAndIsTheHomeButtonInARoom) {
+  struct Case {
+    const char* scene;
+    const char* button;  // tapped after the Escape, if the run is still there
+  };
+  for (const Case c : {Case{"Title", "Title_Play"}, Case{"MainRoom", "Room_Kitchen"},
+                       Case{"VoiceLab", "Record_Button"}}) {
+    SCOPED_TRACE(c.scene);
+    const auto script = write("quit.txt", "10 key Escape tap\n40 tap @" + std::string(c.button) + "\n");
+    ASSERT_EQ(run("--headless --frames 100 --scene " + std::string(c.scene) + " --input " + script.string() +
+                  " --trace " + (dir / "t.jsonl").string() + data()),
+              0);
+    EXPECT_EQ(read(dir / "t.jsonl").find(R"("ev":"click")"), std::string::npos) << read(dir / "t.jsonl");
+  }
+
+  const auto script = write("home.txt",
+                            "10 key Escape tap\n"
+                            "15 key Escape tap\n"
+                            "wait scene MainRoom\n"
+                            "+30 tap @Dance_Button\n");
+  ASSERT_EQ(run("--headless --frames 200 --scene BathRoom --input " + script.string() + " --trace " +
+                (dir / "t.jsonl").string() + data()),
+            0);
+  const std::string trace = read(dir / "t.jsonl");
+  const auto home = trace.find(R"("ev":"click","object":"Room_MainRoom")");
+  ASSERT_NE(home, std::string::npos) << trace;
+  EXPECT_EQ(trace.find(R"("ev":"click","object":"Room_MainRoom")", home + 1), std::string::npos)
+      << "the second Escape came during the change";
+  EXPECT_NE(trace.find(R"("ev":"scene","name":"MainRoom","index":1,"phase":"loaded")"), std::string::npos);
+  EXPECT_NE(trace.find(R"("clip":"Clip_Dance")"), std::string::npos) << "the run went on in the main room";
+}
+
+// M mutes and unmutes, and the choice is the installation's: kept in the
+// store beside the game's keys, and the next run starts as it was left.
+TEST_F(ProgramTest, MMutesAllSoundAndTheNextRunStartsMuted) {
+  const std::string args = " --headless --frames 30 --scene MainRoom --trace " + (dir / "t.jsonl").string() + data();
+  ASSERT_EQ(run(args + " --input " + write("m.txt", "5 key M tap\n").string()), 0);
+  std::string trace = read(dir / "t.jsonl");
+  EXPECT_NE(trace.find(R"("f":5,"t":0.08333333767950535,"ev":"mute","on":true})"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(R"("ev":"pref","key":"pricklet.muted","value":1})"), std::string::npos) << trace;
+  std::string out;
+  ASSERT_EQ(run("settings get pricklet.muted" + data(), &out), 0);
+  EXPECT_EQ(out, "1");
+
+  ASSERT_EQ(run(args + " --input " + write("mm.txt", "5 key M tap\n").string()), 0);
+  trace = read(dir / "t.jsonl");
+  EXPECT_EQ(trace.rfind(R"({"f":0,"t":0,"ev":"mute","on":true})", 0), 0u) << "muted from the start: " << trace;
+  EXPECT_NE(trace.find(R"("ev":"mute","on":false})"), std::string::npos) << trace;
+  ASSERT_EQ(run("settings get pricklet.muted" + data(), &out), 0);
+  EXPECT_EQ(out, "0");
+}
+
+TEST_F(ProgramTest, VersionAndHelpGiveEveryOptionALineOfItsOwn) {
+  std::string out;
+  ASSERT_EQ(run("--version", &out), 0);
+  EXPECT_EQ(out, "pricklet " + std::string(PRICKLET_VERSION) + "\n");
+  ASSERT_EQ(run("--help", &out), 0);
+  std::istringstream lines(out);
+  bool inOptions = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "Options:") inOptions = true;
+    if (line.empty()) inOptions = false;
+    if (!inOptions || line == "Options:") continue;
+    // "  --frames N    Stop after N frames": the option, its value and what it
+    // does, never a description wrapped onto a line of its own.
+    EXPECT_EQ(line.rfind("  -", 0), 0u) << line;
+    EXPECT_GT(line.size(), 32u) << line;
+  }
+  for (const std::string option : {"--version", "--headless", "--frames N", "--data-dir DIR", "--safe-area X,Y,W,H"})
+    EXPECT_NE(out.find("  " + option + " "), std::string::npos) << option;
+}

@@ -47,7 +47,9 @@ constexpr double kBottomStrip = 0.25;
 constexpr int kScreenW = 1080, kScreenH = 1920;
 // The house ads' own buttons, there only while an ad is.
 const char* const kAdButtons[] = {"AdClose", "AdPanel", "AdBannerStrip"};
-const char* const kKeys[] = {"Up", "Down", "Left", "Right", "Space", "Escape", "A",
+// Not Escape: it is the back key, which leaves a room as its Home button does
+// and quits elsewhere, and so would end the monkey's stay in its scene.
+const char* const kKeys[] = {"Up", "Down", "Left", "Right", "Space", "M", "A",
                              "Z", "1", "2", "3", "KeypadPlus", "KeypadMinus", "Minus"};
 const char* const kTitlePlay = "Title_Play";
 const char* const kRoomPrefix = "Room_";
