@@ -314,3 +314,42 @@ TEST_F(RenderDesktop, AWideWindowBarsThePictureAndMapsThePointerThroughIt) {
   // The top left and bottom right pixels of the picture; the bars give nothing.
   EXPECT_EQ(hands.seen, (std::vector<std::string>{"down 0,539", "up 0,539", "down 303,0", "up 303,0"}));
 }
+
+// F11 is the window's: full screen and back, the picture refitted to the
+// whole display and then to the window as it was, and the game never sees
+// the key. The display answers in its own time: each step waits for it.
+TEST_F(RenderDesktop, F11TogglesFullScreenAndTheGameKeepsItsPortraitPicture) {
+  struct Player : Behaviour {
+    std::vector<std::string> seen;
+    int step = 0;
+    static void f11() {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = SDLK_F11;
+      SDL_PushEvent(&e);
+    }
+    void onFrame() override {
+      SDL_Delay(1);
+      for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+        if (world().input().keyPressed(static_cast<Key>(k))) seen.push_back("a key");
+      const bool full = (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      const std::string now = std::string(full ? "full " : "window ") + std::to_string(world().screen().width) +
+                              "x" + std::to_string(world().screen().height);
+      if (step == 0) {
+        f11();
+        ++step;
+      } else if (step == 1 && full && world().screen().height == 1024) {
+        seen.push_back(now);
+        f11();
+        ++step;
+      } else if (step == 2 && !full && world().screen().height == 960) {
+        seen.push_back(now);
+        world().quit();
+      }
+    }
+  };
+  auto& player = world.createObject("Player").addComponent<Player>();
+  ASSERT_EQ(runDesktop(world, frames(5000)), 0);
+  // The display under test is 1024x1024: a 576x1024 picture fills its height.
+  EXPECT_EQ(player.seen, (std::vector<std::string>{"full 576x1024", "window 540x960"}));
+}

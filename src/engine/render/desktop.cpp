@@ -211,6 +211,7 @@ struct Window {
   int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
   PictureFit fit;
   bool fullScreen = false;
+  int windowedW = 0, windowedH = 0;  // the size to come back to from full screen
 
   // Window points to window pixels, origin at the bottom left.
   Vec2 fromWindow(int x, int y) const {
@@ -220,6 +221,14 @@ struct Window {
   }
   Vec2 fromFinger(float x, float y) const {
     return {x * static_cast<float>(pixelW), (1 - y) * static_cast<float>(pixelH)};
+  }
+  // Back from full screen the window has the size it had before, also where
+  // no window manager restores it.
+  void toggleFullScreen() {
+    fullScreen = !fullScreen;
+    if (fullScreen) SDL_GetWindowSize(window, &windowedW, &windowedH);
+    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullScreen) SDL_SetWindowSize(window, windowedW, windowedH);
   }
   void measure() {
     SDL_GetWindowSize(window, &windowW, &windowH);
@@ -400,10 +409,7 @@ bool DesktopBackend::pollEvents(World& world) {
       case SDL_KEYDOWN:
         // F11 is the window's, not the game's: full screen and back.
         if (e.key.keysym.sym == SDLK_F11) {
-          if (!e.key.repeat) {
-            w.fullScreen = !w.fullScreen;
-            SDL_SetWindowFullscreen(w.window, w.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-          }
+          if (!e.key.repeat) w.toggleFullScreen();
           break;
         }
         if (!e.key.repeat)
