@@ -157,7 +157,7 @@ Command parseCommandLine(int argc, char** argv) {
   std::string seed;
   cli.add_option("--seed", seed, "Seed of the random-number service (0 to 2^64-1)")->option_text("N");
   cli.add_option("--ads", o.ads, "House ads: fill=CHANCE,load=SECONDS,fail=CHANCE,length=SECONDS")
-      ->option_text("SPEC");
+      ->option_text("SETTINGS");
   cli.add_option("--mic", o.mic, "A WAV file as the microphone, or none (the headless default)")
       ->option_text("FILE|none");
   cli.add_option("--audio-out", o.audioOut, "Write what is heard to a WAV file")->option_text("FILE");
