@@ -561,6 +561,45 @@ TEST(BedroomMosquitos, ASwatBeforeTheFirstBuzzKeepsItSilent) {
   EXPECT_LE(buzz[0]["pitch"].get<float>(), 1.3f);
 }
 
+// Two mosquitoes under one tap: the first collider the test finds is the
+// only one that dies, even though its fall takes it off the mask at once.
+TEST(BedroomMosquitos, OneTapOnTwoOverlappingMosquitoesSwatsOnlyOne) {
+  Hunt g;
+  g.idle(60);
+  // Between frames, so the tap's test sees both on the same spot.
+  g.object(Hunt::name(1)).setPosition(g.object(Hunt::name(0)).position());
+  g.swat(0);
+  EXPECT_EQ(g.room().IndexMosquitos, 1);
+  const bool first = g.object(Hunt::name(0)).layer() == 0;
+  const bool second = g.object(Hunt::name(1)).layer() == 0;
+  EXPECT_NE(first, second) << "one falls, the other flies on";
+  g.swat(first ? 1 : 0);
+  EXPECT_EQ(g.room().IndexMosquitos, 2) << "and the one flying on is swatted by the next tap";
+}
+
+// The hand is placed after the flight has moved for the frame, so it stands
+// where the mosquito is drawn, not where it was a frame ago.
+TEST(BedroomMosquitos, TheHandStandsByTheMosquitoInEveryFrameOfItsFlight) {
+  int checked = 0;
+  for (std::uint64_t seed = 1; seed <= 6 && checked == 0; ++seed) {
+    Hunt g(seed);
+    auto& m = g.object(Hunt::name(0));
+    auto& hand = g.behaviour<engine::UIElement>("Mosquitos_Hand");
+    Vec3 last = m.position();
+    for (int f = 0; f < 420; ++f) {
+      g.finger->idle();
+      if (g.shown("Mosquitos_Hand") && !(m.position() == last)) {
+        const Vec2 want = g.screenOf(m.position() + Vec3{0.5f, -0.375f, 0});
+        EXPECT_NEAR(hand.screenPosition().x, want.x, 1e-3) << "seed " << seed << " frame " << f;
+        EXPECT_NEAR(hand.screenPosition().y, want.y, 1e-3) << "seed " << seed << " frame " << f;
+        ++checked;
+      }
+      last = m.position();
+    }
+  }
+  EXPECT_GT(checked, 0) << "some seed flies while the hand shows";
+}
+
 TEST(BedroomMosquitos, ATapThatMissesDoesNothing) {
   Hunt g;
   g.idle(60);

@@ -229,6 +229,8 @@ class Mosquitos : public engine::Behaviour {
   tween::Handle Tween;
   tween::Handle Hand_Tween;
   engine::Ref<bedroom::BedRoom> BedRoom;
+  // Swatted: it moves to layer 0 once the frame's taps are tested.
+  bool Swatted = false;
 
  public:
   Mosquitos();
@@ -236,6 +238,7 @@ class Mosquitos : public engine::Behaviour {
   void onCreated() override;
   void onFirstFrame() override;
   void onFrame() override;
+  void onAfterFrame() override;
 
   void ManageAudio();
   void ShowHand();

@@ -84,10 +84,21 @@ engine::Task Mosquitos::HideHand(float Timer) {
 }
 
 void Mosquitos::onFrame() {
-  if (world().input().pointerPressed()) {
+  // One swatted this frame still stands on its layer for the others' tests,
+  // and is swatted only once.
+  if (!Swatted && world().input().pointerPressed()) {
     const engine::Vec3 p = core::pointerWorldPoint(world(), core::kPointerDepth, Camera.get());
     if (core::pointHit2D(world(), p, Mask, Hit) && Hit.object == &object()) Death();
   }
+}
+
+void Mosquitos::onAfterFrame() {
+  // Off the living mosquitoes' layers only once every mosquito has tested
+  // this frame's tap: each test finds the same first collider, so one tap on
+  // two of them swats only the one it finds.
+  if (Swatted) object().setLayer(0);
+  // After the flight's tween has moved it this frame, so the hand stands by
+  // it and does not trail it.
   if (Hand && Hand->activeSelf()) PlaceHand();
 }
 
@@ -102,8 +113,9 @@ void Mosquitos::Death() {
   }
   if (BedRoom) BedRoom->IndexMosquitos += 1;
   Tween.kill();
-  // Off the living mosquitoes' layers: it cannot be swatted again as it falls.
-  object().setLayer(0);
+  // Off the living mosquitoes' layers, so it cannot be swatted again as it
+  // falls: at the end of the frame (see onAfterFrame).
+  Swatted = true;
   stopAllTasks();
   object().addComponent<engine::RigidBody2D>();
   if (FX_Mosquitos) world().instantiate(FX_Mosquitos, object().position(), engine::Quat{});
