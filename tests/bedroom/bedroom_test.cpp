@@ -329,6 +329,20 @@ TEST(BedroomMask, APressDuringThePopInHidesNothingForGoodAndTheHintComesAtItsEnd
   EXPECT_FALSE(mask.stopped());
 }
 
+// A quick hand drops the mask on the bed before it has finished popping in:
+// it still ends at its size on the face, and no hint comes for a task done.
+TEST(BedroomMask, ADropBeforeThePopInEndsLeavesNoHintAndTheFaceSize) {
+  Bedroom g;
+  g.object("SleepingMask").setActive(true);
+  g.idle(10);
+  auto& mask = g.behaviour<bedroom::SleepingMask>("SleepingMask");
+  g.drag(g.screenOf("SleepingMask"), g.screenOf("Cactus"), [&] { return mask.selected(); }, 4);
+  ASSERT_TRUE(mask.stopped()) << "dropped within the pop-in's half second";
+  g.idle(60);
+  EXPECT_EQ(g.object("SleepingMask").localScale(), (Vec3{1, 1, 1}));
+  EXPECT_TRUE(g.events("active", {{"object", "SleepingMask_Hand"}, {"on", true}}).empty()) << "never shown";
+}
+
 TEST(BedroomMask, DroppedOnTheBedItGoesOntoTheFaceAndTheBedBecomesPlayable) {
   Bedroom g;
   g.object("SleepingMask").setActive(true);

@@ -123,7 +123,8 @@ void SleepingMask::onFirstFrame() {
   object().setLocalScale({0, 0, 0});
   engine::Ref<SleepingMask> me(*this);
   tween::scale(object(), {0.27f, 0.27f, 0.27f}, 0.5f).ease(tween::Ease::OutBack).onComplete([me] {
-    if (SleepingMask* mask = me.get()) mask->ShowHand();
+    // A mask already dropped on the face needs no hint.
+    if (SleepingMask* mask = me.get(); mask && !mask->Stop) mask->ShowHand();
   });
   OriginalPosition = object().position();
 }
