@@ -78,23 +78,88 @@ sox_ -n $rate "$out/sounds/trampoline.wav" synth 0.45 sine 160-520 tremolo 18 40
 
 # -------------------------------------------------------------- textures
 
-# Tool icons: a coloured disc with the tool's letter.
-icon() {  # name colour letter
-  png "$out/textures/$1.png" -size 128x128 xc:none -fill "$2" -draw "circle 64,64 64,6" \
-    -fill white -font DejaVu-Sans-Bold -pointsize 64 -gravity center -annotate +0+2 "$3"
+# Tool icons, 128x128: a pictogram of each thing, flat colour with a dark
+# outline of the same hue so that it reads on the pale tiles and the bar. The
+# colours are the tools' own (the scenes tint nothing), and the tutorials
+# below reuse these pictures.
+ic() {  # name convert-arguments...
+  name=$1
+  shift
+  png "$out/textures/$name.png" -size 128x128 xc:none -strokewidth 4 "$@"
 }
-icon sponge "#f2c230" S
-icon shower "#3aa0e0" W
-icon towel "#e070a0" T
-icon toothbrush "#40c0b0" B
-icon shampoo "#a070e0" H
-icon hairdryer "#e08040" D
-icon hairbrush "#8a6040" R
-icon kleenex "#c0c8d0" K
-icon food "#70c040" F
-icon milk "#5aa0e8" M
-icon oatmeal "#e0a040" O
-icon spoon "#98a0b0" S
+# A yellow sponge with holes.
+ic sponge -fill "#f2c230" -stroke "#a07810" -draw "roundrectangle 12,30 116,100 18,18" \
+  -fill "#c89414" -stroke none -draw "circle 36,52 44,52" -draw "circle 70,46 75,46" \
+  -draw "circle 94,62 102,62" -draw "circle 56,78 62,78" -draw "circle 86,86 90,86" \
+  -draw "circle 30,84 34,84" -fill "#fde27a" -draw "roundrectangle 22,36 80,40 2,2"
+# A shower head on its pipe with drops falling.
+ic shower -fill "#b8c4d0" -stroke "#5a6878" -draw "roundrectangle 56,2 72,34 6,6" \
+  -fill "#3aa0e0" -stroke "#1a5e8e" -draw "path 'M 22,62 C 22,36 106,36 106,62 Z'" \
+  -fill "#1a5e8e" -stroke none -draw "circle 44,56 47,56" -draw "circle 64,54 67,54" -draw "circle 84,56 87,56" \
+  -fill "#7fd0ff" -stroke "#1a5e8e" -strokewidth 3 \
+  -draw "path 'M 34,74 C 34,74 42,86 42,90 A 8,8 0 1,1 26,90 C 26,86 34,74 34,74 Z'" \
+  -draw "path 'M 64,80 C 64,80 72,92 72,96 A 8,8 0 1,1 56,96 C 56,92 64,80 64,80 Z'" \
+  -draw "path 'M 94,74 C 94,74 102,86 102,90 A 8,8 0 1,1 86,90 C 86,86 94,74 94,74 Z'" \
+  -draw "path 'M 48,102 C 48,102 54,111 54,114 A 6,6 0 1,1 42,114 C 42,111 48,102 48,102 Z'" \
+  -draw "path 'M 80,102 C 80,102 86,111 86,114 A 6,6 0 1,1 74,114 C 74,111 80,102 80,102 Z'"
+# A folded towel: a stack of two folds with a light band.
+ic towel -fill "#c85088" -stroke "#8a2a5a" -draw "roundrectangle 18,28 110,64 12,12" \
+  -fill "#e070a0" -draw "roundrectangle 12,52 116,104 14,14" \
+  -fill "#fbd0e2" -stroke none -draw "rectangle 14,72 114,82" -draw "rectangle 20,38 108,44"
+# A toothbrush with a blob of paste, aslant.
+ic toothbrush -virtual-pixel transparent \
+  -fill "#40c0b0" -stroke "#1e7a6e" -draw "roundrectangle 4,70 96,86 8,8" -draw "roundrectangle 84,66 124,88 8,8" \
+  -fill white -draw "rectangle 88,46 120,66" -stroke "#c8d4d8" -strokewidth 2 \
+  -draw "line 96,48 96,64" -draw "line 104,48 104,64" -draw "line 112,48 112,64" \
+  -fill "#7fd0ff" -stroke "#2a86b8" -strokewidth 3 \
+  -draw "path 'M 84,46 C 84,30 96,38 100,30 C 106,38 112,28 116,36 C 122,36 126,44 122,46 Z'" \
+  -distort SRT "64,64 1 -28"
+# A shampoo bottle with its cap, a label and a few bubbles.
+ic shampoo -fill "#6040a0" -stroke "#3a2466" -draw "roundrectangle 48,10 80,40 6,6" \
+  -fill "#a070e0" -draw "roundrectangle 30,36 98,122 16,16" \
+  -fill "#d8c8f8" -stroke none -draw "roundrectangle 42,58 86,100 8,8" \
+  -fill "#a070e0" -draw "circle 58,74 64,74" -draw "circle 72,86 76,86" -draw "circle 72,68 75,68" \
+  -fill "rgba(255,255,255,0.85)" -stroke "#8a6ac8" -strokewidth 2 \
+  -draw "circle 104,22 112,22" -draw "circle 116,42 121,42" -draw "circle 20,30 25,30"
+# A hair dryer: a round body, its nozzle to the right, the handle below and
+# a puff of air.
+ic hairdryer -fill "#e08040" -stroke "#9a4a18" -draw "roundrectangle 46,62 70,120 10,10" \
+  -draw "roundrectangle 40,30 104,66 14,14" -draw "circle 44,48 44,16" \
+  -fill "#9a4a18" -stroke none -draw "roundrectangle 100,28 112,68 5,5" -draw "circle 44,48 44,38" \
+  -fill "#f8c090" -draw "circle 44,48 44,42" -fill none -stroke "#9ad4f4" -strokewidth 4 \
+  -draw "line 116,36 124,36" -draw "line 116,48 126,48" -draw "line 116,60 124,60"
+# A paddle hair brush: an oval head with bristles on a handle.
+ic hairbrush -fill "#8a6040" -stroke "#4e3218" -draw "roundrectangle 56,70 72,124 8,8" \
+  -draw "ellipse 64,42 36,38 0,360" -fill "#d8b48c" -stroke none -draw "ellipse 64,42 27,29 0,360" \
+  -fill "#4e3218" -draw "circle 52,26 54,26" -draw "circle 64,22 66,22" -draw "circle 76,26 78,26" \
+  -draw "circle 46,40 48,40" -draw "circle 58,38 60,38" -draw "circle 70,38 72,38" -draw "circle 82,40 84,40" \
+  -draw "circle 46,54 48,54" -draw "circle 58,52 60,52" -draw "circle 70,52 72,52" -draw "circle 82,54 84,54" \
+  -draw "circle 58,64 60,64" -draw "circle 70,64 72,64"
+# A tissue: a box with a soft white sheet standing up from its slot.
+ic kleenex -fill white -stroke "#8a94a0" \
+  -draw "path 'M 42,66 C 34,40 50,24 58,14 C 64,28 78,20 90,12 C 88,34 98,48 86,66 Z'" \
+  -fill "#c0c8d0" -draw "roundrectangle 14,60 114,118 10,10" \
+  -fill "#8a94a0" -stroke none -draw "roundrectangle 38,62 90,70 4,4" \
+  -fill "#e4e8ec" -draw "circle 36,92 42,92" -draw "circle 64,98 70,98" -draw "circle 92,92 98,92"
+# Not in a room now: a green apple.
+ic food -fill "#70c040" -stroke "#3a7a1a" -draw "circle 64,74 64,30" \
+  -fill "#8a6040" -stroke "#4e3218" -draw "roundrectangle 60,14 68,40 3,3" \
+  -fill "#5aa030" -stroke "#3a7a1a" -draw "ellipse 82,24 14,7 0,360"
+# A milk carton: blue, with a pointed top and a white drop on its front.
+ic milk -fill "#9cc8f4" -stroke "#2a5e96" -draw "rectangle 52,8 76,22" \
+  -draw "polygon 34,44 52,20 76,20 94,44" -fill "#5aa0e8" -draw "rectangle 34,44 94,122" \
+  -fill white -stroke none -draw "rectangle 38,62 90,104" \
+  -fill "#5aa0e8" -draw "path 'M 64,68 C 64,68 76,84 76,90 A 12,12 0 1,1 52,90 C 52,84 64,68 64,68 Z'"
+# An oatmeal box: a tall orange box with a cream bowl of oats on its front.
+ic oatmeal -fill "#e0a040" -stroke "#94601a" -draw "roundrectangle 28,16 100,122 8,8" \
+  -fill "#c07c20" -draw "rectangle 28,16 100,32" \
+  -fill "#fbecc8" -stroke none -draw "ellipse 64,76 28,30 0,360" \
+  -fill "#c07c20" -draw "path 'M 44,74 L 84,74 C 84,92 74,98 64,98 C 54,98 44,92 44,74 Z'" \
+  -fill "#eed49e" -draw "ellipse 56,70 6,4 0,360" -draw "ellipse 68,68 6,4 0,360" -draw "ellipse 76,72 5,3 0,360"
+# A spoon, aslant.
+ic spoon -virtual-pixel transparent -fill "#98a0b0" -stroke "#545c6c" \
+  -draw "roundrectangle 6,58 76,70 6,6" -draw "ellipse 96,64 26,18 0,360" \
+  -fill "#d4d8e0" -stroke none -draw "ellipse 90,58 12,6 0,360" -distort SRT "64,64 1 -35"
 
 # The kitchen. The hand pointer: a white glove pointing up with its index
 # finger, the fingertip at (33, 1), outlined in dark ink.
@@ -193,30 +258,31 @@ dream dream1 "#1c2a5a" "#f0e070"
 dream dream2 "#3a1c5a" "#70e0f0"
 dream dream3 "#1c5a3a" "#f08080"
 
-# Tutorials: 8 frames of 96x96 at 8 a second, looping: the tool (a disc of
-# its colour with its letter) rubbing over a cactus, the way it is used.
-tutorial() {  # name colour letter motion(x|y|still)
+# Tutorials: 8 frames of 96x96 at 8 a second, looping: the tool's icon,
+# small, rubbing over a cactus the way it is used.
+tutorial() {  # name icon motion(x|y|still)
   mkdir -p "$out/video/$1"
+  convert "$out/textures/$2.png" -resize 40x40 "$tmp/tool.png"
   for f in $(seq 0 7); do
     swing=$(( (f < 4 ? f : 8 - f) * 8 - 16 ))
-    case $4 in
+    case $3 in
       x) x=$((48 + swing)) y=46 ;;
       y) x=48 y=$((40 + swing)) ;;
       *) x=48 y=$((42 + (f % 2) * 2)) ;;
     esac
     png "$out/video/$1/frame-$(printf %02d "$f").png" -size 96x96 "xc:#dff0fa" \
       -fill "#5cae52" -draw "roundrectangle 30,22 66,92 16,16" -fill "#1c1c20" \
-      -draw "circle 41,44 43,44" -draw "circle 55,44 57,44" -fill "$2" -draw "circle $x,$y $((x + 14)),$y" \
-      -fill white -font DejaVu-Sans-Bold -pointsize 16 -annotate "+$((x - 5))+$((y + 6))" "$3"
+      -draw "circle 41,44 43,44" -draw "circle 55,44 57,44" \
+      "$tmp/tool.png" -geometry "+$((x - 20))+$((y - 20))" -composite
   done
 }
-tutorial tutorial_sponge "#f2c230" S x
-tutorial tutorial_shower "#3aa0e0" W x
-tutorial tutorial_towel "#e070a0" T x
-tutorial tutorial_toothbrush "#40c0b0" B x
-tutorial tutorial_shampo "#a070e0" H x
-tutorial tutorial_hairdrayer "#e08040" D still
-tutorial tutorial_hairbrush "#8a6040" R y
+tutorial tutorial_sponge sponge x
+tutorial tutorial_shower shower x
+tutorial tutorial_towel towel x
+tutorial tutorial_toothbrush toothbrush x
+tutorial tutorial_shampo shampoo x
+tutorial tutorial_hairdrayer hairdryer still
+tutorial tutorial_hairbrush hairbrush y
 
 # ------------------------------------------------------------------ icons
 
