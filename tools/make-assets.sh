@@ -259,25 +259,29 @@ dream dream2 "#3a1c5a" "#70e0f0"
 dream dream3 "#1c5a3a" "#f08080"
 
 # Tutorials: 8 frames of 96x96 at 8 a second, looping: the tool's icon,
-# small, rubbing over a cactus the way it is used.
-tutorial() {  # name icon motion(x|y|still)
+# small, rubbing over a cactus the way it is used: below its face, so the
+# face shows; the shower and the brush go over the top of its head.
+tutorial() {  # name icon motion(x|top|y|still)
   mkdir -p "$out/video/$1"
   convert "$out/textures/$2.png" -resize 40x40 "$tmp/tool.png"
   for f in $(seq 0 7); do
     swing=$(( (f < 4 ? f : 8 - f) * 8 - 16 ))
     case $3 in
-      x) x=$((48 + swing)) y=46 ;;
-      y) x=48 y=$((40 + swing)) ;;
-      *) x=48 y=$((42 + (f % 2) * 2)) ;;
+      x) x=$((48 + swing)) y=66 ;;
+      top) x=$((48 + swing)) y=22 ;;
+      y) x=48 y=$((34 + swing)) ;;
+      *) x=48 y=$((62 + (f % 2) * 2)) ;;
     esac
     png "$out/video/$1/frame-$(printf %02d "$f").png" -size 96x96 "xc:#dff0fa" \
-      -fill "#5cae52" -draw "roundrectangle 30,22 66,92 16,16" -fill "#1c1c20" \
-      -draw "circle 41,44 43,44" -draw "circle 55,44 57,44" \
+      -fill "#4a9a42" -draw "roundrectangle 18,46 32,62 6,6" -draw "roundrectangle 64,40 78,58 6,6" \
+      -fill "#5cae52" -draw "roundrectangle 30,22 66,92 16,16" -fill "#e8609a" -draw "circle 48,21 54,21" \
+      -fill "#1c1c20" -draw "circle 41,44 43,44" -draw "circle 55,44 57,44" \
+      -fill "#f0a0b0" -draw "circle 37,51 39,51" -draw "circle 59,51 61,51" \
       "$tmp/tool.png" -geometry "+$((x - 20))+$((y - 20))" -composite
   done
 }
 tutorial tutorial_sponge sponge x
-tutorial tutorial_shower shower x
+tutorial tutorial_shower shower top
 tutorial tutorial_towel towel x
 tutorial tutorial_toothbrush toothbrush x
 tutorial tutorial_shampo shampoo x
