@@ -141,7 +141,7 @@ ic kleenex -fill white -stroke "#8a94a0" \
   -fill "#c0c8d0" -draw "roundrectangle 14,60 114,118 10,10" \
   -fill "#8a94a0" -stroke none -draw "roundrectangle 38,62 90,70 4,4" \
   -fill "#e4e8ec" -draw "circle 36,92 42,92" -draw "circle 64,98 70,98" -draw "circle 92,92 98,92"
-# Not in a room now: a green apple.
+# Food in general, which no room shows today: a green apple.
 ic food -fill "#70c040" -stroke "#3a7a1a" -draw "circle 64,74 64,30" \
   -fill "#8a6040" -stroke "#4e3218" -draw "roundrectangle 60,14 68,40 3,3" \
   -fill "#5aa030" -stroke "#3a7a1a" -draw "ellipse 82,24 14,7 0,360"
