@@ -171,21 +171,29 @@ class DesktopInput : public InputSource {
   bool primaryIsFinger_ = false;
 };
 
-// The picture is drawn into a framebuffer of its own, the fit's size, then
-// copied into the window between the bars: the renderer and the screenshots
-// see only the picture, as in a headless run.
+// A window of the picture's own shape is drawn into directly. In any other
+// shape the picture is drawn into a framebuffer of its own, the fit's size,
+// then copied into the window between the bars: the renderer and the
+// screenshots see only the picture, as in a headless run. The framebuffer
+// and its copy cost a start-up and every frame, so the usual window skips it.
 struct Picture {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0;
 
-  void resize(int w, int h) {
-    if (fbo && w == width && h == height) return;
-    width = w;
-    height = h;
-    detail::sizeFramebuffer(fbo, color, depth, w, h);
+  // The framebuffer the renderer draws into (0: the window).
+  void resize(const PictureFit& fit, int windowPixelW, int windowPixelH) {
+    if (fit.x == 0 && fit.y == 0 && fit.width == windowPixelW && fit.height == windowPixelH) {
+      release();
+      return;
+    }
+    if (fbo && fit.width == width && fit.height == height) return;
+    width = fit.width;
+    height = fit.height;
+    detail::sizeFramebuffer(fbo, color, depth, width, height);
   }
   // Black bars, the picture between them.
   void present(const PictureFit& fit, int windowPixelW, int windowPixelH) const {
+    if (!fbo) return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowPixelW, windowPixelH);
     glDisable(GL_SCISSOR_TEST);
@@ -315,7 +323,7 @@ bool DesktopBackend::open(World& world, std::string* why) {
   bool gl = w.context && SDL_GL_MakeCurrent(w.window, w.context) == 0 && epoxy_gl_version() >= 33;
   if (gl) {
     w.measure();
-    s_->picture.resize(w.fit.width, w.fit.height);
+    s_->picture.resize(w.fit, w.pixelW, w.pixelH);
     gl = renderer.attachGpu(s_->picture.fbo, o.programCache);
   }
   if (!gl) {
@@ -373,7 +381,8 @@ bool DesktopBackend::pollEvents(World& world) {
           world.resume();
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           w.measure();
-          s_->picture.resize(w.fit.width, w.fit.height);
+          s_->picture.resize(w.fit, w.pixelW, w.pixelH);
+          Renderer::in(world).setTarget(s_->picture.fbo);
           fitScreen(world, w, options_);
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           quit = true;

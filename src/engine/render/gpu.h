@@ -28,6 +28,7 @@ Mat4 ortho(float left, float right, float bottom, float top);
 class Gpu {
  public:
   explicit Gpu(unsigned target, std::string programCache = {});
+  void setTarget(unsigned target) { target_ = target; }
   ~Gpu();
   Gpu(const Gpu&) = delete;
   Gpu& operator=(const Gpu&) = delete;

@@ -345,6 +345,8 @@ class Renderer : public Service {
   // programCache: a file that keeps the linked shader programs between runs
   // (empty: they are compiled every time).
   bool attachGpu(unsigned target = 0, const std::string& programCache = {});
+  // Draws the next frames into another framebuffer of the same context.
+  void setTarget(unsigned target);
   // Frees the GPU objects; the context must still be current.
   void detachGpu();
   bool hasGpu() const { return gpu_ != nullptr; }

@@ -24,6 +24,10 @@ bool Renderer::attachGpu(unsigned target, const std::string& programCache) {
   return true;
 }
 
+void Renderer::setTarget(unsigned target) {
+  if (gpu_) gpu_->setTarget(target);
+}
+
 void Renderer::detachGpu() {
   if (!gpu_) return;
   gpu_->release();
