@@ -241,6 +241,70 @@ png "$out/textures/bed_window.png" -size 160x180 xc:"#fafafa" -fill "#23306a" -d
   -fill white -draw "circle 40,40 42,40" -draw "circle 60,120 62,120" -draw "circle 125,140 127,140" \
   -fill "#fafafa" -draw "rectangle 76,10 84,170" -draw "rectangle 10,86 150,94"
 
+# The doctor's office. Its tools, drawn upright with the working end at the
+# bottom (the thermometer's bulb, the stethoscope's chest piece, the spoon's
+# bowl at the top), and what the X-ray view shows: white bones, green
+# viruses. The forceps' tip is the bottom middle of their picture.
+png "$out/textures/thermometer.png" -size 64x256 xc:none \
+  -fill "rgba(235,245,250,0.95)" -stroke "#8aa0b0" -strokewidth 3 -draw "roundrectangle 20,6 44,214 12,12" \
+  -fill "#d83030" -stroke none -draw "roundrectangle 27,90 37,214 5,5" -draw "circle 32,222 32,246" \
+  -stroke "#5a6a78" -strokewidth 2 -draw "line 44,40 36,40" -draw "line 44,70 36,70" -draw "line 44,100 36,100" \
+  -draw "line 44,130 36,130" -draw "line 44,160 36,160"
+png "$out/textures/stethoscope.png" -size 192x256 xc:none -fill none -stroke "#34404c" -strokewidth 10 \
+  -draw "path 'M 50,20 C 40,120 90,140 96,170'" -draw "path 'M 142,20 C 152,120 102,140 96,170'" \
+  -stroke "#c8d0d8" -strokewidth 14 -draw "line 46,18 58,18" -draw "line 134,18 146,18" \
+  -fill "#b8c4cc" -stroke "#5a6a78" -strokewidth 5 -draw "circle 96,206 96,248" \
+  -fill "#dfe6ea" -stroke none -draw "circle 96,206 96,226"
+png "$out/textures/oxygen_mask.png" -size 160x128 xc:none -fill none -stroke "#5a8aa8" -strokewidth 6 \
+  -draw "line 6,60 40,54" -draw "line 154,60 120,54" \
+  -fill "rgba(200,235,255,0.85)" -stroke "#7ab0d0" -strokewidth 4 \
+  -draw "path 'M 80,8 C 130,8 136,70 122,96 C 110,118 50,118 38,96 C 24,70 30,8 80,8 Z'" \
+  -fill "#7ab0d0" -stroke none -draw "circle 80,78 80,92"
+png "$out/textures/xray.png" -size 192x192 xc:none -fill "#d8dde2" -stroke "#7a8894" -strokewidth 6 \
+  -draw "roundrectangle 8,8 184,184 22,22" -fill "#1c2c48" -stroke none -draw "roundrectangle 30,30 162,150 10,10" \
+  -stroke "#e8f0ff" -strokewidth 8 -draw "line 96,50 96,132" -draw "line 70,70 122,70" -draw "line 74,96 118,96" \
+  -fill "#e05050" -stroke none -draw "circle 150,168 150,176"
+png "$out/textures/medicine_spoon.png" -size 96x256 xc:none -fill "#c8d0d8" -stroke "#7a8894" -strokewidth 4 \
+  -draw "ellipse 48,56 38,50 0,360" -draw "roundrectangle 40,100 56,248 8,8"
+png "$out/textures/medicine.png" -size 64x48 xc:none -fill "#e0508a" -draw "ellipse 32,24 28,18 0,360" \
+  -fill "rgba(255,255,255,0.7)" -draw "ellipse 22,16 8,5 0,360"
+png "$out/textures/forceps.png" -size 64x256 xc:none -fill none -stroke "#dfe6ea" -strokewidth 9 \
+  -draw "path 'M 32,250 L 12,24'" -draw "path 'M 32,250 L 52,24'" \
+  -stroke "#9aa6b0" -strokewidth 3 -draw "line 16,70 22,70" -draw "line 42,70 48,70"
+png "$out/textures/skeleton.png" -size 256x512 xc:none -fill "#eef4ff" -stroke none \
+  -draw "circle 128,72 128,20" -fill "#1c2c48" -draw "circle 110,66 110,54" -draw "circle 146,66 146,54" \
+  -fill "#eef4ff" -draw "roundrectangle 120,124 136,470 8,8" \
+  -fill none -stroke "#eef4ff" -strokewidth 10 \
+  -draw "path 'M 124,170 C 70,170 60,200 70,230'" -draw "path 'M 132,170 C 186,170 196,200 186,230'" \
+  -draw "path 'M 124,220 C 66,220 56,250 66,282'" -draw "path 'M 132,220 C 190,220 200,250 190,282'" \
+  -draw "path 'M 124,270 C 74,270 66,298 76,326'" -draw "path 'M 132,270 C 182,270 190,298 180,326'" \
+  -draw "path 'M 80,180 L 26,210 L 20,150'" -draw "path 'M 176,170 L 232,196 L 238,136'" \
+  -draw "path 'M 124,440 C 90,440 80,470 96,490'" -draw "path 'M 132,440 C 166,440 176,470 160,490'"
+png "$out/textures/virus.png" -size 128x128 xc:none -fill "#58c040" \
+  -draw "circle 64,10 64,2" -draw "circle 64,118 64,126" -draw "circle 10,64 2,64" -draw "circle 118,64 126,64" \
+  -draw "circle 26,26 20,20" -draw "circle 102,26 108,20" -draw "circle 26,102 20,108" -draw "circle 102,102 108,108" \
+  -stroke "#58c040" -strokewidth 8 -draw "line 64,10 64,118" -draw "line 10,64 118,64" \
+  -draw "line 26,26 102,102" -draw "line 102,26 26,102" \
+  -fill "#78e060" -stroke "#3a9028" -strokewidth 5 -draw "circle 64,64 64,28" \
+  -fill "#1a3a12" -stroke none -draw "circle 52,58 52,52" -draw "circle 76,58 76,52" \
+  -fill none -stroke "#1a3a12" -strokewidth 4 -draw "arc 50,66 78,86 200,340"
+png "$out/textures/heart.png" -size 64x64 xc:none -fill "#e03048" \
+  -draw "path 'M 32,58 C 8,40 2,26 8,16 C 14,4 28,6 32,18 C 36,6 50,4 56,16 C 62,26 56,40 32,58 Z'"
+# One beat of a heart trace, swept across the monitor.
+png "$out/textures/ekg_beat.png" -size 64x192 xc:none -fill none -stroke "#50f070" -strokewidth 5 \
+  -draw "polyline 0,110 18,110 24,100 30,110 36,110 42,30 48,170 54,96 58,110 64,110"
+doctor_icon() {  # name colour picture
+  convert -size 128x128 xc:none -fill "$2" -draw "circle 64,64 64,6" \
+    \( "$out/textures/$3.png" -resize 84x84 \) -gravity center -composite \
+    -strip -define png:exclude-chunks=date,time "$out/textures/$1.png"
+}
+doctor_icon icon_thermometer "#f08a8a" thermometer
+doctor_icon icon_stethoscope "#8ad0f0" stethoscope
+doctor_icon icon_oxygen "#90e0c0" oxygen_mask
+doctor_icon icon_xray "#a0a8f0" xray
+doctor_icon icon_forceps "#606c90" forceps
+doctor_icon icon_spoon "#f0c870" medicine_spoon
+
 # ------------------------------------------------------------------ video
 
 # Dreams: 12 frames each of 64x64, a small loop at 12 frames a second.

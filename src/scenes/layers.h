@@ -36,4 +36,13 @@ inline constexpr int kSoapBubbleOffLayer = 10;
 inline constexpr int kToothPastLayer = 11;
 inline constexpr int kSoapBubbleRinsedLayer = 12;
 
+// The doctor's office: what only its X-ray camera draws. The skeleton, the
+// viruses (what the forceps' tip picks), the bin (where the tip drops them)
+// and the forceps (what a press takes up again). The main camera leaves these
+// layers out, so the inside of the pet shows only in the X-ray view.
+inline constexpr int kRentgenLayer = 16;
+inline constexpr int kVirusLayer = 17;
+inline constexpr int kCorbeilleLayer = 18;
+inline constexpr int kAdsonKocherLayer = 19;
+
 }  // namespace scenes
