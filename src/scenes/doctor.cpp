@@ -192,7 +192,7 @@ Inside inside(World& world) {
 
   // Five must reach the bin; one more wobbles in the body for good measure.
   const Vec3 at[] = {{-0.7f, 0.9f, 2}, {0.65f, 0.4f, 2}, {-0.5f, -0.6f, 2},
-                     {0.7f, -1.4f, 2}, {-0.65f, -2.3f, 2}, {0.3f, -2.9f, 2}};
+                     {0.7f, -1.4f, 2}, {-0.65f, -2.3f, 2}, {0.2f, -2.8f, 2}};
   for (int i = 0; i < 6; ++i) {
     SceneObject& v = world.createObject(indexed("Virus", i));
     v.setPosition(at[i]);
@@ -202,9 +202,9 @@ Inside inside(World& world) {
     onLayer(v, kVirusLayer);
   }
 
-  // The bin, low on the right of the X-ray view.
+  // The bin, low on the right of the X-ray view, above the room buttons.
   SceneObject& bin = world.createObject("Corbeille");
-  bin.setPosition({1.45f, -4.1f, 2});
+  bin.setPosition({1.6f, -2.7f, 2});
   shape(bin, "Corbeille_Body", Shape::cylinder(), {0.45f, 0.52f, 0.60f}, {0, 0, 0}, {0.9f, 0.45f, 0.9f});
   shape(bin, "Corbeille_Rim", Shape::cylinder(), {0.65f, 0.72f, 0.80f}, {0, 0.45f, 0}, {1.0f, 0.05f, 1.0f});
   shape(bin, "Corbeille_Mark", Shape::box(), {0.88f, 0.25f, 0.28f}, {0, 0, -0.46f}, {0.5f, 0.12f, 0.02f});
