@@ -25,7 +25,8 @@ float scaleOf(const engine::UIElement& element) {
 }  // namespace
 
 float localX(const engine::SceneObject& object) {
-  if (auto* e = object.getComponent<engine::UIElement>()) return (e->screenPosition().x - parentPivotX(*e)) / scaleOf(*e);
+  if (auto* e = object.getComponent<engine::UIElement>())
+    return (e->screenPosition().x - parentPivotX(*e)) / scaleOf(*e);
   return object.localPosition().x;
 }
 

@@ -6,6 +6,8 @@
 // skeleton, the viruses, the bin and the forceps, on layers of their own that
 // the main camera leaves out. Every tool and icon starts inactive, the icons
 // just beyond the right edge, from where their step slides them in.
+#include "rooms/doctor/doctor.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,7 +17,6 @@
 #include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "rooms/doctor/doctor.h"
 #include "scenes/builders.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
@@ -94,15 +95,55 @@ struct Tool {
 // body up to y 1.8; its face is near y -0.4 and its front at z 1.2.
 const std::vector<Tool>& tools() {
   static const std::vector<Tool> kTools = {
-      {"Temperature", "Temperature_Screen", "Temperature", "thermometer", "icon_thermometer",
-       DoctorItem::Type::Temperature, {0.9f, 3.6f}, {0, 0, 20}, -1.6f, {{-0.25f, 0.9f, 0}}},
-      {"Lung_Inspetion", "Lung_Inspetion_Screen", "Lung Inspetion", "stethoscope", "icon_stethoscope",
-       DoctorItem::Type::Lung, {1.8f, 2.4f}, {}, -0.85f, {{-0.6f, -0.65f, 0}, {0.6f, -0.65f, 0}, {0, -1.75f, 0}}},
-      {"Oxygen_Phase", "Oxygen_Phase_Screen", "Oxygen Phase", "oxygen_mask", "icon_oxygen", DoctorItem::Type::Oxygen,
-       {1.8f, 1.44f}, {}, 0, {{0, -0.55f, 0}}},
-      {"Rentgen_Phase", "Rentgen_Phase_Screen", "Rentgen Phase", "xray", "icon_xray", DoctorItem::Type::Rentgen,
-       {2.6f, 2.6f}, {}, 0, {{0, -1.2f, 0}}},
-      {"Spoon", "Spoon_Screen", "Spoon", "medicine_spoon", "icon_spoon", DoctorItem::Type::Spoon, {0.9f, 2.4f}, {}, 0.75f,
+      {"Temperature",
+       "Temperature_Screen",
+       "Temperature",
+       "thermometer",
+       "icon_thermometer",
+       DoctorItem::Type::Temperature,
+       {0.9f, 3.6f},
+       {0, 0, 20},
+       -1.6f,
+       {{-0.25f, 0.9f, 0}}},
+      {"Lung_Inspetion",
+       "Lung_Inspetion_Screen",
+       "Lung Inspetion",
+       "stethoscope",
+       "icon_stethoscope",
+       DoctorItem::Type::Lung,
+       {1.8f, 2.4f},
+       {},
+       -0.85f,
+       {{-0.6f, -0.65f, 0}, {0.6f, -0.65f, 0}, {0, -1.75f, 0}}},
+      {"Oxygen_Phase",
+       "Oxygen_Phase_Screen",
+       "Oxygen Phase",
+       "oxygen_mask",
+       "icon_oxygen",
+       DoctorItem::Type::Oxygen,
+       {1.8f, 1.44f},
+       {},
+       0,
+       {{0, -0.55f, 0}}},
+      {"Rentgen_Phase",
+       "Rentgen_Phase_Screen",
+       "Rentgen Phase",
+       "xray",
+       "icon_xray",
+       DoctorItem::Type::Rentgen,
+       {2.6f, 2.6f},
+       {},
+       0,
+       {{0, -1.2f, 0}}},
+      {"Spoon",
+       "Spoon_Screen",
+       "Spoon",
+       "medicine_spoon",
+       "icon_spoon",
+       DoctorItem::Type::Spoon,
+       {0.9f, 2.4f},
+       {},
+       0.75f,
        {{0.15f, -1.45f, 0}}},
   };
   return kTools;
@@ -191,7 +232,7 @@ Inside inside(World& world) {
   skeleton.setActive(false);
 
   // Five must reach the bin; one more wobbles in the body for good measure.
-  const Vec3 at[] = {{-0.7f, 0.9f, 2}, {0.65f, 0.4f, 2}, {-0.5f, -0.6f, 2},
+  const Vec3 at[] = {{-0.7f, 0.9f, 2}, {0.65f, 0.4f, 2},   {-0.5f, -0.6f, 2},
                      {0.7f, -1.4f, 2}, {-0.65f, -2.3f, 2}, {0.2f, -2.8f, 2}};
   for (int i = 0; i < 6; ++i) {
     SceneObject& v = world.createObject(indexed("Virus", i));

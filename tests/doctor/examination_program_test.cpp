@@ -33,8 +33,8 @@ TEST(DoctorExamination, TheWholeExaminationFromAScriptEndsInTheMiniGameWithTheFa
   const std::string trace = game_test::tempPath("trace.jsonl");
   const std::string script = std::string(PRICKLET_SOURCE_DIR) + "/tests/doctor/examination.txt";
   ASSERT_EQ(run("settings set-int Doctor 2 --data-dir '" + data + "'"), 0);
-  ASSERT_EQ(run("--headless --scene Doctor --seconds 46 --input '" + script + "' --data-dir '" + data +
-                "' --trace '" + trace + "'"),
+  ASSERT_EQ(run("--headless --scene Doctor --seconds 46 --input '" + script + "' --data-dir '" + data + "' --trace '" +
+                trace + "'"),
             0);
 
   // When each tool came out, in order; the spoon three times.
@@ -46,7 +46,8 @@ TEST(DoctorExamination, TheWholeExaminationFromAScriptEndsInTheMiniGameWithTheFa
     const auto& e = events[i];
     const int line = static_cast<int>(i);
     if (e["ev"] == "active" && e["on"] == true) {
-      for (const char* tool : {"Temperature", "Lung_Inspetion", "Oxygen_Phase", "Rentgen_Phase", "AdsonKocher", "Spoon"})
+      for (const char* tool :
+           {"Temperature", "Lung_Inspetion", "Oxygen_Phase", "Rentgen_Phase", "AdsonKocher", "Spoon"})
         if (e["object"] == tool) taken.push_back(tool);
     }
     if (e["ev"] == "text" && e["object"] == "TM_Temperature") lastReading = e["text"];

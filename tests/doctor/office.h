@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/saved_keys.h"
-#include "engine/settings.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
+#include "engine/settings.h"
 #include "rooms/doctor/doctor.h"
 #include "support/game_world.h"
 #include "support/pointer.h"

@@ -1,8 +1,8 @@
 // The doctor's office: its steps, its icons and the way back to the mini-game.
+#include "doctor/office.h"
+
 #include <string>
 #include <vector>
-
-#include "doctor/office.h"
 
 namespace {
 

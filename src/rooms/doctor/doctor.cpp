@@ -3,16 +3,15 @@
 #include "core/core.h"
 #include "core/icon_slide.h"
 #include "core/saved_keys.h"
+#include "rooms/doctor/detail.h"
 
 namespace doctor {
 
 namespace {
 
-constexpr float kSlideIn = 1;
+using detail::activate;
 
-void activate(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
+constexpr float kSlideIn = 1;
 
 }  // namespace
 

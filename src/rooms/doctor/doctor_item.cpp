@@ -4,11 +4,14 @@
 
 #include "core/local_x.h"
 #include "core/room_kit.h"
+#include "rooms/doctor/detail.h"
 #include "rooms/doctor/doctor.h"
 
 namespace doctor {
 
 namespace {
+
+using detail::activate;
 
 using engine::Color;
 using engine::Ref;
@@ -46,10 +49,6 @@ constexpr float kRoomY = 0;
 constexpr float kRoomSize = 12.3f;
 
 constexpr int kSpoonfuls = 3;
-
-void activate(const Ref<SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 
 // Runs `next` when the tween completes, or at once when there was nothing to
 // tween (a reference the scene left empty): the job goes on either way.
@@ -171,9 +170,8 @@ void DoctorItem::Work() {
         activate(self->Oxygen_Line, true);
         // Breathing.
         if (self->Oxygen_Mask)
-          self->Tween = tween::scale(*self->Oxygen_Mask, 1.1f, 0.5f)
-                            .ease(tween::Ease::Linear)
-                            .loops(-1, tween::LoopType::Yoyo);
+          self->Tween =
+              tween::scale(*self->Oxygen_Mask, 1.1f, 0.5f).ease(tween::Ease::Linear).loops(-1, tween::LoopType::Yoyo);
         self->startTask(self->ManageOxygen(3));
       });
       break;
