@@ -330,8 +330,8 @@ void buildDoctor(World& world) {
     o.setEulerAngles(t.euler);
     sprite(o, t.look, t.size, 5);
     SceneObject& outline = o.createChild(std::string(t.name) + "_Outline");
-    auto& glow = sprite(outline, "dot", {t.size.x * 1.5f + 0.6f, t.size.y * 1.3f + 0.6f}, 4);
-    glow.setColor({1, 1, 0.8f, 0.9f});
+    // The rooms' warm glow behind a held tool.
+    sprite(outline, "outline", {t.size.x * 1.5f + 0.6f, t.size.y * 1.3f + 0.6f}, 4);
     outline.setActive(false);
     SceneObject& tip = o.createChild(std::string(t.name) + "_DetecterPoint");
     tip.setLocalPosition({0, t.tipY, 0});

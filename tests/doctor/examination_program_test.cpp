@@ -40,7 +40,8 @@ TEST(DoctorExamination, TheWholeExaminationFromAScriptEndsInTheMiniGameWithTheFa
   // When each tool came out, in order; the spoon three times.
   std::vector<std::string> taken;
   std::string lastReading;
-  int cleared = -1, leaving = -1, arrived = -1;
+  int cleared = -1, leaving = -1, arrived = -1, petTouched = 0;
+  bool maskOnly = false;
   const auto events = readTrace(trace);
   for (std::size_t i = 0; i < events.size(); ++i) {
     const auto& e = events[i];
@@ -51,6 +52,10 @@ TEST(DoctorExamination, TheWholeExaminationFromAScriptEndsInTheMiniGameWithTheFa
         if (e["object"] == tool) taken.push_back(tool);
     }
     if (e["ev"] == "text" && e["object"] == "TM_Temperature") lastReading = e["text"];
+    // The oxygen tool hides its own look once the mask goes on.
+    if (e["ev"] == "renderer" && e["object"] == "Oxygen_Phase" && e["on"] == false) maskOnly = true;
+    // The office never touches the pet.
+    if (e["ev"] == "anim" && e["object"] == "Cactus" && leaving < 0) ++petTouched;
     if (e["ev"] == "pref" && e["key"] == "Doctor" && e["value"] == 0 && cleared < 0) cleared = line;
     if (e["ev"] == "scene" && e["name"] == "MiniGame" && e["phase"] == "load") leaving = line;
     if (e["ev"] == "scene" && e["name"] == "MiniGame" && e["phase"] == "loaded") arrived = line;
@@ -58,6 +63,8 @@ TEST(DoctorExamination, TheWholeExaminationFromAScriptEndsInTheMiniGameWithTheFa
   EXPECT_EQ(taken, (std::vector<std::string>{"Temperature", "Lung_Inspetion", "Oxygen_Phase", "Rentgen_Phase",
                                              "AdsonKocher", "Spoon", "Spoon", "Spoon"}));
   EXPECT_EQ(lastReading, "38.1");
+  EXPECT_TRUE(maskOnly);
+  EXPECT_EQ(petTouched, 0);
   ASSERT_GE(cleared, 0);
   ASSERT_GE(leaving, 0);
   EXPECT_LT(cleared, leaving);
