@@ -37,13 +37,6 @@ using engine::World;
 
 std::string indexed(const std::string& list, int i) { return list + "[" + std::to_string(i) + "]"; }
 
-// A texture of the assets folder, loaded once per world under its file name.
-std::string texture(World& world, const std::string& name) {
-  auto& textures = engine::Textures::in(world);
-  if (!textures.find(name)) textures.loadAsset(world, name, "textures/" + name + ".png");
-  return name;
-}
-
 engine::SpriteRenderer& sprite(SceneObject& o, const std::string& name, Vec2 size, int order = 0) {
   auto& s = o.addComponent<engine::SpriteRenderer>(texture(o.world(), name));
   s.setSize(size);
