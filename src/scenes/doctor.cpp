@@ -35,8 +35,6 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::World;
 
-std::string indexed(const std::string& list, int i) { return list + "[" + std::to_string(i) + "]"; }
-
 engine::SpriteRenderer& sprite(SceneObject& o, const std::string& name, Vec2 size, int order = 0) {
   auto& s = o.addComponent<engine::SpriteRenderer>(texture(o.world(), name));
   s.setSize(size);
@@ -334,7 +332,8 @@ void buildDoctor(World& world) {
     item.Outline = &outline;
     item.DetecterPoint = &tip;
     for (std::size_t i = 0; i < t.points.size(); ++i)
-      item.Point.push_back(&point(world, indexed(std::string(t.name) + "_Point", static_cast<int>(i)), t.points[i]));
+      item.Point.push_back(
+          &point(world, indexed((std::string(t.name) + "_Point").c_str(), static_cast<int>(i)), t.points[i]));
     item.MinClampY = kMinClampY;
     item.MaxClampY = kMaxClampY;
     // The finger holds the tip; the offset's z is never used (tools stay at z 0).
