@@ -40,9 +40,9 @@ inline constexpr int kSoapBubbleRinsedLayer = 12;
 // viruses (what the forceps' tip picks), the bin (where the tip drops them)
 // and the forceps (what a press takes up again). The main camera leaves these
 // layers out, so the inside of the pet shows only in the X-ray view.
-inline constexpr int kRentgenLayer = 16;
-inline constexpr int kVirusLayer = 17;
-inline constexpr int kCorbeilleLayer = 18;
-inline constexpr int kAdsonKocherLayer = 19;
+inline constexpr int kRentgenLayer = 22;
+inline constexpr int kVirusLayer = 23;
+inline constexpr int kCorbeilleLayer = 24;
+inline constexpr int kAdsonKocherLayer = 25;
 
 }  // namespace scenes
