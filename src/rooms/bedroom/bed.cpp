@@ -8,15 +8,14 @@
 #include "core/room_kit.h"
 #include "engine/interface/ui.h"
 #include "rooms/bedroom/bedroom.h"
+#include "rooms/bedroom/detail.h"
 #include "rooms/common/room_setup.h"
 
 namespace bedroom {
 
-namespace {
+using detail::show;
 
-void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (auto* object = o.get()) object->setActive(on);
-}
+namespace {
 
 // The hand hint sliding from where it stands to a screen point and jumping
 // back, without end.

@@ -7,15 +7,14 @@
 #include "core/saved_keys.h"
 #include "engine/interface/ui.h"
 #include "engine/render/platform.h"
+#include "rooms/bedroom/detail.h"
 #include "rooms/common/room_setup.h"
 
 namespace bedroom {
 
-namespace {
+using detail::show;
 
-void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (auto* object = o.get()) object->setActive(on);
-}
+namespace {
 
 // A stored index, whatever was stored (a list shortened since, a hand-edited
 // store), as a place in a list of n.
