@@ -20,7 +20,7 @@ bool stackJumpInGame() {
 // Two points count as one when closer than this, squared.
 bool samePlace(engine::Vec3 a, engine::Vec3 b) {
   const engine::Vec3 d = a - b;
-  return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
+  return engine::Vec3::dot(d, d) < 1e-10f;
 }
 
 constexpr float kTreadmillMove = 1;
