@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "core/saved_keys.h"
@@ -178,12 +179,8 @@ void MiniGame::Fail() {
   keys::write(store, keys::Doctor, keys::plusOne(keys::read(store, keys::Doctor)));
   if (!keys::isDone(keys::read(store, keys::Guide))) DismissGuide();
   const int best = keys::read(store, keys::BestScore);
-  if (best < CountScore) {
-    if (TM_BestScore) TM_BestScore->setText("BEST SCORE : " + std::to_string(CountScore));
-    keys::write(store, keys::BestScore, CountScore);
-  } else if (TM_BestScore) {
-    TM_BestScore->setText("BEST SCORE : " + std::to_string(best));
-  }
+  if (TM_BestScore) TM_BestScore->setText("BEST SCORE : " + std::to_string(std::max(best, CountScore)));
+  if (best < CountScore) keys::write(store, keys::BestScore, CountScore);
   if (keys::read(store, keys::Doctor) == 2)
     lock(at(Play_Button, 1));
   else
