@@ -80,11 +80,7 @@ SceneObject& loadingPanel(World& world, engine::Ref<engine::Image>& bar) {
   canvas.addComponent<engine::Canvas>().setSortingOrder(10);
   SceneObject& panel = element(canvas, "Panel_LoadingScreen", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   panel.addComponent<engine::Image>().setColor({0.16f, 0.36f, 0.30f, 1});
-  SceneObject& title = element(panel, "Loading_Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {800, 120});
-  auto& text = title.addComponent<engine::Text>();
-  text.setText("Loading...");
-  text.setFontSize(72);
-  text.setColor({1, 1, 1, 1});
+  textElement(panel, "Loading_Title", "Loading...", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {800, 120}, 72, {1, 1, 1, 1});
   SceneObject& back = element(panel, "Loading_Back", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {720, 48});
   auto& backImage = back.addComponent<engine::Image>();
   backImage.setColor({0.08f, 0.18f, 0.15f, 1});
@@ -116,11 +112,7 @@ SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std
   image.setColor(color);
   o.addComponent<engine::Button>();
   if (firstChildren) firstChildren(o);
-  SceneObject& caption = element(o, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto& text = caption.addComponent<engine::Text>();
-  text.setText(label);
-  text.setFontSize(size * 0.24f);
-  text.setColor(inkOn(color));
+  textElement(o, "Label", label, {0, 0}, {1, 1}, {0, 0}, {0, 0}, size * 0.24f, inkOn(color));
   return o;
 }
 
@@ -211,12 +203,8 @@ Room namedRoom(World& world, const RoomLook& look, const RoomGeometry& geometry,
   const auto* camera = room.camera->getComponent<engine::Camera>();
   const float height = static_cast<float>(world.screen().height);
   const float y = camera && height > 0 ? camera->worldToScreenPoint(boardAt).y / height : 0.7f;
-  SceneObject& label =
-      element(*room.canvas->parent(), std::string(sign) + "_Name", {0.5f, y}, {0.5f, y}, {0, 0}, {600, 100});
-  auto& text = label.addComponent<engine::Text>();
-  text.setText(name);
-  text.setFontSize(56);
-  text.setColor(inkOn(look.accent));
+  textElement(*room.canvas->parent(), std::string(sign) + "_Name", name, {0.5f, y}, {0.5f, y}, {0, 0}, {600, 100}, 56,
+              inkOn(look.accent));
   return room;
 }
 

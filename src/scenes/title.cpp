@@ -34,11 +34,8 @@ void buildTitle(engine::World& world) {
   engine::SceneObject& screen = world.createObject("Canvas");
   screen.addComponent<engine::Canvas>();
   engine::SceneObject& canvas = safePanel(screen);
-  engine::SceneObject& title = element(canvas, "Title_Name", {0.5f, 1}, {0.5f, 1}, {0, -300}, {1000, 220});
-  auto& text = title.addComponent<engine::Text>();
-  text.setText("Pricklet");
-  text.setFontSize(170);
-  text.setColor({0.18f, 0.42f, 0.20f, 1});
+  textElement(canvas, "Title_Name", "Pricklet", {0.5f, 1}, {0.5f, 1}, {0, -300}, {1000, 220}, 170,
+              {0.18f, 0.42f, 0.20f, 1});
 
   engine::SceneObject& menu = world.createObject("MainMenu");
   auto& mainMenu = menu.addComponent<MainMenu>();

@@ -56,6 +56,17 @@ engine::SceneObject& element(engine::SceneObject& parent, const std::string& nam
   return o;
 }
 
+engine::SceneObject& textElement(engine::SceneObject& parent, const std::string& name, const std::string& text,
+                                 engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 position,
+                                 engine::Vec2 size, float fontSize, engine::Color color) {
+  engine::SceneObject& o = element(parent, name, anchorMin, anchorMax, position, size);
+  auto& t = o.addComponent<engine::Text>();
+  t.setText(text);
+  t.setFontSize(fontSize);
+  t.setColor(color);
+  return o;
+}
+
 engine::Color inkOn(engine::Color background) {
   const float luminance = 0.2126f * background.r + 0.7152f * background.g + 0.0722f * background.b;
   return luminance > 0.6f ? engine::Color{0.15f, 0.12f, 0.1f, 1} : engine::Color{1, 1, 1, 1};

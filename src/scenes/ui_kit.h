@@ -41,6 +41,11 @@ engine::ParticleEffect& spray(engine::SceneObject& object, const Spray& look);
 engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,
                              engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size);
 
+// An element that shows a line of text in its rectangle.
+engine::SceneObject& textElement(engine::SceneObject& parent, const std::string& name, const std::string& text,
+                                 engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 position,
+                                 engine::Vec2 size, float fontSize, engine::Color color);
+
 // Dark ink on a light colour, white on a dark one, so that a label stays
 // readable on whatever it is printed on.
 engine::Color inkOn(engine::Color background);

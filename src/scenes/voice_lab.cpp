@@ -3,8 +3,6 @@
 // that records, and the recorder's debug panel with the live loudness
 // measures in the top-left corner. The scene's own texts and button keep to
 // the lower half, clear of the panel.
-#include <string>
-
 #include "engine/audio/audio.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
@@ -30,20 +28,12 @@ void buildVoiceLab(engine::World& world) {
   engine::SceneObject& screen = world.createObject("Canvas");
   screen.addComponent<engine::Canvas>();
   engine::SceneObject& canvas = safePanel(screen);
-  engine::SceneObject& title = element(canvas, "VoiceLab_Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1000, 140});
-  auto& titleText = title.addComponent<engine::Text>();
-  titleText.setText("Voice lab");
-  titleText.setFontSize(110);
-  titleText.setColor({0.95f, 0.95f, 0.92f, 1});
+  textElement(canvas, "VoiceLab_Title", "Voice lab", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1000, 140}, 110,
+              {0.95f, 0.95f, 0.92f, 1});
   const char* hints[] = {"Press Record, speak, then stay quiet:", "the recording plays back."};
-  for (int i = 0; i < 2; ++i) {
-    engine::SceneObject& hint = element(canvas, "VoiceLab_Hint[" + std::to_string(i) + "]", {0.5f, 0.5f},
-                                        {0.5f, 0.5f}, {0, -660 - 64.0f * static_cast<float>(i)}, {1060, 64});
-    auto& text = hint.addComponent<engine::Text>();
-    text.setText(hints[i]);
-    text.setFontSize(44);
-    text.setColor({0.80f, 0.84f, 0.88f, 1});
-  }
+  for (int i = 0; i < 2; ++i)
+    textElement(canvas, indexed("VoiceLab_Hint", i), hints[i], {0.5f, 0.5f}, {0.5f, 0.5f},
+                {0, -660 - 64.0f * static_cast<float>(i)}, {1060, 64}, 44, {0.80f, 0.84f, 0.88f, 1});
 
   engine::SceneObject& record =
       roundButton(canvas, "Record_Button", "Record", {0.5f, 0.5f}, {0, -350}, 320, {0.90f, 0.30f, 0.32f});
