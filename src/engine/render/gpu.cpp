@@ -219,7 +219,7 @@ void Gpu::release() {
   if (white_) glDeleteTextures(1, &white_);
   if (dot_) glDeleteTextures(1, &dot_);
   white_ = dot_ = 0;
-  for (Program* p : {&lit_, &litPlain_, &textured_, &flat_}) {
+  for (Program* p : programs()) {
     if (p->id) glDeleteProgram(p->id);
     *p = {};
   }
@@ -309,7 +309,7 @@ bool canKeepPrograms() {
 }  // namespace
 
 bool Gpu::buildPrograms() {
-  Program* programs[kPrograms] = {&lit_, &litPlain_, &textured_, &flat_};
+  const auto all = programs();
   // Compiling the shading language costs the driver several megabytes the
   // first time in a process (and some milliseconds each); a program it linked
   // before loads without that.
@@ -317,7 +317,7 @@ bool Gpu::buildPrograms() {
   const std::string key = keep ? cacheKey() : std::string();
   if (keep && loadPrograms(key)) return true;
   for (int i = 0; i < kPrograms; ++i)
-    if (!locate(linkProgram(kProgramSources[i]), *programs[i])) return false;
+    if (!locate(linkProgram(kProgramSources[i]), *all[i])) return false;
   if (keep) savePrograms(key);
   return true;
 }
@@ -328,7 +328,7 @@ bool Gpu::loadPrograms(const std::string& key) {
   if (!in) return false;
   std::string head(key.size(), '\0');
   if (!in.read(head.data(), static_cast<std::streamsize>(head.size())) || head != key) return false;
-  Program* programs[kPrograms] = {&lit_, &litPlain_, &textured_, &flat_};
+  const auto all = programs();
   std::vector<char> bytes;
   for (int i = 0; i < kPrograms; ++i) {
     std::uint32_t format = 0, length = 0;
@@ -345,11 +345,11 @@ bool Gpu::loadPrograms(const std::string& key) {
       glDeleteProgram(p);
       break;
     }
-    locate(p, *programs[i]);
+    locate(p, *all[i]);
     if (i == kPrograms - 1) return true;
   }
   // Part of it did not load: all are compiled anew.
-  for (Program* p : programs) {
+  for (Program* p : all) {
     if (p->id) glDeleteProgram(p->id);
     *p = {};
   }
@@ -358,7 +358,7 @@ bool Gpu::loadPrograms(const std::string& key) {
 
 void Gpu::savePrograms(const std::string& key) const {
   std::string out = key;
-  for (const Program* p : {&lit_, &litPlain_, &textured_, &flat_}) {
+  for (const Program* p : programs()) {
     int length = 0;
     glGetProgramiv(p->id, GL_PROGRAM_BINARY_LENGTH, &length);
     if (length <= 0) return;

@@ -69,6 +69,9 @@ class Gpu {
     int mvp = -1, normal = -1, color = -1, tex = -1, light = -1, ambient = -1, diffuse = -1, uv = -1;
   };
 
+  // The four programs, in the order of their sources.
+  std::array<Program*, 4> programs() { return {&lit_, &litPlain_, &textured_, &flat_}; }
+  std::array<const Program*, 4> programs() const { return {&lit_, &litPlain_, &textured_, &flat_}; }
   bool buildPrograms();
   // Takes the linked program p (0: none) with its uniforms' places.
   static bool locate(unsigned p, Program& out);
