@@ -240,8 +240,9 @@ void Microphone::advance(float unscaledDt, bool held) {
     const int length = r.clip->samples();
     for (float v : m_->incoming) {
       data[r.position++] = v;
-      if (r.position > r.clip->recorded_) r.clip->recorded_ = r.position;
       if (r.position < length) continue;
+      // Filled once, the whole clip has been written.
+      r.clip->recorded_ = length;
       if (r.loop) {
         r.position = 0;
         continue;
@@ -252,6 +253,7 @@ void Microphone::advance(float unscaledDt, bool held) {
       m_->trace("end", r);
       break;
     }
+    r.clip->recorded_ = std::max(r.clip->recorded_, r.position);
   }
 }
 
