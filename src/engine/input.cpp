@@ -40,8 +40,8 @@ void Input::beginFrame() {
   for (auto& k : keys_) k.pressed = k.released = false;
   // What was held back comes first, in its order, and may be split again (a
   // double tap within one frame takes four).
+  // The swap leaves heldBack_ empty: replaying_ is cleared after every replay.
   replaying_.swap(heldBack_);
-  heldBack_.clear();
   for (const Held& h : replaying_) {
     switch (h.what) {
       case Held::What::PointerDown:
