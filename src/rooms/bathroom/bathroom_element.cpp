@@ -11,9 +11,7 @@ void draw(const std::vector<engine::Ref<engine::SpriteRenderer>>& looks, bool he
   if (looks[1]) looks[1]->setEnabled(held);
 }
 
-void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using rooms::show;
 
 }  // namespace
 

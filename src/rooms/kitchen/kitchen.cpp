@@ -6,6 +6,7 @@
 #include "engine/interface/ui.h"
 #include "engine/render/render.h"
 #include "rooms/common/room_setup.h"
+#include "rooms/common/tools.h"
 
 namespace kitchen {
 
@@ -151,7 +152,7 @@ void Kitchen::ShowHand(const std::string& hint) {
 }
 
 void Kitchen::ResetBowl() {
-  if (Bowl) Bowl->setActive(false);
+  rooms::show(Bowl, false);
   if (Milk_InBowl) {
     Milk_InBowl->setLocalPosition({0, 0, 0});
     Milk_InBowl->setLocalScale({0, 0, 0});
@@ -179,8 +180,8 @@ void Kitchen::EndOfCycle() {
 void Kitchen::PointerDown(const std::string& Type) {
   if (Type == "Spoon") {
     // The mixing hint goes on; the spoon hides it after a few strokes.
-    if (Spoon) Spoon->setActive(true);
-    if (Spoon_Screen) Spoon_Screen->setActive(false);
+    rooms::show(Spoon, true);
+    rooms::show(Spoon_Screen, false);
     return;
   }
   engine::Ref<engine::SceneObject> item, icon;
@@ -196,8 +197,8 @@ void Kitchen::PointerDown(const std::string& Type) {
   } else {
     return;
   }
-  if (item) item->setActive(true);
-  if (icon) icon->setActive(false);
+  rooms::show(item, true);
+  rooms::show(icon, false);
   if (Hand_Kitchen)
     if (auto* hand = Hand_Kitchen->getComponent<HandKitchen>()) hand->ResetHand();
 }

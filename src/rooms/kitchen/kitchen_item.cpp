@@ -2,6 +2,7 @@
 #include "core/room_kit.h"
 #include "engine/render/render.h"
 #include "rooms/common/room_setup.h"
+#include "rooms/common/tools.h"
 #include "rooms/kitchen/kitchen.h"
 
 namespace kitchen {
@@ -22,10 +23,6 @@ constexpr float kPickUpReach = 50;
 constexpr float kTargetReach = 10;
 // Where an item slides off to when its job is done.
 constexpr float kLeaveX = 6;
-
-void activate(const Ref<SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 
 // An effect is shown by activating it; it plays from its start each time,
 // also when its object comes back from an earlier play.
@@ -70,13 +67,13 @@ void KitchenItem::SetData() {
     case Type::Milk:
     case Type::Oatmeal:
       IsDrag = true;
-      activate(Outline, true);
+      rooms::show(Outline, true);
       Follow();
       break;
     case Type::Spoon:
       IsDrag = true;
       Spoon_Mix = true;
-      activate(Outline, true);
+      rooms::show(Outline, true);
       Follow();
       break;
     case Type::Kleenex:
@@ -111,17 +108,17 @@ void KitchenItem::onFrame() {
 void KitchenItem::Drop() {
   // Back to its icon, which shows again where it stood, slid in.
   auto putBack = [this](const Ref<SceneObject>& icon) {
-    activate(icon, true);
+    rooms::show(icon, true);
     object().setActive(false);
     IsDrag = false;
   };
   switch (ItemType) {
     case Type::Milk:
-      activate(Outline, false);
+      rooms::show(Outline, false);
       putBack(Milk_Screen);
       break;
     case Type::Oatmeal:
-      activate(Outline, false);
+      rooms::show(Outline, false);
       putBack(Oatmeal_Screen);
       break;
     case Type::Spoon:
@@ -175,7 +172,7 @@ void KitchenItem::Leave(std::function<void()> left) {
 
 void KitchenItem::Approach(std::function<void()> arrived) {
   IsDrag = false;
-  activate(Outline, false);
+  rooms::show(Outline, false);
   if (!Point) return;
   tween::move(object(), Point->position(), 0.5f).onComplete(std::move(arrived));
   tween::rotate(object(), Point->localEulerAngles(), 0.5f);
@@ -189,7 +186,7 @@ void KitchenItem::SearchMilk() {
     tween::moveLocalY(*self->Milk_InBowl, 0.45f, 2);
     tween::scale(*self->Milk_InBowl, Vec3{1, 1, 1}, 2).onComplete([self] {
       if (!self) return;
-      activate(self->Milk_Effect, false);
+      rooms::show(self->Milk_Effect, false);
       self->Leave([self] {
         if (!self) return;
         if (Kitchen::Instance) Kitchen::Instance->ManageStep();
@@ -251,8 +248,8 @@ engine::Task KitchenItem::KillTween(float Timer) {
   Leave([self] {
     if (!self) return;
     if (Kitchen::Instance) Kitchen::Instance->ManageStep();
-    activate(self->Kleenex_Closed, true);
-    activate(self->Kleenex_Open, false);
+    rooms::show(self->Kleenex_Closed, true);
+    rooms::show(self->Kleenex_Open, false);
     self->object().setActive(false);
     if (self->Kleenex_Screen) core::setAnchoredX(*self->Kleenex_Screen, kKleenexIconX);
   });
@@ -277,7 +274,7 @@ void KitchenItem::MixStroke() {
             tween::rotate(*self->Milk_InBowl, {0, 0, 0}, 0.25f).onComplete([self] {
               if (!self) return;
               self->StepSpoon = 1;
-              activate(self->Spoon_Screen, true);
+              rooms::show(self->Spoon_Screen, true);
               self->object().setActive(false);
               self->IsDrag = false;
               if (self->Character) self->Character->ShowMouthKitchen();
@@ -307,7 +304,7 @@ void KitchenItem::Feed() {
   const bool atMouth = Hit.object && Hit.object->compareTag("Mouth");
   if (Spoon_EmptyFull == 0 && atOatmeal) {
     Spoon_EmptyFull = 1;
-    activate(Oatmeal_InSpoon, true);
+    rooms::show(Oatmeal_InSpoon, true);
     if (HandKitchen* hand = KitchenHand(); hand && hand->object().activeInHierarchy()) hand->ResetHand();
     if (Oatmeal_InSpoon) tween::scale(*Oatmeal_InSpoon, 1.2f, 0.25f);
     if (Milk_InBowl) {
@@ -322,11 +319,11 @@ void KitchenItem::Feed() {
     Spoon_EmptyFull = 0;
     if (Oatmeal_InSpoon)
       tween::scale(*Oatmeal_InSpoon, Vec3{0, 0, 0}, 0.25f).onComplete([self = Ref<KitchenItem>(this)] {
-        if (self) activate(self->Oatmeal_InSpoon, false);
+        if (self) rooms::show(self->Oatmeal_InSpoon, false);
       });
     if (IndexSpoonMouth >= kSpoonfuls) {
       IsDrag = false;
-      activate(Outline, false);
+      rooms::show(Outline, false);
       startTask(MoveSpoon(0.5f));
     }
   }
@@ -358,8 +355,8 @@ void KitchenItem::SearchKleenex() {
   tissue.setLocalEulerAngles({0, 0, 0});
   tween::moveLocal(tissue, {0, 0, 0}, 0.25f).onComplete([self = Ref<KitchenItem>(this)] {
     if (!self) return;
-    activate(self->Kleenex_Closed, false);
-    activate(self->Kleenex_Open, true);
+    rooms::show(self->Kleenex_Closed, false);
+    rooms::show(self->Kleenex_Open, true);
     if (self->Kleenex_Open) {
       self->Kleenex_Open->setLocalEulerAngles({0, 0, 20});
       self->Tween = tween::rotateLocal(*self->Kleenex_Open, {0, 0, -20}, 0.5f)
