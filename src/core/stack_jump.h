@@ -34,7 +34,4 @@ class DanceLeader {
   virtual void StopDanceForGood() = 0;
 };
 
-// Stops the dance of the scene's game controller, if there is one.
-void StopDance(engine::World& world);
-
 }  // namespace core
