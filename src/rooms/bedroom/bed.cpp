@@ -8,12 +8,12 @@
 #include "core/room_kit.h"
 #include "engine/interface/ui.h"
 #include "rooms/bedroom/bedroom.h"
-#include "rooms/bedroom/detail.h"
+#include "rooms/common/tools.h"
 #include "rooms/common/room_setup.h"
 
 namespace bedroom {
 
-using detail::show;
+using rooms::show;
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "core/saved_keys.h"
 #include "engine/interface/ui.h"
 #include "engine/render/platform.h"
-#include "rooms/bedroom/detail.h"
+#include "rooms/common/tools.h"
 #include "rooms/common/room_setup.h"
 
 namespace bedroom {
 
-using detail::show;
+using rooms::show;
 
 namespace {
 
