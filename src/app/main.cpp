@@ -134,9 +134,16 @@ bool readFile(const std::string& path, std::string& out) {
   return true;
 }
 
-int run(const app::RunOptions& o) {
-  // Everything that can be wrong with the arguments is found before the first frame.
+// What the arguments name, read and checked: everything that can be wrong
+// with them is found before the first frame.
+struct RunInputs {
   std::unique_ptr<engine::InputScript> script;
+  std::optional<adservice::HouseAdsConfig> ads;
+  std::optional<engine::Rect> safeArea;
+};
+
+// 0 when all is well, else the exit code, the message printed.
+int readRunInputs(const app::RunOptions& o, RunInputs& in) {
   if (!o.inputScript.empty()) {
     std::string text;
     if (!readFile(o.inputScript, text)) {
@@ -144,57 +151,105 @@ int run(const app::RunOptions& o) {
       return kBadArguments;
     }
     try {
-      script = std::make_unique<engine::InputScript>(engine::parseInputScript(text));
+      in.script = std::make_unique<engine::InputScript>(engine::parseInputScript(text));
     } catch (const engine::ScriptError& e) {
       std::fprintf(stderr, "pricklet: %s\n", e.what());
       return kBadArguments;
     }
   }
-  std::optional<adservice::HouseAdsConfig> ads;
   if (!o.ads.empty()) {
     std::string why;
-    ads = adservice::parseHouseAdsConfig(o.ads, &why);
-    if (!ads) {
+    in.ads = adservice::parseHouseAdsConfig(o.ads, &why);
+    if (!in.ads) {
       std::fprintf(stderr, "pricklet: --%s\n", why.c_str());
       return kBadArguments;
     }
   }
-  std::optional<engine::Rect> safeArea;
-  if (!o.safeArea.empty() && !(safeArea = engine::parseSafeArea(o.safeArea))) {
+  if (!o.safeArea.empty() && !(in.safeArea = engine::parseSafeArea(o.safeArea))) {
     std::fprintf(stderr, "pricklet: --safe-area must be X,Y,W,H in pixels\n");
     return kBadArguments;
   }
-  const int width = o.screenWidth.value_or(o.headless ? 1080 : 540);
-  const int height = o.screenHeight.value_or(o.headless ? 1920 : 960);
+  return 0;
+}
 
+int screenWidth(const app::RunOptions& o) { return o.screenWidth.value_or(o.headless ? 1080 : 540); }
+int screenHeight(const app::RunOptions& o) { return o.screenHeight.value_or(o.headless ? 1920 : 960); }
+
+std::unique_ptr<engine::Backend> makeBackend(const app::RunOptions& o, const RunInputs& in, engine::RunLimits& limits) {
   engine::ScreenshotOptions shots;
   shots.lastFrame = o.screenshot;
   shots.directory = o.screenshotsDir;
   shots.every = o.every;
-  std::unique_ptr<engine::Backend> backend;
-  engine::RunLimits limits{o.frames, o.seconds};
   if (o.headless) {
     engine::HeadlessOptions headless;
     headless.fps = o.fps;
     headless.screenshots = shots;
-    headless.inputScript = script.get();
-    backend = std::make_unique<engine::HeadlessBackend>(headless);
+    headless.inputScript = in.script.get();
     if (!limits.frames && !limits.seconds) limits.frames = kHeadlessDefaultFrames;
-  } else {
-    engine::DesktopOptions desktop;
-    desktop.width = width;
-    desktop.height = height;
-    desktop.screenshots = shots;
-    desktop.safeArea = safeArea;
-    // The script plays alongside the mouse, touches and keys.
-    desktop.inputScript = script.get();
-    // A frame rate given to a window makes its frames that long, whatever the
-    // wall clock says: it then plays as the same headless run does.
-    if (o.fpsGiven) desktop.fixedFrameTime = static_cast<float>(1.0 / o.fps);
-    // Kept beside the settings, so that a later start need not compile them.
-    desktop.programCache = (dataDirectory(o.dataDir) / "programs.bin").string();
-    backend = std::make_unique<engine::DesktopBackend>(desktop);
+    return std::make_unique<engine::HeadlessBackend>(headless);
   }
+  engine::DesktopOptions desktop;
+  desktop.width = screenWidth(o);
+  desktop.height = screenHeight(o);
+  desktop.screenshots = shots;
+  desktop.safeArea = in.safeArea;
+  // The script plays alongside the mouse, touches and keys.
+  desktop.inputScript = in.script.get();
+  // A frame rate given to a window makes its frames that long, whatever the
+  // wall clock says: it then plays as the same headless run does.
+  if (o.fpsGiven) desktop.fixedFrameTime = static_cast<float>(1.0 / o.fps);
+  // Kept beside the settings, so that a later start need not compile them.
+  desktop.programCache = (dataDirectory(o.dataDir) / "programs.bin").string();
+  return std::make_unique<engine::DesktopBackend>(desktop);
+}
+
+// The screen, the random numbers and the settings: what the world is before
+// its services are installed.
+void setUpWorld(engine::World& world, const app::RunOptions& o, const RunInputs& in) {
+  // Headless runs repeat exactly; a desktop game is new every time.
+  std::uint64_t seed = o.seed.value_or(
+      o.headless ? 1 : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  world.random().reseed(seed);
+  world.screen().width = screenWidth(o);
+  world.screen().height = screenHeight(o);
+  engine::applySafeArea(world, in.safeArea);
+  if (o.headless && o.dataDir.empty()) {
+    // A test or a replay neither reads nor changes the player's own progress,
+    // and the same arguments give the same trace.
+    world.log().write("headless run without --data-dir: the settings are kept in memory for this run");
+    world.setSettings(std::make_unique<engine::SettingsStore>());
+  } else {
+    world.setSettings(
+        engine::SettingsStore::open(dataDirectory(o.dataDir) / engine::kSettingsFileName, &world.log(), timestamp));
+  }
+}
+
+void installServices(engine::World& world, const RunInputs& in, const engine::MicrophoneChoice& mic,
+                     const app::RunOptions& o, const engine::Backend& backend) {
+  // Clicks and the @Name targets of input scripts need the interface from the start.
+  engine::Interface::in(world);
+  if (in.ads) adservice::installHouseAds(world, *in.ads);
+  engine::AudioOptions audio;
+  audio.micFile = mic.audioMicFile();
+  audio.outFile = o.audioOut;
+  audio.useDevices = backend.hasDevices();
+  engine::Audio::configure(world, audio);
+  engine::useMicrophone(world, mic);
+  app::installProgramKeys(world);
+  scenes::registerAll(world);
+}
+
+bool loadFirstScene(engine::World& world, const std::string& scene) {
+  if (scene.empty()) return world.loadScene(0);
+  if (std::all_of(scene.begin(), scene.end(), ::isdigit)) return world.loadScene(std::stoi(scene));
+  return world.loadScene(scene);
+}
+
+int run(const app::RunOptions& o) {
+  RunInputs in;
+  if (int rc = readRunInputs(o, in)) return rc;
+  engine::RunLimits limits{o.frames, o.seconds};
+  std::unique_ptr<engine::Backend> backend = makeBackend(o, in, limits);
 
   // The one place that decides whether the run has a microphone: the
   // backend's device unless told otherwise, or a recording, or none.
@@ -209,43 +264,9 @@ int run(const app::RunOptions& o) {
     std::fprintf(stderr, "pricklet: cannot write the trace to %s\n", o.traceFile.c_str());
     return kBadArguments;
   }
-  // Headless runs repeat exactly; a desktop game is new every time.
-  std::uint64_t seed = o.seed.value_or(
-      o.headless ? 1 : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  world.random().reseed(seed);
-  world.screen().width = width;
-  world.screen().height = height;
-  engine::applySafeArea(world, safeArea);
-  if (o.headless && o.dataDir.empty()) {
-    // A test or a replay neither reads nor changes the player's own progress,
-    // and the same arguments give the same trace.
-    world.log().write("headless run without --data-dir: the settings are kept in memory for this run");
-    world.setSettings(std::make_unique<engine::SettingsStore>());
-  } else {
-    world.setSettings(
-        engine::SettingsStore::open(dataDirectory(o.dataDir) / engine::kSettingsFileName, &world.log(), timestamp));
-  }
-  // Clicks and the @Name targets of input scripts need the interface from the start.
-  engine::Interface::in(world);
-  if (ads) adservice::installHouseAds(world, *ads);
-  engine::AudioOptions audio;
-  audio.micFile = mic.audioMicFile();
-  audio.outFile = o.audioOut;
-  audio.useDevices = backend->hasDevices();
-  engine::Audio::configure(world, audio);
-  engine::useMicrophone(world, mic);
-  app::installProgramKeys(world);
-  scenes::registerAll(world);
-
-  bool loaded = false;
-  if (o.scene.empty()) {
-    loaded = world.loadScene(0);
-  } else if (std::all_of(o.scene.begin(), o.scene.end(), ::isdigit)) {
-    loaded = world.loadScene(std::stoi(o.scene));
-  } else {
-    loaded = world.loadScene(o.scene);
-  }
-  if (!loaded) {
+  setUpWorld(world, o, in);
+  installServices(world, in, mic, o, *backend);
+  if (!loadFirstScene(world, o.scene)) {
     std::fprintf(stderr, "pricklet: no scene \"%s\"\n", o.scene.c_str());
     return kBadArguments;
   }
@@ -259,7 +280,7 @@ int run(const app::RunOptions& o) {
     return true;
   };
   if (traceFailed()) return kBadArguments;
-  const int rc = engine::runFrames(world, *backend, limits, script.get());
+  const int rc = engine::runFrames(world, *backend, limits, in.script.get());
   return traceFailed() ? kBadArguments : rc;
 }
 

@@ -119,19 +119,10 @@ void checkRun(RunOptions& o, const std::string& seed) {
   }
 }
 
-}  // namespace
-
-Command parseCommandLine(int argc, char** argv) {
-  Command cmd;
-  RunOptions& o = cmd.run;
-  SettingsCommand& s = cmd.settings;
-
-  CLI::App cli{"Pricklet, the talking cactus: speak, and the cactus in its vase says it back."};
-  cli.name("pricklet");
-  // Each option on one line, its value named as the description names it.
-  cli.get_formatter()->column_width(30);
-  cli.set_help_flag("-h,--help", "Print this help and exit");
-  cli.set_version_flag("--version", std::string("pricklet ") + PRICKLET_VERSION, "Print the version and exit");
+// The options of a run. The texts that need checking after the parse
+// (`--screen`, `--seed`) land in `screen` and `seed`; the result is `--fps`,
+// whose presence matters.
+CLI::Option* addRunOptions(CLI::App& cli, RunOptions& o, std::string& screen, std::string& seed) {
   cli.add_flag("--headless", o.headless, "Run without window, sound card or microphone, deterministically");
   cli.add_option("--scene", o.scene, "Start in this scene (name or build index; default the title)")
       ->option_text("NAME");
@@ -146,7 +137,6 @@ Command parseCommandLine(int argc, char** argv) {
       cli.add_option("--fps", o.fps, "Frames per second of a headless run; given to a window, frames of exactly 1/F s")
           ->check(number(1, 1000, false, "a frame rate " + bounds(1, 1000)))
           ->option_text("F");
-  std::string screen;
   cli.add_option("--screen", screen, "Screen size (headless 1080x1920) or first window size (540x960)")
       ->option_text("WxH");
   cli.add_option("--input", o.inputScript, "Input script to play")->option_text("FILE");
@@ -154,7 +144,6 @@ Command parseCommandLine(int argc, char** argv) {
       ->option_text("FILE");
   cli.add_option("--data-dir", o.dataDir, "Keep the settings store in DIR (default $XDG_DATA_HOME/pricklet)")
       ->option_text("DIR");
-  std::string seed;
   cli.add_option("--seed", seed, "Seed of the random-number service (0 to 2^64-1)")->option_text("N");
   cli.add_option("--ads", o.ads, "House ads: fill=CHANCE,load=SECONDS,fail=CHANCE,length=SECONDS")
       ->option_text("SETTINGS");
@@ -170,6 +159,54 @@ Command parseCommandLine(int argc, char** argv) {
       ->option_text("N");
   cli.add_option("--safe-area", o.safeArea, "Simulate a notch: the safe area in pixels, origin bottom left")
       ->option_text("X,Y,W,H");
+  return fps;
+}
+
+void checkScreen(RunOptions& o, const std::string& screen) {
+  if (screen.empty()) return;
+  int w = 0, h = 0;
+  if (!parseScreen(screen, w, h))
+    throw CLI::ValidationError("--screen", "must be WxH, each side from 1 to " + std::to_string(kMaxScreenSide) +
+                                               " pixels, for example 1080x1920");
+  o.screenWidth = w;
+  o.screenHeight = h;
+}
+
+void checkSettings(const SettingsCommand& s) {
+  bool needsKey = s.action != "list" && s.action != "reset";
+  bool needsValue = s.action == "set-int" || s.action == "set-text";
+  if (needsKey && s.key.empty()) throw CLI::ValidationError("settings " + s.action, "needs a KEY");
+  if (needsValue && s.value.empty() && s.action == "set-int")
+    throw CLI::ValidationError("settings set-int", "needs a number");
+  if (!needsKey && !s.key.empty()) throw CLI::ValidationError("settings " + s.action, "takes no KEY");
+  if (!needsValue && !s.value.empty()) throw CLI::ValidationError("settings " + s.action, "takes no value");
+  if (s.action == "set-int") {
+    std::size_t used = 0;
+    try {
+      (void)std::stoi(s.value, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != s.value.size())
+      throw CLI::ValidationError("settings set-int", "\"" + s.value + "\" is not a 32-bit integer");
+  }
+}
+
+}  // namespace
+
+Command parseCommandLine(int argc, char** argv) {
+  Command cmd;
+  RunOptions& o = cmd.run;
+  SettingsCommand& s = cmd.settings;
+
+  CLI::App cli{"Pricklet, the talking cactus: speak, and the cactus in its vase says it back."};
+  cli.name("pricklet");
+  // Each option on one line, its value named as the description names it.
+  cli.get_formatter()->column_width(30);
+  cli.set_help_flag("-h,--help", "Print this help and exit");
+  cli.set_version_flag("--version", std::string("pricklet ") + PRICKLET_VERSION, "Print the version and exit");
+  std::string screen, seed;
+  auto* fps = addRunOptions(cli, o, screen, seed);
   cli.footer(
       "Keys in the game: Escape goes back (in a room, as its Home button; elsewhere it quits),\n"
       "M mutes and unmutes all sound, F11 toggles full screen.\n"
@@ -189,39 +226,15 @@ Command parseCommandLine(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
     o.fpsGiven = fps->count() > 0;
-    if (!screen.empty()) {
-      int w = 0, h = 0;
-      if (!parseScreen(screen, w, h))
-        throw CLI::ValidationError("--screen", "must be WxH, each side from 1 to " + std::to_string(kMaxScreenSide) +
-                                                   " pixels, for example 1080x1920");
-      o.screenWidth = w;
-      o.screenHeight = h;
-    }
+    checkScreen(o, screen);
     if (!o.screenshotsDir.empty() && o.every == 0) throw CLI::ValidationError("--screenshots", "needs --every N");
     if (scenes->parsed()) {
       cmd.kind = Command::Kind::Scenes;
-      return cmd;
-    }
-    if (!settings->parsed()) checkRun(o, seed);
-    if (settings->parsed()) {
+    } else if (settings->parsed()) {
       cmd.kind = Command::Kind::Settings;
-      bool needsKey = s.action != "list" && s.action != "reset";
-      bool needsValue = s.action == "set-int" || s.action == "set-text";
-      if (needsKey && s.key.empty()) throw CLI::ValidationError("settings " + s.action, "needs a KEY");
-      if (needsValue && s.value.empty() && s.action == "set-int")
-        throw CLI::ValidationError("settings set-int", "needs a number");
-      if (!needsKey && !s.key.empty()) throw CLI::ValidationError("settings " + s.action, "takes no KEY");
-      if (!needsValue && !s.value.empty()) throw CLI::ValidationError("settings " + s.action, "takes no value");
-      if (s.action == "set-int") {
-        std::size_t used = 0;
-        try {
-          (void)std::stoi(s.value, &used);
-        } catch (const std::exception&) {
-          used = 0;
-        }
-        if (used == 0 || used != s.value.size())
-          throw CLI::ValidationError("settings set-int", "\"" + s.value + "\" is not a 32-bit integer");
-      }
+      checkSettings(s);
+    } else {
+      checkRun(o, seed);
     }
   } catch (const CLI::CallForVersion& e) {
     std::printf("%s\n", e.what());
