@@ -44,55 +44,58 @@ std::string timestamp() {
 std::string describe(const engine::SettingsStore::Value& v) {
   if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
   std::string out = "\"";
-  for (unsigned char c : std::get<std::string>(v)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
+  for (char c : engine::printable(std::get<std::string>(v))) {
+    if (c == '"') out += '\\';
+    out += c;
   }
   return out + "\"";
 }
 
+// A key as `list` shows it: as it is when that is unambiguous, else quoted
+// and escaped as a text is (a key may hold anything, newlines and " = " too).
+std::string describeKey(const std::string& key) {
+  const bool plain = !key.empty() && key.front() != ' ' && key.back() != ' ' && key.front() != '"' &&
+                     key.find(" = ") == std::string::npos && engine::printable(key) == key;
+  return plain ? key : describe(key);
+}
+
+// The tool waits longer than a frame may for another program's lock: it has no frames to keep.
+constexpr engine::SettingsWaits kToolWaits{2000, 2000, 2000};
+
 int settingsTool(const app::SettingsCommand& cmd) {
   engine::Log log;
-  auto store = engine::SettingsStore::open(dataDirectory(cmd.dataDir) / engine::kSettingsFileName, &log, timestamp);
+  auto store =
+      engine::SettingsStore::open(dataDirectory(cmd.dataDir) / engine::kSettingsFileName, &log, timestamp, kToolWaits);
   auto failed = [&](const char* what) {
     std::fprintf(stderr, "pricklet: settings %s: %s\n", what, store->problem().c_str());
-    return 1;
+    return kBadArguments;
   };
+  // True when the value is in the file, after the longer wait if it met a lock.
+  auto saved = [&](bool written) { return written || (store->waiting() && store->flush()); };
   if (cmd.action == "list" || cmd.action == "get") {
     if (!store->loaded()) return failed("could not be read");
   }
   if (cmd.action == "list") {
-    for (const auto& [key, value] : store->entries()) std::printf("%s = %s\n", key.c_str(), describe(value).c_str());
+    for (const auto& [key, value] : store->entries())
+      std::printf("%s = %s\n", describeKey(key).c_str(), describe(value).c_str());
   } else if (cmd.action == "get") {
     auto it = store->entries().find(cmd.key);
     if (it == store->entries().end()) {
-      std::fprintf(stderr, "pricklet: no setting \"%s\"\n", cmd.key.c_str());
-      return 1;
+      std::fprintf(stderr, "pricklet: no setting %s\n", describe(cmd.key).c_str());
+      return kBadArguments;
     }
     // Exactly the stored bytes, nothing added: what set-text was given comes back.
     const std::string value =
         std::holds_alternative<int>(it->second) ? std::to_string(std::get<int>(it->second)) : std::get<std::string>(it->second);
     std::fwrite(value.data(), 1, value.size(), stdout);
   } else if (cmd.action == "set-int") {
-    if (!store->setInt(cmd.key, std::stoi(cmd.value))) return failed("not written");
+    if (!saved(store->setInt(cmd.key, std::stoi(cmd.value)))) return failed("not written");
   } else if (cmd.action == "set-text") {
-    if (!store->setText(cmd.key, cmd.value)) return failed("not written");
+    if (!saved(store->setText(cmd.key, cmd.value))) return failed("not written");
   } else if (cmd.action == "reset") {
     if (!store->deleteAll()) return failed("not reset");
   }
-  if (std::fflush(stdout) != 0) return 1;
+  if (std::fflush(stdout) != 0) return kBadArguments;
   return 0;
 }
 
@@ -281,6 +284,8 @@ int run(const app::RunOptions& o) {
   };
   if (traceFailed()) return kBadArguments;
   const int rc = engine::runFrames(world, *backend, limits, in.script.get());
+  // What waited for another program's lock gets its last, longer try.
+  world.settings().flush();
   return traceFailed() ? kBadArguments : rc;
 }
 

@@ -1,8 +1,10 @@
 // The program's command line, run as a player or a script would run it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,13 @@ struct ProgramTest : ::testing::Test {
     std::string cmd = env + " " + PRICKLET_BIN + " " + args + " > " + log.string() + " 2>&1";
     int status = std::system(cmd.c_str());
     if (out) *out = read(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Runs a shell command line; returns its exit code, fills out with stdout and stderr.
+  int shell(const std::string& line, std::string* out) {
+    fs::path log = dir / "out.txt";
+    int status = std::system(("( " + line + " ) > " + log.string() + " 2>&1").c_str());
+    *out = read(log);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   static std::string read(const fs::path& p) {
@@ -230,7 +239,7 @@ TEST_F(ProgramTest, TheSettingsToolReadsAndWritesTheStore) {
   EXPECT_EQ(out, "42");
   ASSERT_EQ(run("settings list" + data(), &out), 0);
   EXPECT_EQ(out, "Best = 42\nPack = \"Pack One\"\n");
-  EXPECT_EQ(run("settings get Missing" + data()), 1);
+  EXPECT_EQ(run("settings get Missing" + data()), 2);
   // get gives back exactly the bytes set-text was given; list escapes them.
   const std::string tricky = R"(say "hi" \n it's)";
   ASSERT_EQ(run("settings set-text Quote '" + std::string(R"(say "hi" \n it'\''s)") + "'" + data()), 0);
@@ -349,21 +358,77 @@ TEST_F(ProgramDesktop, MicNoneOpensNoDevice) {
 }
 
 TEST_F(ProgramTest, TheSettingsToolFailsWithTheReasonWhenTheStoreCannotBeUsed) {
-  // A data directory that cannot exist, and a store whose log is a directory.
+  // A data directory that cannot exist: nothing to read, nothing to write.
+  for (const char* action : {"list", "get Best", "set-int Best 1", "set-text Pack One", "reset"}) {
+    std::string out;
+    EXPECT_EQ(run(std::string("settings ") + action + " --data-dir /dev/null", &out), 2) << action;
+    EXPECT_NE(out.find("pricklet: settings "), std::string::npos) << out;
+    EXPECT_NE(out.find("cannot be used"), std::string::npos) << out;
+  }
+  // A store whose log is a directory is read, and only writing fails, named.
+  ASSERT_EQ(run("settings set-int Best 4" + data()), 0);
   fs::create_directories(dir / "data" / "settings.sqlite-wal");
-  for (const std::string& where : {std::string(" --data-dir /dev/null"), data()}) {
-    for (const char* action : {"list", "get Best", "set-int Best 1", "set-text Pack One", "reset"}) {
-      std::string out;
-      EXPECT_EQ(run(std::string("settings ") + action + where, &out), 1) << action << where;
-      EXPECT_NE(out.find("pricklet: settings "), std::string::npos) << out;
-      EXPECT_NE(out.find("cannot be used"), std::string::npos) << out;
-    }
+  std::string out;
+  EXPECT_EQ(run("settings list" + data(), &out), 0) << out;
+  EXPECT_NE(out.find("Best = 4\n"), std::string::npos) << out;
+  EXPECT_EQ(run("settings get Best" + data(), &out), 0) << out;
+  EXPECT_NE(out.find("4"), std::string::npos) << out;
+  for (const char* action : {"set-int Best 1", "set-text Pack One", "reset"}) {
+    EXPECT_EQ(run(std::string("settings ") + action + data(), &out), 2) << action;
+    EXPECT_NE(out.find("settings.sqlite-wal is a directory"), std::string::npos) << out;
   }
   // The game itself plays on, and nothing was moved aside.
   EXPECT_EQ(run("--headless --frames 2" + data()), 0);
   fs::remove(dir / "data" / "settings.sqlite-wal");
   for (auto& e : fs::directory_iterator(dir / "data"))
     EXPECT_EQ(e.path().filename().string().find(".broken"), std::string::npos) << e.path();
+  EXPECT_EQ(run("settings get Best" + data(), &out), 0);
+  EXPECT_EQ(out, "4");
+}
+
+// A store that cannot be written shows the player's progress and mute all the
+// same, in the game and in the tool: a read-only file system, a full disk, a
+// blocked log or journal. The first two need a mount of their own (a private
+// mount namespace; root runs the tests, so file modes would not stop it).
+TEST_F(ProgramTest, AStoreThatCannotBeWrittenStillShowsProgressAndMute) {
+  const fs::path store = dir / "store";
+  struct Case {
+    const char* name;
+    std::string before;  // shell run before the program, inside the namespace
+    const char* reason;
+  };
+  const std::string s = store.string();
+  const Case cases[] = {
+      {"read-only file system", "mount --bind " + s + " " + s + " && mount -o remount,bind,ro " + s,
+       "the file system is read-only"},
+      {"full disk",
+       "cp -a " + s + " " + s + ".copy && mount -t tmpfs -o size=256k tmpfs " + s + " && cp " + s +
+           ".copy/settings.sqlite " + s + "/ && (dd if=/dev/zero of=" + s + "/fill bs=4k 2>/dev/null; true)",
+       "the disk is full"},
+      {"blocked log", "mkdir " + s + "/settings.sqlite-wal", "settings.sqlite-wal is a directory"},
+      {"blocked journal", "mkdir " + s + "/settings.sqlite-journal", "settings.sqlite-journal is a directory"},
+  };
+  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(store);
+    fs::remove_all(s + ".copy");
+    fs::create_directories(store);
+    ASSERT_EQ(run("settings set-int pricklet.muted 1 --data-dir " + s), 0);
+    ASSERT_EQ(run("settings set-int BestScore 12 --data-dir " + s), 0);
+    const std::string pricklet = PRICKLET_BIN;
+    const std::string trace = (dir / "t.jsonl").string();
+    const std::string script = "mount --make-rprivate / && " + c.before + " && " + pricklet +
+                               " settings list --data-dir " + s + " && " + pricklet +
+                               " --headless --frames 2 --data-dir " + s + " --trace " + trace + " && ls " + s;
+    std::string out;
+    ASSERT_EQ(shell("unshare -m sh -c '" + script + "'", &out), 0) << out;
+    EXPECT_NE(out.find("BestScore = 12\npricklet.muted = 1\n"), std::string::npos) << out;
+    const std::string t = read(dir / "t.jsonl");
+    EXPECT_NE(t.find(R"({"f":0,"t":0,"ev":"mute","on":true})"), std::string::npos) << t;
+    EXPECT_NE(t.find(c.reason), std::string::npos) << t;
+    EXPECT_EQ(out.find(".broken"), std::string::npos) << out;
+  }
 }
 
 TEST_F(ProgramTest, TheScenesAndWhatCanBePressedInThemAreListed) {
@@ -451,4 +516,32 @@ TEST_F(ProgramTest, VersionAndHelpGiveEveryOptionALineOfItsOwn) {
   }
   for (const std::string option : {"--version", "--headless", "--frames N", "--data-dir DIR", "--safe-area X,Y,W,H"})
     EXPECT_NE(out.find("  " + option + " "), std::string::npos) << option;
+}
+
+// Another program holding the store's write lock for the whole run: twenty
+// presses of M in a second of play neither stall the run (each used to wait
+// two seconds) nor flood the log; the changes that never got in are named.
+TEST_F(ProgramTest, ALockedStoreDoesNotStallTheGame) {
+  ASSERT_EQ(run("settings set-int BestScore 3" + data()), 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "data" / "settings.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string presses;
+  for (int i = 0; i < 20; ++i) presses += std::to_string(2 + i * 3) + " key M tap\n";
+  const auto start = std::chrono::steady_clock::now();
+  std::string out;
+  EXPECT_EQ(run("--headless --scene MainRoom --frames 60 --input " + write("m.txt", presses).string() + data(), &out),
+            0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  auto count = [&](const std::string& part) {
+    int n = 0;
+    for (auto at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("saving waits"), 1) << out;
+  EXPECT_EQ(count("not saved at the end: 1 waiting change;"), 1) << out;
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(run("settings list" + data(), &out), 0);
+  EXPECT_EQ(out, "BestScore = 3\n");
 }
