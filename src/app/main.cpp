@@ -67,7 +67,7 @@ int settingsTool(const app::SettingsCommand& cmd) {
   auto store =
       engine::SettingsStore::open(dataDirectory(cmd.dataDir) / engine::kSettingsFileName, &log, timestamp, kToolWaits);
   auto failed = [&](const char* what) {
-    std::fprintf(stderr, "pricklet: settings %s: %s\n", what, store->problem().c_str());
+    std::fprintf(stderr, "pricklet: settings %s: %s\n", what, engine::printable(store->problem()).c_str());
     return kBadArguments;
   };
   // True when the value is in the file, after the longer wait if it met a lock.
@@ -114,7 +114,7 @@ int scenesTool(const app::ScenesCommand& cmd) {
     return 0;
   }
   if (!world.loadScene(cmd.scene)) {
-    std::fprintf(stderr, "pricklet: no scene \"%s\"\n", cmd.scene.c_str());
+    std::fprintf(stderr, "pricklet: no scene \"%s\"\n", engine::printable(cmd.scene).c_str());
     return kBadArguments;
   }
   std::set<std::string> listed;
@@ -150,7 +150,7 @@ int readRunInputs(const app::RunOptions& o, RunInputs& in) {
   if (!o.inputScript.empty()) {
     std::string text;
     if (!readFile(o.inputScript, text)) {
-      std::fprintf(stderr, "pricklet: cannot read the input script %s\n", o.inputScript.c_str());
+      std::fprintf(stderr, "pricklet: cannot read the input script %s\n", engine::printable(o.inputScript).c_str());
       return kBadArguments;
     }
     try {
@@ -164,7 +164,7 @@ int readRunInputs(const app::RunOptions& o, RunInputs& in) {
     std::string why;
     in.ads = adservice::parseHouseAdsConfig(o.ads, &why);
     if (!in.ads) {
-      std::fprintf(stderr, "pricklet: --%s\n", why.c_str());
+      std::fprintf(stderr, "pricklet: --%s\n", engine::printable(why).c_str());
       return kBadArguments;
     }
   }
@@ -248,6 +248,27 @@ bool loadFirstScene(engine::World& world, const std::string& scene) {
   return world.loadScene(scene);
 }
 
+// An output that cannot be written (a full disk) would leave a run that looks
+// fine with nothing to show for it: said, and the run fails.
+bool outputFailed(engine::World& world, const app::RunOptions& o, bool finished) {
+  bool failed = false;
+  if (!world.trace().writeError().empty()) {
+    std::fprintf(stderr, "pricklet: --trace %s: cannot write (%s)\n", engine::printable(o.traceFile).c_str(),
+                 world.trace().writeError().c_str());
+    failed = true;
+  }
+  if (!o.audioOut.empty()) {
+    auto& audio = engine::Audio::in(world);
+    const std::string& why = finished ? audio.finishOutFile() : audio.outProblem();
+    if (!why.empty()) {
+      std::fprintf(stderr, "pricklet: --audio-out %s: cannot write (%s)\n", engine::printable(o.audioOut).c_str(),
+                   why.c_str());
+      failed = true;
+    }
+  }
+  return failed;
+}
+
 int run(const app::RunOptions& o) {
   RunInputs in;
   if (int rc = readRunInputs(o, in)) return rc;
@@ -257,36 +278,29 @@ int run(const app::RunOptions& o) {
   // The one place that decides whether the run has a microphone: the
   // backend's device unless told otherwise, or a recording, or none.
   const auto mic = engine::MicrophoneChoice::from(o.mic, backend->hasDevices());
-  if (mic.kind == engine::MicrophoneChoice::Kind::File && !std::filesystem::is_regular_file(mic.file)) {
-    std::fprintf(stderr, "pricklet: --mic: no file %s\n", mic.file.c_str());
+  std::error_code ec;
+  if (mic.kind == engine::MicrophoneChoice::Kind::File && !std::filesystem::is_regular_file(mic.file, ec)) {
+    std::fprintf(stderr, "pricklet: --mic: no file %s\n", engine::printable(mic.file).c_str());
     return kBadArguments;
   }
 
   engine::World world;
   if (!o.traceFile.empty() && !world.trace().open(o.traceFile)) {
-    std::fprintf(stderr, "pricklet: cannot write the trace to %s\n", o.traceFile.c_str());
+    std::fprintf(stderr, "pricklet: --trace %s: cannot write the trace\n", engine::printable(o.traceFile).c_str());
     return kBadArguments;
   }
   setUpWorld(world, o, in);
   installServices(world, in, mic, o, *backend);
   if (!loadFirstScene(world, o.scene)) {
-    std::fprintf(stderr, "pricklet: no scene \"%s\"\n", o.scene.c_str());
+    std::fprintf(stderr, "pricklet: no scene \"%s\"\n", engine::printable(o.scene).c_str());
     return kBadArguments;
   }
-
-  // A trace that cannot be written (a full disk) would leave a run that looks
-  // fine with nothing to show for it. The scene's load is already in it.
-  auto traceFailed = [&] {
-    if (world.trace().writeError().empty()) return false;
-    std::fprintf(stderr, "pricklet: --trace %s: cannot write (%s)\n", o.traceFile.c_str(),
-                 world.trace().writeError().c_str());
-    return true;
-  };
-  if (traceFailed()) return kBadArguments;
+  // The scene's load is already in the trace.
+  if (outputFailed(world, o, false)) return kBadArguments;
   const int rc = engine::runFrames(world, *backend, limits, in.script.get());
   // What waited for another program's lock gets its last, longer try.
   world.settings().flush();
-  return traceFailed() ? kBadArguments : rc;
+  return outputFailed(world, o, true) ? kBadArguments : rc;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/audio/audio.h"
+#include "engine/log.h"
 
 namespace app {
 
@@ -67,6 +68,76 @@ bool sameFile(const std::string& a, const std::string& b) {
   return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
 
+// What a path names, asked without exceptions: a name too long, a loop of
+// links or a missing or non-directory parent is an error code, never a throw.
+std::string problemOf(const std::error_code& ec) { return ec.message(); }
+
+// An input file: there, and a regular file.
+std::string inputProblem(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec) return problemOf(ec);
+  if (!std::filesystem::is_regular_file(st)) return "is not a file";
+  return {};
+}
+
+// An output file: a name that can be made (it may not exist yet) in a
+// directory that exists, and not a directory itself.
+std::string outputProblem(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return problemOf(ec);
+  if (std::filesystem::is_directory(st)) return "is a directory; it needs a file name";
+  if (std::filesystem::exists(st)) return {};
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (parent.empty()) parent = ".";
+  const auto dir = std::filesystem::status(parent, ec);
+  if (ec && ec == std::errc::no_such_file_or_directory) return "its directory " + parent.string() + " does not exist";
+  if (ec) return "its directory " + parent.string() + ": " + problemOf(ec);
+  if (!std::filesystem::is_directory(dir)) return parent.string() + " is not a directory";
+  return {};
+}
+
+// A directory that is made if absent: what is there must be one, and a
+// missing part of it must be makeable (no file in the way, no loop, no name
+// too long).
+std::string directoryProblem(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return problemOf(ec);
+  if (std::filesystem::exists(st) && !std::filesystem::is_directory(st)) return "is not a directory";
+  if (std::filesystem::exists(st)) return {};
+  // A file in the way or a loop already failed above; every missing name must fit.
+  for (const auto& part : std::filesystem::path(path))
+    if (part.native().size() > 255) return problemOf(std::make_error_code(std::errc::filename_too_long));
+  return {};
+}
+
+void check(const char* option, const std::string& path, std::string (*problem)(const std::string&)) {
+  if (path.empty()) return;
+  if (std::string why = problem(path); !why.empty()) throw CLI::ValidationError(option, path + ": " + why);
+}
+
+void checkPaths(const RunOptions& o) {
+  check("--input", o.inputScript, inputProblem);
+  if (!o.inputScript.empty()) {
+    std::error_code ec;
+    if (std::filesystem::file_size(o.inputScript, ec) > kMaxScriptBytes)
+      throw CLI::ValidationError("--input", o.inputScript + " is larger than an input script can be (16 MB)");
+  }
+  if (o.mic != "none") {
+    check("--mic", o.mic, inputProblem);
+    // Only a regular file that is there reaches the reader's own checks.
+    if (std::string why = o.mic.empty() ? std::string() : engine::microphoneFileProblem(o.mic); !why.empty())
+      throw CLI::ValidationError("--mic", o.mic + ": " + why);
+  }
+  check("--trace", o.traceFile, outputProblem);
+  check("--audio-out", o.audioOut, outputProblem);
+  check("--screenshot", o.screenshot, outputProblem);
+  check("--screenshots", o.screenshotsDir, directoryProblem);
+  check("--data-dir", o.dataDir, directoryProblem);
+}
+
 void checkRun(RunOptions& o, const std::string& seed) {
   using CLI::ValidationError;
   if (!seed.empty()) {
@@ -79,25 +150,7 @@ void checkRun(RunOptions& o, const std::string& seed) {
     int index = 0;
     if (!parseWhole(o.scene, index)) throw ValidationError("--scene", "no scene with build index " + o.scene);
   }
-  if (!o.inputScript.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(o.inputScript, ec))
-      throw ValidationError("--input", o.inputScript + " is not a file");
-    if (std::filesystem::file_size(o.inputScript, ec) > kMaxScriptBytes)
-      throw ValidationError("--input", o.inputScript + " is larger than an input script can be (16 MB)");
-  }
-  if (!o.mic.empty() && o.mic != "none") {
-    if (std::string why = engine::microphoneFileProblem(o.mic); !why.empty())
-      throw ValidationError("--mic", o.mic + ": " + why);
-  }
-  std::error_code ec;
-  if (!o.screenshot.empty() && std::filesystem::is_directory(o.screenshot, ec))
-    throw ValidationError("--screenshot", o.screenshot + " is a directory; it needs a file name");
-  if (!o.audioOut.empty() && std::filesystem::is_directory(o.audioOut, ec))
-    throw ValidationError("--audio-out", o.audioOut + " is a directory; it needs a file name");
-  if (!o.screenshotsDir.empty() && std::filesystem::exists(o.screenshotsDir, ec) &&
-      !std::filesystem::is_directory(o.screenshotsDir, ec))
-    throw ValidationError("--screenshots", o.screenshotsDir + " is not a directory");
+  checkPaths(o);
 
   // What is written must never be what is read, nor what another output writes.
   struct Named {
@@ -245,7 +298,8 @@ Command parseCommandLine(int argc, char** argv) {
     cmd.kind = Command::Kind::Exit;
     cmd.exitCode = 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "pricklet: %s\nTry pricklet --help.\n", e.what());
+    // The message may quote what was given, control characters and all.
+    std::fprintf(stderr, "pricklet: %s\nTry pricklet --help.\n", engine::printable(e.what()).c_str());
     cmd.kind = Command::Kind::Exit;
     cmd.exitCode = kBadArguments;
   }

@@ -28,7 +28,9 @@ std::string printable(std::string_view text) {
 }
 
 void Log::write(std::string_view message) {
-  if (!quiet_) std::fprintf(stderr, "pricklet: %.*s\n", static_cast<int>(message.size()), message.data());
+  // Messages quote names from outside (scenes, files, keys): one line each on
+  // the terminal, whatever they hold. The trace escapes them as JSON.
+  if (!quiet_) std::fprintf(stderr, "pricklet: %s\n", printable(message).c_str());
   if (trace_) trace_->event("log").field("message", message);
 }
 

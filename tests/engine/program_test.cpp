@@ -545,3 +545,108 @@ TEST_F(ProgramTest, ALockedStoreDoesNotStallTheGame) {
   ASSERT_EQ(run("settings list" + data(), &out), 0);
   EXPECT_EQ(out, "BestScore = 3\n");
 }
+
+// Every option that names a file or a directory, given a name too long, a
+// loop of links or a missing parent: refused with 2 and the option named,
+// never an abort.
+TEST_F(ProgramTest, EveryPathOptionRefusesANameItCannotUseWithTwo) {
+  fs::create_symlink(dir / "loop-b", dir / "loop-a");
+  fs::create_symlink(dir / "loop-a", dir / "loop-b");
+  const std::string d = dir.string();
+  const std::string names[] = {
+      d + "/" + std::string(256, 'n') + ".wav",   // one name too long
+      d + "/" + std::string(5000 / 2, 'p') + "/" + std::string(5000 / 2, 'q'),  // a path too long
+      d + "/loop-a",                               // a loop
+      d + "/loop-a/x.wav",                         // through a loop
+      d + "/missing/dir/x.wav",                    // a missing parent
+  };
+  struct Option {
+    const char* name;
+    bool makesParents;  // a missing parent is made, not refused
+  };
+  const Option options[] = {{"--input", false},     {"--mic", false},         {"--trace", false},
+                            {"--audio-out", false}, {"--screenshot", false}, {"--screenshots", true},
+                            {"--data-dir", true}};
+  for (const Option& option : options) {
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      const bool missingParent = i == std::size(names) - 1;
+      if (missingParent && option.makesParents) continue;
+      std::string args = std::string(option.name) + " '" + names[i] + "' --frames 1";
+      if (std::string(option.name) == "--screenshots") args += " --every 1";
+      std::string out;
+      EXPECT_EQ(run("--headless " + args, &out), 2) << option.name << " " << i << ": " << out;
+      EXPECT_NE(out.find(std::string("pricklet: ") + option.name), std::string::npos) << option.name << " " << i << ": " << out;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// Outputs that cannot be written fail the run with 2 and say so; a picture is
+// whole or not there at all.
+TEST_F(ProgramTest, AnOutputThatCannotBeWrittenFailsTheRunWithTwo) {
+  const std::string run1 = "--headless --scene MainRoom ";
+  struct Case {
+    std::string args;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"--screenshot /dev/full", "cannot write the screenshot /dev/full (No space left on device)"},
+      {"--audio-out /dev/full", "--audio-out /dev/full: cannot write"},
+      {"--trace /dev/full", "--trace /dev/full: cannot write"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(run(run1 + "--frames 3 " + c.args, &out), 2) << c.args << ": " << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << c.args << ": " << out;
+  }
+
+  // A small disk, filled by the picture or the sound, and a read-only one.
+  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
+  const std::string small = (dir / "small").string(), ro = (dir / "ro").string();
+  fs::create_directories(small);
+  fs::create_directories(ro);
+  const std::string pricklet = std::string(PRICKLET_BIN) + " " + run1;
+  const std::string script = "mount --make-rprivate / && mount -t tmpfs -o size=48k tmpfs " + small +
+                             " && mount --bind " + ro + " " + ro + " && mount -o remount,bind,ro " + ro + " && " +
+                             "{ " + pricklet + "--frames 3 --screenshot " + small + "/shot.png; echo rc=$?; } && " +
+                             "{ " + pricklet + "--frames 60 --audio-out " + small + "/out.wav; echo rc=$?; } && " +
+                             "{ " + pricklet + "--frames 3 --screenshots " + ro + "/shots --every 1; echo rc=$?; } && ls -a " + small;
+  std::string out;
+  ASSERT_EQ(shell("unshare -m sh -c '" + script + "'", &out), 0) << out;
+  EXPECT_NE(out.find("cannot write the screenshot " + small + "/shot.png (No space left on device)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("--audio-out " + small + "/out.wav: cannot write"), std::string::npos) << out;
+  EXPECT_NE(out.find("cannot write the screenshot " + ro + "/shots/frame-000001.png (Read-only file system)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("rc=0"), std::string::npos) << out;
+  EXPECT_EQ(out.find("shot.png\n"), std::string::npos) << "no partial picture: " << out;
+  EXPECT_EQ(out.find(".part-"), std::string::npos) << out;
+}
+
+// What a player or a script gives is shown escaped: a key holding a newline
+// is one entry of `list`, and terminal escapes in a script's target or an
+// option's value never reach the terminal as they are.
+TEST_F(ProgramTest, KeysAndGivenTextsArePrintedEscaped) {
+  ASSERT_EQ(run("settings set-int \"$(printf 'a\\nb = 7\\nBestScore = \"x\"')\" 1" + data()), 0);
+  ASSERT_EQ(run("settings set-int 'Tutorial Sponge' 2" + data()), 0);
+  std::string out;
+  ASSERT_EQ(run("settings list" + data(), &out), 0);
+  EXPECT_EQ(out, "Tutorial Sponge = 2\n\"a\\nb = 7\\nBestScore = \\\"x\\\"\" = 1\n");
+
+  // Given through printf: the shell that runs the program takes no $'...'.
+  const std::string escape = "\"$(printf '\\033]0;owned\\007\\033[2J')\"";
+  ASSERT_EQ(run("--headless --frames 5 --input " + write("t.txt", "+1 tap @Evil\x1b[2J\n").string() + data(), &out), 3);
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_NE(out.find("cannot find target @Evil\\x1b[2J"), std::string::npos) << out;
+  ASSERT_EQ(run("--headless --frames 5 --input " + write("u.txt", "+1 jump\x1b[2J\n").string() + data(), &out), 2);
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  const std::string missing = (dir / "missing").string() + "/";
+  for (const std::string& option :
+       std::vector<std::string>{"--scene ", "--ads ", "--mic " + missing, "--input " + missing, "--trace " + missing}) {
+    ASSERT_EQ(run("--headless --frames 1 " + option + escape + data(), &out), 2) << option;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << option << ": " << out;
+    EXPECT_EQ(out.find('\a'), std::string::npos) << option << ": " << out;
+  }
+}

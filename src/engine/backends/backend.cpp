@@ -65,7 +65,7 @@ int runFrames(World& world, Backend& backend, const RunLimits& limits, const Inp
     std::fprintf(stderr, "pricklet: %s\n", script->failure()->c_str());
     return kRunScriptTargetMissing;
   }
-  return ok ? kRunOk : kRunFailed;
+  return ok ? kRunOk : kRunOutputFailed;
 }
 
 }  // namespace engine
