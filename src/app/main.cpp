@@ -1,4 +1,6 @@
 // pricklet: the game, its headless runner and the settings tool.
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -175,6 +177,20 @@ int readRunInputs(const app::RunOptions& o, RunInputs& in) {
   return 0;
 }
 
+void ignoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound library SDL loads prints its own errors ("ALSA lib ...", eight
+// lines on a machine without a sound card) on stderr while SDL looks for a
+// device; the game says in one line what came of it. Loaded here first, the
+// library takes a handler that keeps quiet, and SDL's own load finds it so.
+void quietSoundLibrary() {
+  void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;  // no such library: nothing to quieten
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler")))
+    set(ignoreSoundLibraryError);
+}
+
 int screenWidth(const app::RunOptions& o) { return o.screenWidth.value_or(o.headless ? 1080 : 540); }
 int screenHeight(const app::RunOptions& o) { return o.screenHeight.value_or(o.headless ? 1920 : 960); }
 
@@ -191,6 +207,7 @@ std::unique_ptr<engine::Backend> makeBackend(const app::RunOptions& o, const Run
     if (!limits.frames && !limits.seconds) limits.frames = kHeadlessDefaultFrames;
     return std::make_unique<engine::HeadlessBackend>(headless);
   }
+  quietSoundLibrary();
   engine::DesktopOptions desktop;
   desktop.width = screenWidth(o);
   desktop.height = screenHeight(o);

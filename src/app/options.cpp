@@ -263,7 +263,8 @@ Command parseCommandLine(int argc, char** argv) {
   cli.footer(
       "Keys in the game: Escape goes back (in a room, as its Home button; elsewhere it quits),\n"
       "M mutes and unmutes all sound, F11 toggles full screen.\n"
-      "Exit codes: 0 done, 2 bad arguments or input script, 3 an input script target not found.");
+      "Exit codes: 0 done, 1 a device could not be opened (no display), 2 bad arguments, scripts,\n"
+      "inputs or outputs, 3 an input script target not found.");
 
   auto* settings = cli.add_subcommand("settings", "Read or change the settings store");
   settings->add_option("action", s.action, "list | get KEY | set-int KEY N | set-text KEY TEXT | reset")

@@ -347,7 +347,7 @@ TEST_F(ProgramDesktop, TheSameScriptInAWindowAndHeadlessGivesTheSameTrace) {
 TEST_F(ProgramDesktop, MicNoneOpensNoDevice) {
   const std::string card = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIOFILEIN=/dev/zero";
   const std::string common = " --scene MainRoom --frames 5 --fps 60" + data();
-  const std::string noDevice = R"(no microphone \"\": recording hears nothing)";
+  const std::string noDevice = "the default microphone gives no sound: recording hears nothing";
   ASSERT_EQ(run(common + " --trace " + (dir / "device.jsonl").string(), nullptr, card), 0);
   ASSERT_EQ(run(common + " --mic none --trace " + (dir / "none.jsonl").string(), nullptr, card), 0);
   const std::string device = read(dir / "device.jsonl"), none = read(dir / "none.jsonl");
@@ -649,4 +649,41 @@ TEST_F(ProgramTest, KeysAndGivenTextsArePrintedEscaped) {
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << option << ": " << out;
     EXPECT_EQ(out.find('\a'), std::string::npos) << option << ": " << out;
   }
+}
+
+// No display and no --headless: a clear message naming the cause and 1, not a
+// game running unseen (SDL would settle for a driver that shows nothing).
+TEST_F(ProgramTest, WithoutADisplayTheGameSaysSoAndExitsWithOne) {
+  std::string out;
+  EXPECT_EQ(run("--frames 5 --mic none" + data(), &out, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"), 1)
+      << out;
+  EXPECT_NE(out.find("pricklet: no display to open a window on"), std::string::npos) << out;
+  EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
+}
+
+// One table of exit codes: the help, the README and the manual page list the
+// same four.
+TEST_F(ProgramTest, TheHelpTheReadmeAndTheManualListTheSameExitCodes) {
+  std::string help;
+  ASSERT_EQ(run("--help", &help), 0);
+  const std::string readme = read(fs::path(PRICKLET_SOURCE_DIR) / "README.md");
+  const std::string manual = read(fs::path(PRICKLET_SOURCE_DIR) / "data" / "pricklet.6.in");
+  const char* meanings[] = {"done", "a device could not be opened", "bad arguments", "target not found"};
+  const std::string help1 = help.substr(help.find("Exit codes:"));
+  for (int code = 0; code < 4; ++code) {
+    SCOPED_TRACE(code);
+    std::string m = meanings[code];
+    EXPECT_NE(help1.find(std::to_string(code) + " " + (code == 3 ? "an input script " + m : m)), std::string::npos)
+        << help1;
+    if (code == 3) m = "could not be found";
+    std::string capital = m;
+    capital[0] = static_cast<char>(std::toupper(capital[0]));
+    EXPECT_NE(readme.find("| " + std::to_string(code) + " | "), std::string::npos);
+    EXPECT_NE(readme.find(m), std::string::npos);
+    EXPECT_NE(manual.find(".B " + std::to_string(code) + "\n"), std::string::npos);
+    EXPECT_NE(manual.find(m) == std::string::npos ? manual.find(capital) : 0, std::string::npos) << m;
+  }
+  EXPECT_EQ(readme.find("| 4 |"), std::string::npos);
+  EXPECT_EQ(manual.find(".B 4\n"), std::string::npos);
 }
