@@ -393,9 +393,13 @@ void SettingsStore::openReadOnly(const std::string& why) {
   std::unique_ptr<Db> none;
   std::string readWhy;
   Opened opened;
-  const bool exists = std::filesystem::exists(file_, ec);
-  if (exists && (openChecked(file_, Mode::Read, waits_.openMs, none, opened, readWhy) == Outcome::Ok ||
-                 openChecked(file_, Mode::Unchanging, 0, none, opened, readWhy) == Outcome::Ok)) {
+  Outcome read = std::filesystem::exists(file_, ec) ? openChecked(file_, Mode::Read, waits_.openMs, none, opened, readWhy)
+                                                   : Outcome::Unavailable;
+  // Read as unchanging only when no other program may be changing it: one
+  // that holds a lock may be halfway through a write.
+  if (read == Outcome::Unavailable && std::filesystem::exists(file_, ec))
+    read = openChecked(file_, Mode::Unchanging, 0, none, opened, readWhy);
+  if (read == Outcome::Ok) {
     adopt(std::move(opened), false);
     pending_.clear();
     say(problem_ + "; its settings are read, and changes last for this run only");

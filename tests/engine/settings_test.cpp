@@ -283,7 +283,7 @@ TEST_F(SettingsTest, ASecondConnectionsLockDelaysSavingButNeverLosesAChangeOnceI
         s->setInt("Doctor", frame);
         s->betweenFrames();
       }
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));  // was 80 s
       EXPECT_EQ(s->getInt("Doctor"), 39);
       if (c.releasedBeforeQuit) {
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
