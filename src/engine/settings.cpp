@@ -127,6 +127,38 @@ namespace {
 
 using Opened = SettingsStore::Opened;
 
+// SQLite's own check of the file; the result code, or SQLITE_CORRUPT with
+// `why` when the file fails it.
+int checkIntegrity(sqlite3* handle, std::string& why) {
+  Statement check;
+  if (int rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &check.st, nullptr); rc != SQLITE_OK) return rc;
+  if (int rc = sqlite3_step(check.st); rc != SQLITE_ROW) return rc;
+  if (columnText(check.st, 0) == "ok") return SQLITE_OK;
+  why = "the integrity check failed: " + columnText(check.st, 0);
+  return SQLITE_CORRUPT;
+}
+
+// Every row of the table into `opened`; a result code.
+int readValues(sqlite3* handle, Opened& opened) {
+  Statement read;
+  if (int rc = sqlite3_prepare_v2(handle, "SELECT key, ival, sval FROM prefs", -1, &read.st, nullptr); rc != SQLITE_OK)
+    return rc;
+  int rc;
+  while ((rc = sqlite3_step(read.st)) == SQLITE_ROW) {
+    // A row without a key (written by some other program) names nothing the game could ask for.
+    if (sqlite3_column_type(read.st, 0) == SQLITE_NULL) continue;
+    std::string key = columnText(read.st, 0);
+    if (sqlite3_column_type(read.st, 2) != SQLITE_NULL) {
+      opened.values[key] = columnText(read.st, 2);
+      continue;
+    }
+    bool clamped = false;
+    opened.values[key] = clampedInt(read.st, 1, clamped);
+    if (clamped) opened.clamped.push_back(key);
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // Opens the file, checks it and reads every value. Only the Write mode makes
 // the file or changes its journal; it keeps the handle in `result`.
 Outcome openChecked(const std::filesystem::path& file, Mode mode, int waitMs,
@@ -134,9 +166,10 @@ Outcome openChecked(const std::filesystem::path& file, Mode mode, int waitMs,
   auto db = std::make_unique<SettingsStore::Db>();
   db->waitLeft = waitMs;
   auto failed = [&](int rc) {
-    why = message(db->handle, rc);
+    if (why.empty()) why = message(db->handle, rc);
     return classify(rc);
   };
+  why.clear();
   const bool writing = mode == Mode::Write;
   const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                             : SQLITE_OPEN_READONLY | (mode == Mode::Unchanging ? SQLITE_OPEN_URI : 0);
@@ -150,38 +183,9 @@ Outcome openChecked(const std::filesystem::path& file, Mode mode, int waitMs,
                             "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)"})
       if (int rc = sqlite3_exec(db->handle, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) return failed(rc);
   }
-  {
-    Statement check;
-    if (int rc = sqlite3_prepare_v2(db->handle, "PRAGMA quick_check", -1, &check.st, nullptr); rc != SQLITE_OK)
-      return failed(rc);
-    int rc = sqlite3_step(check.st);
-    if (rc != SQLITE_ROW) return failed(rc);
-    if (columnText(check.st, 0) != "ok") {
-      why = "the integrity check failed: " + columnText(check.st, 0);
-      return Outcome::Unreadable;
-    }
-  }
+  if (int rc = checkIntegrity(db->handle, why); rc != SQLITE_OK) return failed(rc);
   Opened opened;
-  {
-    Statement read;
-    if (int rc = sqlite3_prepare_v2(db->handle, "SELECT key, ival, sval FROM prefs", -1, &read.st, nullptr);
-        rc != SQLITE_OK)
-      return failed(rc);
-    int rc;
-    while ((rc = sqlite3_step(read.st)) == SQLITE_ROW) {
-      // A row without a key (written by some other program) names nothing the game could ask for.
-      if (sqlite3_column_type(read.st, 0) == SQLITE_NULL) continue;
-      std::string key = columnText(read.st, 0);
-      if (sqlite3_column_type(read.st, 2) != SQLITE_NULL) {
-        opened.values[key] = columnText(read.st, 2);
-        continue;
-      }
-      bool clamped = false;
-      opened.values[key] = clampedInt(read.st, 1, clamped);
-      if (clamped) opened.clamped.push_back(key);
-    }
-    if (rc != SQLITE_DONE) return failed(rc);
-  }
+  if (int rc = readValues(db->handle, opened); rc != SQLITE_OK) return failed(rc);
   if (writing) {
     // A file we may read but not write (its directory or itself read-only)
     // would fail every write; say so once, now.
