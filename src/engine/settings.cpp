@@ -377,9 +377,9 @@ void SettingsStore::openFile() {
   }
   // Opened, and read, but not writable: what was read is played with.
   if (why == "the file is read-only") {
-    problem_ = "the settings store " + file_.string() + " cannot be written (" + realReason(file_, why) + ")";
     adopt(std::move(opened), retry);
     pending_.clear();
+    problem_ = "the settings store " + file_.string() + " cannot be written (" + realReason(file_, why) + ")";
     say(problem_ + "; its settings are read, and changes last for this run only");
     return;
   }
