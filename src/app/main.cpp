@@ -23,6 +23,8 @@
 
 namespace {
 
+// Bad arguments, and likewise an input that cannot be read or an output that
+// cannot be written (the exit-code table of the help and the README).
 constexpr int kBadArguments = 2;
 constexpr int kHeadlessDefaultFrames = 600;
 
