@@ -7,13 +7,8 @@
 set -euo pipefail
 cmake=$1
 build=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 prefix=$work/prefix
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 

@@ -9,12 +9,7 @@ set -euo pipefail
 source=$1
 build=$2
 version=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 metainfo=$build/org.pricklet.Pricklet.metainfo.xml
 appstreamcli validate --no-net --strict "$metainfo" || fail "the metainfo does not validate"
