@@ -72,6 +72,21 @@ class Input {
   void keyUp(Key k);
   void setAxis(std::string name, float value);
 
+  // ---- for the world's hold ----
+  // What is down: the pointer, the touches and the keys, and where.
+  struct Grip {
+    std::optional<Vec2> pointer;
+    std::vector<Touch> touches;
+    std::vector<Key> keys;
+    bool empty() const { return !pointer && touches.empty() && keys.empty(); }
+  };
+  Grip grip() const;
+  // Keeps in `grip` only what this input still has down, and adds what is
+  // no longer down to `gone`.
+  void keepHeld(Grip& grip, Grip& gone) const;
+  // This input as it reads when what is in `gone` was let go in this frame.
+  Input lettingGo(const Grip& gone) const;
+
  private:
   struct KeyState {
     bool pressed = false, released = false, held = false;

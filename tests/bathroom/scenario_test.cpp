@@ -113,4 +113,9 @@ TEST(BathRoomScenario, PackTwoPlaysOnTheSecondVisitFromTheHairBrushToTheBedroom)
   expectWalkToTheBedroom(run);
 }
 
+TEST(BathRoomScenario, ASpongeLetGoWhileTheFocusIsAwayIsNoLongerInTheHand) {
+  const Played run = play("focus_lost.txt", freshData());
+  EXPECT_EQ(run.movedTo("SoapBubbles", 6), 1) << "only the bubble under it before the focus went";
+}
+
 }  // namespace
