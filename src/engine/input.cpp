@@ -89,7 +89,7 @@ Touch* Input::findTouch(int id) {
 
 void Input::pointerDown(Vec2 p) {
   if (holdBack(released_, {Held::What::PointerDown, channelOfTouch(0), p})) return;
-  pointer_ = p;
+  pointer_ = pressedAt_ = p;
   pressed_ = held_ = true;
   applyTouchDown(0, p);
 }
