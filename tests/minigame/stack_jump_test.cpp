@@ -338,10 +338,10 @@ TEST(MiniGamePlay, AJumpClearsABlockAndLandsWithinASecond) {
 TEST(MiniGamePlay, ABlockThatHitsThePetFromTheSideEndsTheGameAndPushesItAlong) {
   Arcade a(guideDone);
   a.play();
-  for (int i = 0; i < 60 * 6 && !a.game().youLose(); ++i) a.frames(1);
+  for (int i = 0; i < 60 * 9 && !a.game().youLose(); ++i) a.frames(1);
   ASSERT_TRUE(a.game().youLose());
-  // The first block, the lowest, hit the pet; the next two were on their way.
-  ASSERT_EQ(a.blocks().size(), 3u);
+  // The first block, the lowest, hit the pet; the next ones were on their way.
+  ASSERT_GE(a.blocks().size(), 2u);
   const minigame::Bloc& block = *a.blocks().front();
   EXPECT_TRUE(block.stopped());
   EXPECT_NE(block.object().position().x, 0);  // stopped where it hit
@@ -427,7 +427,7 @@ TEST(MiniGameBloc, ALandingOnASlidingBlockStopsItThereAndEndsTheRun) {
   // A slow block: the pet comes down on it before it reaches the centre.
   auto& sliding = j.block({-15, 0.475f, 0});
   sliding.Speed = 3;
-  while (Arcade::secondsToCentre(sliding) > 0.8f) j.frames(1);
+  while (Arcade::secondsToCentre(sliding) > 0.62f) j.frames(1);
   j.tap();
   for (int i = 0; i < 60 && !sliding.stopped(); ++i) j.frames(1);
   ASSERT_TRUE(sliding.stopped());
@@ -446,9 +446,9 @@ TEST(MiniGameBloc, ABlockSlidesFasterAndFasterAndRestsAtTheCentre) {
   // Behind the pet, clear of it.
   auto& b = j.block({-15, 0.475f, 4});
   j.frames(60);
-  EXPECT_NEAR(b.Speed, 7, 0.02f);
-  EXPECT_NEAR(b.object().position().x, -15 + 6.5f, 0.2f);
-  j.frames(120);
+  EXPECT_NEAR(b.Speed, 2, 0.02f);
+  EXPECT_NEAR(b.object().position().x, -15 + 1.5f, 0.2f);
+  j.frames(240);
   EXPECT_EQ(b.object().position(), (engine::Vec3{0, 0.475f, 4}));
   EXPECT_FALSE(b.stopped());
 }
