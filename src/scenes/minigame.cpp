@@ -339,7 +339,10 @@ void buildMiniGame(World& world) {
   auto& handImage = hand.addComponent<engine::Image>();
   handImage.setSprite(texture(world, "hand"));
   handImage.setRaycastTarget(false);
-  label(guide, "Guide_Text", "Tap to jump onto the block!", {0.5f, 0.5f}, {0, 500}, {1000, 120}, 64, white);
+  auto& cue = guide.addComponent<minigame::GuideCue>();
+  cue.Text = label(guide, "Guide_Text", cue.Watch, {0.5f, 0.5f}, {0, 500}, {1000, 120}, 64, white)
+                 .getComponent<engine::Text>();
+  cue.Hand = &hand;
   guide.setActive(false);
 
   game.Football = &ball;
