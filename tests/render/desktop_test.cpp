@@ -157,6 +157,46 @@ TEST_F(RenderDesktop, EventsBecomeInputPausesAndTheEnd) {
             (std::vector<std::string>{"down 100,759 touches 1", "space", "up", "paused", "held", "resumed"}));
 }
 
+// A button let go over another window sends this one no release: when the
+// focus is back and the button is not down, the game's pointer is let go.
+TEST_F(RenderDesktop, AButtonLetGoOutOfFocusIsLetGoWhenTheFocusIsBack) {
+  struct Away : Behaviour {
+    std::vector<std::string> seen;
+    void onFrame() override {
+      const Input& in = world().input();
+      if (in.pointerPressed()) seen.push_back("down");
+      if (in.pointerReleased()) seen.push_back("up");
+      if (world().time().held) seen.push_back("held");
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      switch (world().time().frameCount) {
+        case 1:
+          e.type = SDL_MOUSEBUTTONDOWN;
+          e.button.button = SDL_BUTTON_LEFT;
+          e.button.x = 100;
+          e.button.y = 200;
+          break;
+        case 2:
+          e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+          break;
+        case 4:
+          e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+          break;
+        case 6:
+          e.type = SDL_QUIT;
+          break;
+        default:
+          return;
+      }
+      SDL_PushEvent(&e);
+    }
+  };
+  auto& away = world.createObject("Away").addComponent<Away>();
+  DesktopOptions o = frames(100);
+  ASSERT_EQ(runDesktop(world, o), 0);
+  EXPECT_EQ(away.seen, (std::vector<std::string>{"down", "held", "held", "up"}));
+}
+
 TEST_F(RenderDesktop, SleepTimeoutNeverKeepsTheScreenOn) {
   struct Keeper : Behaviour {
     bool allowedDuringRun = true;

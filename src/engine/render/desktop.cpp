@@ -373,12 +373,15 @@ bool DesktopBackend::pollEvents(World& world) {
         // full-screen ad; it goes on when neither holds it.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s_->focused) {
           s_->focused = false;
-          world.pause();
-          world.setUnfocusedHold(true);
+          world.setFocus(false);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !s_->focused) {
           s_->focused = true;
-          world.setUnfocusedHold(false);
-          world.resume();
+          // A button let go over another window sends this one no release:
+          // the mouse is up if its button is no longer down.
+          int x = 0, y = 0;
+          if (!(SDL_GetMouseState(&x, &y) & SDL_BUTTON(SDL_BUTTON_LEFT)))
+            input.mouseUp(w.fit.clamp(w.fit.toPicture(w.fromWindow(x, y))));
+          world.setFocus(true);
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           w.measure();
           s_->picture.resize(w.fit, w.pixelW, w.pixelH);
