@@ -353,3 +353,58 @@ TEST_F(RenderDesktop, F11TogglesFullScreenAndTheGameKeepsItsPortraitPicture) {
   ASSERT_EQ(runDesktop(world, frames(5000)), 0);
   EXPECT_EQ(player.seen, (std::vector<std::string>{"full", "window 540x960"}));
 }
+
+// At most 60 frames a second, whatever calls: a frame is asked for at each
+// of the times a display or a loop would offer, and the pacer lets through
+// those that run.
+TEST(FramePacer, RunsAtMost60FramesASecondOnEveryDisplayAndNeverBursts) {
+  struct Case {
+    const char* name;
+    double offeredEvery;  // seconds between offers
+    double stallAt = -1;  // one offer this much later than the others, from then on
+    double stall = 0;
+    int wantMin, wantMax;  // frames run in 10 s
+  };
+  for (const Case c : {Case{"no vsync, a frame as fast as it is made", 0.0005, -1, 0, 600, 601},
+                       Case{"60 Hz", 1 / 60.0, -1, 0, 600, 601}, Case{"59.94 Hz", 1 / 59.94, -1, 0, 599, 600},
+                       Case{"120 Hz", 1 / 120.0, -1, 0, 600, 601}, Case{"144 Hz", 1 / 144.0, -1, 0, 599, 601},
+                       Case{"90 Hz", 1 / 90.0, -1, 0, 599, 601},
+                       // A display slower than the rate keeps its own time.
+                       Case{"50 Hz", 1 / 50.0, -1, 0, 500, 501},
+                       // After a stall the frames go on at the rate, not faster to catch up.
+                       Case{"a stall of half a second", 0.0005, 5, 0.5, 570, 572}}) {
+    SCOPED_TRACE(c.name);
+    FramePacer pacer;
+    std::vector<double> ran;
+    for (int i = 0;; ++i) {
+      double t = i * c.offeredEvery;
+      if (c.stallAt >= 0 && t >= c.stallAt) t += c.stall;
+      if (t >= 10) break;
+      if (pacer.shouldRun(t)) ran.push_back(t);
+    }
+    EXPECT_GE(static_cast<int>(ran.size()), c.wantMin);
+    EXPECT_LE(static_cast<int>(ran.size()), c.wantMax);
+    // Nor more than 61 in any second, so no burst.
+    std::size_t most = 0;
+    for (std::size_t i = 0, j = 0; i < ran.size(); ++i) {
+      while (j < ran.size() && ran[j] < ran[i] + 1) ++j;
+      most = std::max(most, j - i);
+    }
+    EXPECT_LE(most, 61u);
+  }
+}
+
+// A window with vsync off, its frames cheap, and a frame counted at each
+// showing: over two seconds of the wall clock the game advances about 60
+// frames a second, not as many as the machine can make (a busy machine only
+// makes fewer).
+TEST_F(RenderDesktop, AWindowWithoutVsyncAdvancesAtMost60FramesASecond) {
+  buildRenderTestScene(world);
+  DesktopOptions o;
+  o.seconds = 2;
+  o.vsync = false;
+  o.hidden = true;
+  ASSERT_EQ(runDesktop(world, o), 0);
+  EXPECT_LE(world.time().frameCount, 2 * 60 + 2);
+  EXPECT_GE(world.time().frameCount, 2) << "it ran";
+}

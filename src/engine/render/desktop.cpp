@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -282,6 +283,16 @@ struct DesktopBackend::State {
   bool focused = true;
   bool sdl = false;
   std::chrono::steady_clock::time_point start, last;
+  std::optional<FramePacer> pacer;
+
+  double now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  // Sleeps until the pacer lets the next frame run.
+  void waitForNextFrame() {
+    if (!pacer || pacer->shouldRun(now())) return;
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(pacer->deadline())));
+    while (!pacer->shouldRun(now())) std::this_thread::yield();
+  }
 };
 
 DesktopBackend::DesktopBackend(DesktopOptions options)
@@ -355,6 +366,12 @@ bool DesktopBackend::open(World& world, std::string* why) {
 
   s_->sdl = true;
   s_->start = s_->last = std::chrono::steady_clock::now();
+  if (o.paced) {
+    double rate = FramePacer::kFramesPerSecond;
+    if (o.fixedFrameTime && *o.fixedFrameTime > 0) rate = std::min(rate, 1.0 / *o.fixedFrameTime);
+    s_->pacer.emplace(rate);
+    s_->pacer->shouldRun(s_->now());  // the first frame's
+  }
   return true;
 }
 
@@ -455,6 +472,7 @@ bool DesktopBackend::afterFrame(World& world, int framesRun, bool last) {
   s_->picture.present(s_->w.fit, s_->w.pixelW, s_->w.pixelH);
   SDL_GL_SwapWindow(s_->w.window);
   if (options_.presented) options_.presented(framesRun);
+  if (!last) s_->waitForNextFrame();
   return ok;
 }
 
