@@ -44,6 +44,8 @@ struct PictureFit {
 };
 
 struct DesktopOptions {
+  // The first window's size: smaller, keeping its shape, where the screen's
+  // usable area is smaller.
   int width = 540;
   int height = 960;
   std::string title = "Pricklet";
