@@ -326,6 +326,7 @@ TEST_F(RenderDesktop, AWideWindowBarsThePictureAndMapsThePointerThroughIt) {
 TEST_F(RenderDesktop, F11TogglesFullScreenAndTheGameKeepsItsPortraitPicture) {
   struct Player : Behaviour {
     std::vector<std::string> seen;
+    std::string driver;
     int step = 0, waited = 0;
     WindowGeometry windowed;
     static void f11() {
@@ -343,6 +344,7 @@ TEST_F(RenderDesktop, F11TogglesFullScreenAndTheGameKeepsItsPortraitPicture) {
       for (int k = 0; k < static_cast<int>(Key::Count); ++k)
         if (world().input().keyPressed(static_cast<Key>(k))) seen.push_back("a key");
       SDL_Window* window = SDL_GL_GetCurrentWindow();
+      driver = SDL_GetCurrentVideoDriver();
       const WindowGeometry g = x11Geometry(window);
       SDL_Rect display{};
       SDL_GetDisplayBounds(0, &display);
@@ -369,6 +371,7 @@ TEST_F(RenderDesktop, F11TogglesFullScreenAndTheGameKeepsItsPortraitPicture) {
   };
   auto& player = world.createObject("Player").addComponent<Player>();
   ASSERT_EQ(runDesktop(world, frames(5000)), 0);
+  if (player.driver != "x11") GTEST_SKIP() << "SDL found no X display and drew offscreen";
   EXPECT_EQ(player.seen, (std::vector<std::string>{"full", "window as it was"}));
 }
 
@@ -379,13 +382,16 @@ TEST_F(RenderDesktop, TheFirstWindowFitsTheScreensUsableAreaAndLiesOnIt) {
   struct Look : Behaviour {
     WindowGeometry window;
     SDL_Rect usable{};
+    std::string driver;
     void onFrame() override {
+      driver = SDL_GetCurrentVideoDriver();
       window = x11Geometry(SDL_GL_GetCurrentWindow());
       SDL_GetDisplayUsableBounds(0, &usable);
     }
   };
   auto& look = world.createObject("Look").addComponent<Look>();
   ASSERT_EQ(runDesktop(world, frames(2)), 0);
+  if (look.driver != "x11") GTEST_SKIP() << "SDL found no X display and drew offscreen";
   const WindowGeometry& w = look.window;
   const SDL_Rect& u = look.usable;
   SCOPED_TRACE(testing::Message() << "usable " << u.w << "x" << u.h << ", window " << w.width << "x" << w.height
