@@ -1,8 +1,8 @@
 #!/bin/sh
 # Makes the game's sounds, textures and video frames from nothing: synthesised
-# with sox, drawn with ImageMagick. The results are small and committed under
+# in Python, drawn with ImageMagick. The results are small and committed under
 # assets/; run this again after changing it. The same input gives the same
-# files (sox -R, and no dates in the PNGs).
+# files (seeded noise, and no dates in the PNGs).
 #
 #   tools/make-assets.sh [OUTPUT_DIR]     (default: assets/ beside tools/)
 set -eu
@@ -12,69 +12,22 @@ out=${1:-"$here/../assets"}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-for tool in sox convert; do
-  command -v "$tool" >/dev/null || { echo "make-assets: $tool is missing (apt-get install sox imagemagick)" >&2; exit 1; }
+for tool in python3 convert; do
+  command -v "$tool" >/dev/null || { echo "make-assets: $tool is missing (apt-get install python3 imagemagick)" >&2; exit 1; }
 done
 
 mkdir -p "$out/sounds" "$out/textures" "$out/video"
-sox_() { sox -R "$@"; }
 # png OUTPUT CONVERT-ARGUMENTS...
 png() {
   target=$1
   shift
   convert "$@" -strip -define png:exclude-chunks=date,time "$target"
 }
-rate="-r 16000 -c 1 -b 16"
 
 # ---------------------------------------------------------------- sounds
 
-# The dance tune (Clip_Dance): four bars at 120 beats a minute, a plucked
-# melody a half beat a note over a bass and a kick on every beat. Exactly 8 s:
-# the dance ends a second after the clip does.
-i=0
-for note in 3 7 10 7 12 10 7 3 5 8 12 8 15 12 8 5 3 7 10 7 12 10 7 10 8 7 5 3 5 7 3 rest; do
-  i=$((i + 1))
-  if [ "$note" = rest ]; then
-    sox_ -n $rate "$tmp/m$(printf %02d $i).wav" trim 0 0.25
-  else
-    sox_ -n $rate "$tmp/m$(printf %02d $i).wav" synth 0.25 pluck "%$note" fade 0 0.25 0.2 vol 0.5
-  fi
-done
-i=0
-for note in -21 -21 -16 -16 -19 -19 -14 -14 -21 -21 -16 -16 -19 -19 -14 -21; do
-  i=$((i + 1))
-  sox_ -n $rate "$tmp/b$(printf %02d $i).wav" synth 0.5 sine "%$note" fade 0.005 0.5 0.45 vol 0.4
-  sox_ -n $rate "$tmp/k$(printf %02d $i).wav" synth 0.12 sine 170-50 fade 0 0.12 0.1 vol 0.6 pad 0 0.38
-done
-sox_ "$tmp"/m*.wav "$tmp/melody.wav"
-sox_ "$tmp"/b*.wav "$tmp/bass.wav"
-sox_ "$tmp"/k*.wav "$tmp/kick.wav"
-sox_ -m "$tmp/melody.wav" "$tmp/bass.wav" "$tmp/kick.wav" $rate "$out/sounds/dance.wav" trim 0 8 norm -3
-
-# Sleep: a slow, quiet hum that rises and falls.
-sox_ -n $rate "$out/sounds/sleep.wav" synth 2 brownnoise tremolo 0.5 80 lowpass 400 fade 0.4 2 0.4 norm -12
-
-# Short effects.
-sox_ -n $rate "$out/sounds/pop.wav" synth 0.08 sine 900-300 fade 0 0.08 0.05 norm -3
-sox_ -n $rate "$out/sounds/click.wav" synth 0.03 square 1400 fade 0 0.03 0.02 norm -6
-sox_ -n $rate "$out/sounds/jump.wav" synth 0.25 sine 300-900 fade 0 0.25 0.1 norm -3
-sox_ -n $rate "$out/sounds/land.wav" synth 0.15 sine 180-60 fade 0 0.15 0.1 norm -3
-sox_ -n $rate "$out/sounds/splash.wav" synth 0.5 whitenoise lowpass 2500 fade 0 0.5 0.45 norm -6
-sox_ -n $rate "$out/sounds/flush.wav" synth 1.2 pinknoise lowpass 1200 fade 0.1 1.2 0.8 norm -6
-sox_ -n $rate "$out/sounds/buzz.wav" synth 0.6 sawtooth 220 tremolo 30 90 lowpass 1500 fade 0.05 0.6 0.1 norm -9
-sox_ -n $rate "$out/sounds/crunch.wav" synth 0.06 whitenoise vol 0.5 highpass 800 fade 0 0.06 0.04 pad 0 0.04 repeat 2 norm -6
-sox_ -n $rate "$out/sounds/gameover.wav" synth 0.7 triangle 440-110 fade 0 0.7 0.3 norm -6
-# The toilet: a little whistled tune of exactly 1.5 s, the time the pet sits there.
-sox_ -n $rate "$out/sounds/loo.wav" synth 1.5 sine 660-990 tremolo 5 50 fade 0.02 1.5 0.25 norm -9
-
-# The gym: a workout of ten seconds of footsteps on the belt over a beat, and
-# the trampoline's boing.
-sox_ -n $rate "$tmp/step.wav" synth 0.06 brownnoise lowpass 600 fade 0 0.06 0.05 pad 0 0.19
-sox_ -n $rate "$tmp/beat.wav" synth 0.5 sine 80-50 fade 0 0.5 0.4 vol 0.5
-sox_ "$tmp/step.wav" "$tmp/step.wav" $rate "$tmp/steps.wav"
-sox_ -m "$tmp/steps.wav" "$tmp/beat.wav" $rate "$tmp/bar.wav"
-sox_ "$tmp/bar.wav" $rate "$out/sounds/gym.wav" repeat 19 trim 0 10 norm -6
-sox_ -n $rate "$out/sounds/trampoline.wav" synth 0.45 sine 160-520 tremolo 18 40 fade 0 0.45 0.25 norm -4
+# Synthesised sample by sample (tools/make-sounds.py says how each is made).
+python3 "$here/make-sounds.py" "$out/sounds"
 
 # -------------------------------------------------------------- textures
 
