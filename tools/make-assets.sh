@@ -275,35 +275,195 @@ dream dream1 "#1c2a5a" "#f0e070"
 dream dream2 "#3a1c5a" "#70e0f0"
 dream dream3 "#1c5a3a" "#f08080"
 
-# Tutorials: 8 frames of 96x96 at 8 a second, looping: the tool's icon,
-# small, rubbing over a cactus the way it is used: below its face, so the
-# face shows; the shower and the brush go over the top of its head.
-tutorial() {  # name icon motion(x|top|y|still)
-  mkdir -p "$out/video/$1"
-  convert "$out/textures/$2.png" -resize 40x40 "$tmp/tool.png"
-  for f in $(seq 0 7); do
-    swing=$(( (f < 4 ? f : 8 - f) * 8 - 16 ))
-    case $3 in
-      x) x=$((48 + swing)) y=66 ;;
-      top) x=$((48 + swing)) y=22 ;;
-      y) x=48 y=$((34 + swing)) ;;
-      *) x=48 y=$((62 + (f % 2) * 2)) ;;
-    esac
-    png "$out/video/$1/frame-$(printf %02d "$f").png" -size 96x96 "xc:#dff0fa" \
-      -fill "#4a9a42" -draw "roundrectangle 18,46 32,62 6,6" -draw "roundrectangle 64,40 78,58 6,6" \
-      -fill "#5cae52" -draw "roundrectangle 30,22 66,92 16,16" -fill "#e8609a" -draw "circle 48,21 54,21" \
-      -fill "#1c1c20" -draw "circle 41,44 43,44" -draw "circle 55,44 57,44" \
-      -fill "#f0a0b0" -draw "circle 37,51 39,51" -draw "circle 59,51 61,51" \
-      "$tmp/tool.png" -geometry "+$((x - 20))+$((y - 20))" -composite
-  done
+# Tutorials: 8 frames at 8 a second, looping, drawn at the size the panel
+# shows them (600x600 of the 1080x1920 reference, 300 pixels on a 540x960
+# screen). Each shows the cactus as the game models it, the finger as a
+# glove whose tip is the pointer, and the tool where the room holds it
+# relative to the finger, doing what the room counts.
+
+# The cactus, its body U pixels wide (the game's unit), standing with its
+# soil line at BASE; x is mirrored, as the pet faces us. MVG on stdout.
+pet_mvg() {  # cx base U
+  awk -v cx="$1" -v b="$2" -v u="$3" 'function X(x) { return cx - x * u } function Y(y) { return b - y * u }
+  BEGIN {
+    printf "stroke #3a7446 stroke-width %.1f fill #5cab6c ", u * 0.025
+    printf "push graphic-context translate %.1f,%.1f rotate 25 ellipse 0,0 %.1f,%.1f 0,360 pop graphic-context ", X(0.62), Y(1.05), 0.15 * u, 0.3 * u
+    printf "push graphic-context translate %.1f,%.1f rotate -25 ellipse 0,0 %.1f,%.1f 0,360 pop graphic-context ", X(-0.62), Y(1.2), 0.15 * u, 0.3 * u
+    printf "roundrectangle %.1f,%.1f %.1f,%.1f %.1f,%.1f ", X(0.5), Y(1.9), X(-0.5), Y(-0.3), 0.5 * u, 0.5 * u
+    printf "stroke none fill #7cc48a ellipse %.1f,%.1f %.1f,%.1f 0,360 ", X(0.22), Y(1.55), 0.1 * u, 0.22 * u
+    # Spines, cream ticks pointing out from the sides.
+    printf "stroke #f4ecc4 stroke-width %.1f ", u * 0.03
+    for (i = 0; i < 4; i++) {
+      y = 0.45 + 0.3 * i
+      printf "line %.1f,%.1f %.1f,%.1f line %.1f,%.1f %.1f,%.1f ", X(0.47), Y(y), X(0.58), Y(y + 0.04), X(-0.47), Y(y + 0.12), X(-0.58), Y(y + 0.16)
+    }
+    printf "line %.1f,%.1f %.1f,%.1f line %.1f,%.1f %.1f,%.1f ", X(0.2), Y(0.35), X(0.25), Y(0.28), X(-0.25), Y(0.6), X(-0.3), Y(0.53)
+    # The flower on the head, a little to the left.
+    printf "stroke #b83a6a stroke-width %.1f fill #f273a6 ellipse %.1f,%.1f %.1f,%.1f 0,360 ", u * 0.02, X(0.18), Y(1.9), 0.19 * u, 0.11 * u
+    printf "stroke none fill #ffd84c ellipse %.1f,%.1f %.1f,%.1f 0,360 ", X(0.18), Y(1.99), 0.07 * u, 0.045 * u
+    # The face: eyes with a shine, cheeks, a small mouth.
+    printf "fill #16161a ellipse %.1f,%.1f %.1f,%.1f 0,360 ellipse %.1f,%.1f %.1f,%.1f 0,360 ", X(0.2), Y(1.3), 0.075 * u, 0.1 * u, X(-0.2), Y(1.3), 0.075 * u, 0.1 * u
+    printf "fill white circle %.1f,%.1f %.1f,%.1f circle %.1f,%.1f %.1f,%.1f ", X(0.18), Y(1.34), X(0.18) + 0.03 * u, Y(1.34), X(-0.22), Y(1.34), X(-0.22) + 0.03 * u, Y(1.34)
+    printf "fill #f78c9c ellipse %.1f,%.1f %.1f,%.1f 0,360 ellipse %.1f,%.1f %.1f,%.1f 0,360 ", X(0.33), Y(1.11), 0.07 * u, 0.04 * u, X(-0.33), Y(1.11), 0.07 * u, 0.04 * u
+    printf "fill #74181e ellipse %.1f,%.1f %.1f,%.1f 0,360 ", X(0), Y(1.03), 0.12 * u, 0.04 * u
+  }'
 }
-tutorial tutorial_sponge sponge x
-tutorial tutorial_shower shower top
-tutorial tutorial_towel towel x
-tutorial tutorial_toothbrush toothbrush x
-tutorial tutorial_shampo shampoo x
-tutorial tutorial_hairdrayer hairdryer still
-tutorial tutorial_hairbrush hairbrush y
+
+# Foam: the first COUNT bubbles of a list of "x:y:r" in the pet's units,
+# see-through with a pale rim and a shine, of different sizes.
+foam_mvg() {  # cx base U count bubbles...
+  cx=$1 base=$2 u=$3 count=$4
+  shift 4
+  echo "$@" | tr ' ' '\n' | head -n "$count" | awk -F: -v cx="$cx" -v b="$base" -v u="$u" '{
+    x = cx - $1 * u; y = b - $2 * u; r = $3 * u
+    printf "fill rgba(255,255,255,0.72) stroke rgba(150,190,225,0.95) stroke-width 1.5 circle %.1f,%.1f %.1f,%.1f ", x, y, x + r, y
+    printf "fill white stroke none circle %.1f,%.1f %.1f,%.1f ", x - r * 0.35, y - r * 0.35, x - r * 0.35 + r * 0.25, y - r * 0.35
+  }'
+}
+# Where the room's foam stands: over the body below the face, and in two
+# rings round the flower.
+body_foam="0.1:0.55:0.12 -0.15:0.4:0.1 0.3:0.35:0.09 -0.32:0.7:0.1 0.05:0.78:0.09 0.3:0.7:0.11
+-0.05:0.25:0.1 0.25:0.12:0.08 -0.3:0.15:0.08 0.38:0.95:0.07 -0.38:0.98:0.08 0.15:0.95:0.06
+-0.2:0.9:0.07 0.0:0.05:0.07 -0.1:0.6:0.06 0.2:0.5:0.06"
+hair_foam="0.42:1.86:0.1 0.18:1.78:0.09 -0.06:1.85:0.11 0.52:1.98:0.08 -0.16:1.99:0.09 0.3:1.75:0.07
+0.02:2.06:0.08 0.36:2.08:0.08 0.18:2.12:0.07 -0.1:1.74:0.07 0.48:1.76:0.06 0.6:1.88:0.06"
+# Water drops on the body, where the room puts them, bright enough to see.
+drops_mvg() {  # cx base U count
+  echo "0.45:1.4 -0.45:1.2 0.3:0.6 -0.3:0.7" | tr ' ' '\n' | head -n "$4" | awk -F: -v cx="$1" -v b="$2" -v u="$3" '{
+    x = cx - $1 * u; y = b - $2 * u; r = 0.07 * u
+    printf "fill #3aa8f0 stroke #1a5e9e stroke-width 1.5 path %cM %.1f,%.1f C %.1f,%.1f %.1f,%.1f %.1f,%.1f A %.1f,%.1f 0 1,1 %.1f,%.1f C %.1f,%.1f %.1f,%.1f %.1f,%.1f Z%c ", 39, x, y - 2.2 * r, x, y - 2.2 * r, x + r, y - 0.6 * r, x + r, y, r, r, x - r, y, x - r, y - 0.6 * r, x, y - 2.2 * r, x, y - 2.2 * r, 39
+    printf "fill white stroke none circle %.1f,%.1f %.1f,%.1f ", x - r * 0.35, y - r * 0.1, x - r * 0.1, y - r * 0.1
+  }'
+}
+
+# cos and sin of f eighths of a turn, in hundredths: the loops' motions.
+cos8() { case $(( $1 % 8 )) in 0) echo 100 ;; 1 | 7) echo 71 ;; 2 | 6) echo 0 ;; 3 | 5) echo -71 ;; 4) echo -100 ;; esac; }
+sin8() { cos8 $(( $1 + 6 )); }
+
+# The room behind: pale tiles and the tub's blue front below the pet.
+tutorial_room() {  # output cx base U
+  png "$1" -size 300x300 xc:"#d4ebf5" -fill none -stroke "#bcd8e6" -strokewidth 2 \
+    -draw "line 0,60 300,60 line 0,120 300,120 line 0,180 300,180 line 0,240 300,240" \
+    -draw "line 60,0 60,300 line 120,0 120,300 line 180,0 180,300 line 240,0 240,300" \
+    -stroke none -draw "$(pet_mvg "$2" "$3" "$4")" -fill "#4a90d8" -draw "rectangle 0,$(( $3 - 4 )) 300,300" \
+    -fill "#7ab8f0" -draw "rectangle 0,$(( $3 - 4 )) 300,$(( $3 + 2 ))"
+}
+# The finger: the kitchen's glove, its fingertip (a third across, at the top)
+# on the pointer; on the head it comes down from above, clear of the face.
+convert "$out/textures/hand_kitchen.png" -resize 60x60 "$tmp/finger.png"
+convert "$out/textures/hand_kitchen.png" -resize 60x60 -flip "$tmp/finger_down.png"
+convert "$out/textures/hand_kitchen.png" -resize 48x48 -flip "$tmp/finger_down_small.png"
+finger() {  # x y: the -composite arguments for the glove at the pointer (x, y)
+  echo "$tmp/finger.png -geometry +$(( $1 - 21 ))+$(( $2 - 1 )) -composite"
+}
+finger_down() {  # x y [small]
+  if [ $# -gt 2 ]; then
+    echo "$tmp/finger_down_small.png -geometry +$(( $1 - 16 ))+$(( $2 - 47 )) -composite"
+  else
+    echo "$tmp/finger_down.png -geometry +$(( $1 - 21 ))+$(( $2 - 59 )) -composite"
+  fi
+}
+frame() { echo "$out/video/$1/frame-0$2.png"; }
+# A frame, in 8 bits a channel: flat colours need no more.
+tpng() { png "$@" -depth 8; }
+
+mkdir -p "$out/video/tutorial_sponge" "$out/video/tutorial_shower" "$out/video/tutorial_towel" \
+  "$out/video/tutorial_toothbrush" "$out/video/tutorial_shampo" "$out/video/tutorial_hairdrayer" \
+  "$out/video/tutorial_hairbrush"
+
+# The sponge: rubbed in circles over the body below the face, the foam
+# growing where it goes.
+tutorial_room "$tmp/room_big.png" 150 285 110
+convert "$out/textures/sponge.png" -resize 70x70 "$tmp/sponge.png"
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 150 + 34 * $(cos8 $f) / 100 )) y=$(( 215 + 16 * $(sin8 $f) / 100 ))
+  tpng "$(frame tutorial_sponge $f)" "$tmp/room_big.png" -draw "$(foam_mvg 150 285 110 $(( 2 + f * 2 )) $body_foam)" \
+    "$tmp/sponge.png" -geometry "+$(( x - 35 ))+$(( y - 35 ))" -composite $(finger $x $y)
+done
+
+# The shower: its head held over the pet and moved from side to side, the
+# water rinsing the foam off the head and body.
+tutorial_room "$tmp/room_shower.png" 150 290 90
+convert "$out/textures/shower.png" -crop 128x70+0+0 +repage -resize 100x55 "$tmp/shower_head.png"
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 150 + 40 * $(cos8 $f) / 100 ))
+  rain=""
+  for k in 0 1 2 3 4; do
+    rx=$(( x - 28 + k * 14 )) ry=$(( 75 + (f * 23 + k * 37) % 40 ))
+    rain="$rain line $rx,$ry $(( rx + (k - 2) * 3 )),$(( ry + 26 )) line $rx,$(( ry + 70 )) $(( rx + (k - 2) * 4 )),$(( ry + 96 )) line $(( rx + 4 )),$(( ry + 140 )) $(( rx + 4 + (k - 2) * 4 )),$(( ry + 160 ))"
+  done
+  left=$(( 16 - f * 2 ))
+  tpng "$(frame tutorial_shower $f)" "$tmp/room_shower.png" \
+    -draw "$(foam_mvg 150 290 90 $left $body_foam) $(foam_mvg 150 290 90 $(( left * 3 / 4 )) $hair_foam)" \
+    -fill none -stroke "rgba(60,150,230,0.85)" -strokewidth 3 -draw "$rain" \
+    -stroke "#6a7888" -strokewidth 8 -draw "line $x,0 $x,22" \
+    "$tmp/shower_head.png" -geometry "+$(( x - 50 ))+18" -composite $(finger $x 36)
+done
+
+# The towel: rubbed from side to side over the body, each rub drying a drop.
+convert "$out/textures/towel.png" -resize 80x80 "$tmp/towel.png"
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 150 + 36 * $(cos8 $f) / 100 )) y=$(( 218 + 8 * $(sin8 $(( f * 2 ))) / 100 ))
+  tpng "$(frame tutorial_towel $f)" "$tmp/room_big.png" -draw "$(drops_mvg 150 285 110 $(( 4 - f / 2 )))" \
+    "$tmp/towel.png" -geometry "+$(( x - 40 ))+$(( y - 40 ))" -composite $(finger $x $y)
+done
+
+# The toothbrush: its head scrubbed along the grin, the finger just below
+# the mouth (the room looks for the paste one unit above the pointer and
+# holds the brush there, reaching to the right); the paste goes as it scrubs.
+tutorial_room "$tmp/room_teeth.png" 150 260 80
+convert "$out/textures/toothbrush_bare.png" -resize 128x32 "$tmp/toothbrush.png"
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 150 + 12 * $(cos8 $(( f * 2 ))) / 100 )) y=178
+  paste=$(( 7 - f * 3 / 4 ))
+  tpng "$(frame tutorial_toothbrush $f)" "$tmp/room_teeth.png" \
+    -fill "#ffffff" -stroke "#7fc8ef" -strokewidth 2 \
+    -draw "ellipse 142,178 $(( paste + 1 )),$(( paste * 2 / 3 + 1 )) 0,360 ellipse 158,177 $(( paste )),$(( paste * 2 / 3 + 1 )) 0,360" \
+    "$tmp/toothbrush.png" -geometry "+$(( x - 13 ))+$(( y - 8 ))" -composite $(finger $(( x - 9 )) $(( y + 80 )))
+done
+
+# The shampoo: the finger rubs round the flower on the head, where the hair
+# foam is, the bottle tipped beside it to the right; the foam grows round
+# the flower.
+tutorial_room "$tmp/room_head.png" 150 300 100
+convert "$out/textures/shampoo.png" -resize 56x56 -background none -rotate -120 "$tmp/shampoo.png"
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 132 + 44 * $(cos8 $f) / 100 )) y=$(( 110 + 16 * $(sin8 $f) / 100 ))
+  tpng "$(frame tutorial_shampo $f)" "$tmp/room_head.png" -draw "$(foam_mvg 150 300 100 $(( 3 + f * 9 / 7 )) $hair_foam)" \
+    "$tmp/shampoo.png" -geometry "+$(( x + 85 - 38 ))+$(( y + 35 - 38 ))" -composite $(finger_down $x $y)
+done
+
+# The hair dryer: the finger on the pet's head, the dryer held three units
+# to its right and one below, blowing leftwards onto the pet.
+tutorial_room "$tmp/room_small.png" 50 240 60
+convert "$out/textures/hairdryer.png" -flop -resize 84x84 "$tmp/hairdryer.png"
+for f in 0 1 2 3 4 5 6 7; do
+  x=74 y=$(( 150 + 8 * $(sin8 $f) / 100 ))
+  dx=$(( x + 180 )) dy=$(( y + 60 ))
+  tpng "$(frame tutorial_hairdrayer $f)" "$tmp/room_small.png" \
+    -fill none -stroke "rgba(110,185,240,0.9)" -strokewidth 4 \
+    -draw "stroke-linecap round stroke-dasharray 14 10 stroke-dashoffset $(( f * 6 )) path 'M $(( dx - 36 )),$(( dy - 30 )) Q $(( (dx + x) / 2 )),$(( dy - 50 )) $(( x + 8 )),$(( y - 14 ))' path 'M $(( dx - 36 )),$(( dy - 20 )) Q $(( (dx + x) / 2 )),$(( dy - 34 )) $(( x + 8 )),$(( y + 2 ))' path 'M $(( dx - 36 )),$(( dy - 10 )) Q $(( (dx + x) / 2 )),$(( dy - 18 )) $(( x + 8 )),$(( y + 18 ))'" \
+    "$tmp/hairdryer.png" -geometry "+$(( dx - 42 ))+$(( dy - 42 ))" -composite $(finger_down $x $y small)
+done
+
+# The hair brush: stroked from side to side over the top of the head, held
+# a quarter unit right of and below the finger; seen from the side, so its
+# bristles show on the head.
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 150 + 30 * $(cos8 $f) / 100 )) y=$(( 126 + 3 * $(sin8 $(( f * 2 ))) / 100 ))
+  bristles=""
+  for k in 0 1 2 3 4 5 6 7; do
+    bristles="$bristles line $(( x + 4 + k * 6 )),$(( y + 12 )) $(( x + 4 + k * 6 )),$(( y + 22 ))"
+  done
+  tpng "$(frame tutorial_hairbrush $f)" "$tmp/room_head.png" \
+    -fill none -stroke "rgba(255,255,255,0.85)" -strokewidth 3 \
+    -draw "stroke-linecap round arc $(( x - 40 )),$(( y + 8 )) $(( x )),$(( y + 34 )) 200,330" \
+    -stroke "#4e3218" -strokewidth 2 -draw "$bristles" -fill "#8a6040" -strokewidth 3 \
+    -draw "roundrectangle $(( x + 44 )),$(( y )) $(( x + 100 )),$(( y + 10 )) 5,5" \
+    -draw "roundrectangle $x,$(( y - 4 )) $(( x + 50 )),$(( y + 13 )) 6,6" \
+    -fill "#d8b48c" -stroke none -draw "roundrectangle $(( x + 4 )),$(( y - 1 )) $(( x + 46 )),$(( y + 3 )) 2,2" \
+    $(finger_down $x $y)
+done
 
 # ------------------------------------------------------------------ icons
 
