@@ -260,20 +260,70 @@ doctor_icon icon_spoon "#f0c870" medicine_spoon
 
 # ------------------------------------------------------------------ video
 
-# Dreams: 12 frames each of 64x64, a small loop at 12 frames a second.
-dream() {  # name sky thing
-  mkdir -p "$out/video/$1"
-  for f in $(seq 0 11); do
-    x=$((10 + f * 4))
-    y=$((32 + (f % 6 < 3 ? -(f % 3) * 3 : (f % 3) * 3 - 9)))
-    png "$out/video/$1/frame-$(printf %02d "$f").png" -size 64x64 "xc:$2" -fill "$3" \
-      -draw "circle $x,$y $((x + 7)),$y" -fill "rgba(255,255,255,0.8)" -draw "circle 13,13 16,13" \
-      -draw "circle 50,18 52,18"
-  done
+# Dreams: 12 frames each at 12 a second, looping, drawn at 270 pixels (the
+# bubble's screen is 270 of the 1080-wide reference) and cut to a disc with
+# a soft rim, so that each fits the round bubble it plays in.
+cos12() { case $(( $1 % 12 )) in 0) echo 100 ;; 1 | 11) echo 87 ;; 2 | 10) echo 50 ;; 3 | 9) echo 0 ;; 4 | 8) echo -50 ;; 5 | 7) echo -87 ;; 6) echo -100 ;; esac; }
+sin12() { cos12 $(( $1 + 9 )); }
+convert -size 270x270 xc:black -fill white -draw "circle 135,135 135,7" -blur 0x3 "$tmp/dream_mask.png"
+dream_frame() {  # name frame convert-arguments... (drawn on a 270x270 canvas)
+  name=$1 f=$2
+  shift 2
+  mkdir -p "$out/video/$name"
+  convert -size 270x270 "$@" "$tmp/dream_mask.png" -alpha off -compose CopyOpacity -composite "$tmp/dream.png"
+  png "$out/video/$name/frame-$(printf %02d "$f").png" "$tmp/dream.png" -depth 8
 }
-dream dream1 "#1c2a5a" "#f0e070"
-dream dream2 "#3a1c5a" "#70e0f0"
-dream dream3 "#1c5a3a" "#f08080"
+# The moon: a crescent rocking in a night sky, stars twinkling by turns, a
+# sheep hopping over a fence below.
+for f in $(seq 0 11); do
+  rock=$(( 8 * $(sin12 $f) / 100 ))
+  hop=$(( f > 3 && f < 9 ? (f - 3) * (9 - f) * 5 : 0 ))
+  sx=$(( 40 + f * 16 ))
+  stars=""
+  for s in "60 70" "200 60" "110 40" "230 140" "40 150" "160 110"; do
+    set -- $s
+    r=$(( ($1 / 10 + f) % 3 == 0 ? 5 : 3 ))
+    stars="$stars circle $1,$2 $(( $1 + r )),$2"
+  done
+  dream_frame dream1 "$f" "gradient:#101a4a-#2c3f86" -fill "#fff6c0" -draw "$stars" \
+    -fill "#f6e27a" -draw "push graphic-context translate 170,95 rotate $rock circle 0,0 0,44 pop graphic-context" \
+    -fill "#19265e" -draw "push graphic-context translate 170,95 rotate $rock circle 18,-10 18,30 pop graphic-context" \
+    -fill "#2f6a3a" -draw "ellipse 135,270 190,60 0,360" \
+    -fill "#c89058" -draw "rectangle 122,200 128,235 rectangle 148,200 154,235 rectangle 116,208 160,213 rectangle 116,222 160,227" \
+    -fill white -stroke "#8a8aa0" -strokewidth 2 \
+    -draw "ellipse $sx,$(( 205 - hop )) 20,14 0,360 circle $(( sx - 12 )),$(( 200 - hop )) $(( sx - 6 )),$(( 200 - hop ))" \
+    -fill "#303040" -stroke none -draw "circle $(( sx + 18 )),$(( 200 - hop )) $(( sx + 27 )),$(( 200 - hop ))" \
+    -draw "rectangle $(( sx - 10 )),$(( 216 - hop )) $(( sx - 6 )),$(( 228 - hop )) rectangle $(( sx + 6 )),$(( 216 - hop )) $(( sx + 10 )),$(( 228 - hop ))" \
+    -fill white -draw "circle $(( sx + 21 )),$(( 198 - hop )) $(( sx + 23 )),$(( 198 - hop ))"
+done
+# The bubbles: soap bubbles rising through a violet dusk, wobbling, each
+# round again from below.
+for f in $(seq 0 11); do
+  bubbles=""
+  for b in "50 0 26" "120 90 18" "190 40 30" "90 150 14" "220 200 20" "150 220 24" "30 110 16"; do
+    set -- $b
+    y=$(( 290 - ($2 + f * 290 / 12) % 340 ))
+    x=$(( $1 + 8 * $(sin12 $(( f + $2 / 30 ))) / 100 ))
+    bubbles="$bubbles fill rgba(255,255,255,0.25) stroke rgba(230,240,255,0.95) circle $x,$y $(( x + $3 )),$y fill rgba(255,255,255,0.9) stroke none ellipse $(( x - $3 / 3 )),$(( y - $3 / 3 )) $(( $3 / 4 + 1 )),$(( $3 / 6 + 1 )) 0,360"
+  done
+  dream_frame dream2 "$f" "gradient:#3a1c6a-#c070b0" -strokewidth 3 -draw "$bubbles"
+done
+# The garden: flowers swaying on a green hill under the sun, a butterfly
+# fluttering across.
+for f in $(seq 0 11); do
+  sway=$(( 6 * $(sin12 $f) / 100 ))
+  bx=$(( 30 + f * 18 )) by=$(( 125 + 14 * $(sin12 $(( f * 2 ))) / 100 ))
+  wing=$(( f % 2 == 0 ? 16 : 7 ))
+  flowers=""
+  for fl in "50 200 #f06080" "100 215 #ffd040" "160 205 #f0a0e0" "215 210 #ff8040"; do
+    set -- $fl
+    flowers="$flowers stroke #2f8a3a stroke-width 4 line $1,$(( $2 + 50 )) $(( $1 + sway )),$2 stroke none fill $3 circle $(( $1 + sway - 9 )),$2 $(( $1 + sway - 2 )),$2 circle $(( $1 + sway + 9 )),$2 $(( $1 + sway + 16 )),$2 circle $(( $1 + sway )),$(( $2 - 9 )) $(( $1 + sway + 7 )),$(( $2 - 9 )) circle $(( $1 + sway )),$(( $2 + 9 )) $(( $1 + sway + 7 )),$(( $2 + 9 )) fill #fff4b0 circle $(( $1 + sway )),$2 $(( $1 + sway + 5 )),$2"
+  done
+  dream_frame dream3 "$f" "gradient:#8fd4f8-#d8f2ff" -fill "#fff070" -draw "circle 200,70 200,42" \
+    -fill "#5cb848" -draw "ellipse 135,290 200,90 0,360" -draw "$flowers" \
+    -fill "#e050a0" -draw "ellipse $(( bx - 8 )),$by 8,$wing 0,360 ellipse $(( bx + 8 )),$by 8,$wing 0,360" \
+    -fill "#402030" -draw "ellipse $bx,$by 3,9 0,360"
+done
 
 # Tutorials: 8 frames at 8 a second, looping, drawn at the size the panel
 # shows them (600x600 of the 1080x1920 reference, 300 pixels on a 540x960
