@@ -125,8 +125,86 @@ png "$out/textures/hand_kitchen.png" -size 96x96 xc:none -fill "#262019" \
 # a white tint at alpha 0 shows nothing and white at alpha 1 the food.
 png "$out/textures/mouth_kitchen.png" -size 96x48 xc:none -fill "#94542a" -draw "ellipse 48,24 40,17 0,360" \
   -blur 0x3 -fill "#6a3814" -draw "point 30,20 point 52,28 point 64,18 point 40,30 point 58,22"
-png "$out/textures/oatmeal_mixed.png" -size 128x32 xc:none -fill "#eed49e" -draw "ellipse 64,16 58,12 0,360" \
-  -blur 0x2
+# The mixed oatmeal: a lumpy heap of porridge standing over the bowl's rim,
+# flakes of oats in it and a sheen of milk; its shape, not a smear, shows it
+# is in the bowl.
+png "$out/textures/oatmeal_mixed.png" -size 256x64 xc:none -fill "#c49a5c" \
+  -draw "ellipse 128,46 120,16 0,360 circle 62,34 62,17 circle 102,28 102,6 circle 146,26 146,2 circle 186,31 186,12 circle 218,38 218,25" \
+  -fill "#e6c88e" -draw "ellipse 128,43 114,13 0,360 circle 62,32 62,18 circle 102,26 102,8 circle 146,24 146,5 circle 186,29 186,14 circle 218,36 218,26" \
+  -fill "#f8ead0" -draw "ellipse 70,30 6,3 20,380 ellipse 96,20 7,3 -15,345 ellipse 120,34 6,3 30,390 ellipse 150,16 7,3 10,370 ellipse 170,36 6,3 -25,335 ellipse 196,26 6,3 15,375 ellipse 140,44 7,3 0,360 ellipse 88,44 6,3 -10,350 ellipse 214,40 5,2 20,380" \
+  -fill "#b0824a" -draw "ellipse 80,38 4,2 0,360 ellipse 132,30 4,2 0,360 ellipse 160,42 4,2 0,360 ellipse 110,14 3,2 0,360 ellipse 188,40 4,2 0,360 ellipse 54,40 3,2 0,360" \
+  -fill "rgba(255,255,255,0.55)" -draw "ellipse 104,16 14,4 -10,350 ellipse 150,10 12,3 0,360"
+
+# Pictures of things the scenes still build from shapes: a mirror, a room's
+# sign board, four fruits, the oatmeal bowl and the treadmill, each drawn
+# whole at a size that stays sharp at 1080 pixels across.
+# The mirror: pale glass in a chrome frame with two streaks of reflection.
+png "$out/textures/mirror.png" -size 256x320 xc:none -fill "#9aa4b0" -stroke "#5c6672" -strokewidth 6 \
+  -draw "roundrectangle 8,8 248,312 60,60" -stroke none \
+  \( -size 212x276 gradient:"#eaf6fc"-"#a8cde4" \( -size 212x276 xc:black -fill white -draw "roundrectangle 0,0 211,275 48,48" \) \
+     -alpha off -compose CopyOpacity -composite \) -geometry +22+22 -compose over -composite \
+  -fill "rgba(255,255,255,0.75)" -draw "polygon 64,40 104,40 44,170 32,124" -draw "polygon 120,40 140,40 56,218 48,196" \
+  -fill "rgba(255,255,255,0.45)" -draw "polygon 200,220 214,200 150,290 130,290"
+# A room's sign board: a white panel in a frame with a bevel and two nails,
+# white-based so that each room tints it its colour; the name goes on top.
+png "$out/textures/sign_board.png" -size 512x160 xc:none -fill "#8c8c8c" -draw "roundrectangle 4,8 508,156 34,34" \
+  -fill "#bdbdbd" -draw "roundrectangle 4,4 508,150 34,34" -fill "#ececec" -draw "roundrectangle 20,18 492,136 24,24" \
+  -fill white -draw "roundrectangle 26,22 486,128 20,20" -fill "#f6f6f6" -draw "rectangle 36,100 476,126" \
+  -fill "#6a6a6a" -draw "circle 44,76 50,76 circle 468,76 474,76" -fill "#d8d8d8" -draw "circle 43,75 45,75 circle 467,75 469,75"
+# The fruits, each about 230 pixels across, by their shapes: a round apple
+# with a leaf, a curved banana, a strawberry with seeds and leaves, a bunch
+# of grapes.
+png "$out/textures/fruit_apple.png" -size 256x256 xc:none -fill "#b8202c" \
+  -draw "path 'M 128,66 C 168,36 236,54 236,128 C 236,200 188,244 150,236 C 140,234 134,230 128,230 C 122,230 116,234 106,236 C 68,244 20,200 20,128 C 20,54 88,36 128,66 Z'" \
+  -fill "#e03a3e" -draw "path 'M 128,74 C 164,48 224,64 224,130 C 224,190 184,228 150,222 C 140,220 134,218 128,218 C 122,218 116,220 106,222 C 72,228 32,190 32,130 C 32,64 92,48 128,74 Z'" \
+  -fill "rgba(255,255,255,0.6)" -draw "ellipse 78,104 14,30 20,380" \
+  -fill "#6a4020" -draw "path 'M 124,72 C 122,50 126,30 136,14 L 144,18 C 136,32 132,50 134,72 Z'" \
+  -fill "#4caa3a" -stroke "#2e7a22" -strokewidth 3 -draw "path 'M 140,36 C 160,12 200,14 214,24 C 196,44 164,50 140,36 Z'"
+png "$out/textures/fruit_banana.png" -size 256x256 xc:none -fill "#c8a010" \
+  -draw "path 'M 40,70 C 40,170 120,230 226,176 L 232,190 C 110,260 20,190 24,70 Z'" \
+  -fill "#f6d23a" -stroke "#b89010" -strokewidth 4 \
+  -draw "path 'M 30,64 C 34,60 44,60 46,66 C 52,160 130,210 222,166 C 230,164 236,172 230,180 C 120,246 26,180 30,64 Z'" \
+  -stroke none -fill "#fff0a0" -draw "path 'M 50,86 C 60,150 110,190 180,188 C 110,182 66,150 50,86 Z'" \
+  -fill "#5a3a10" -draw "roundrectangle 28,44 46,68 5,5 circle 230,174 236,174"
+png "$out/textures/fruit_strawberry.png" -size 256x256 xc:none -fill "#c0182c" \
+  -draw "path 'M 128,244 C 80,220 22,150 30,96 C 36,60 80,52 128,64 C 176,52 220,60 226,96 C 234,150 176,220 128,244 Z'" \
+  -fill "#ee3448" -draw "path 'M 128,232 C 86,210 38,148 42,100 C 46,70 84,64 128,76 C 172,64 210,70 214,100 C 218,148 170,210 128,232 Z'" \
+  -fill "#ffe27a" -draw "ellipse 80,110 4,6 0,360 ellipse 120,104 4,6 0,360 ellipse 160,108 4,6 0,360 ellipse 196,118 4,6 0,360 ellipse 62,140 4,6 0,360 ellipse 100,138 4,6 0,360 ellipse 140,136 4,6 0,360 ellipse 180,140 4,6 0,360 ellipse 84,168 4,6 0,360 ellipse 124,166 4,6 0,360 ellipse 164,168 4,6 0,360 ellipse 106,196 4,6 0,360 ellipse 146,196 4,6 0,360 ellipse 126,220 3,5 0,360" \
+  -fill "rgba(255,255,255,0.45)" -draw "ellipse 70,100 10,22 30,390" \
+  -fill "#3e9a2e" -stroke "#25661a" -strokewidth 3 \
+  -draw "path 'M 128,74 L 70,60 L 104,50 L 84,22 L 122,42 L 128,10 L 136,42 L 172,22 L 152,50 L 188,60 Z'"
+grapes=""
+for g in "96 90" "136 86" "176 92" "76 126" "116 124" "156 124" "196 128" "96 160" "136 160" "176 162" "114 194" "154 194" "134 226"; do
+  set -- $g
+  grapes="$grapes fill #5a2a80 circle $1,$2 $(( $1 + 22 )),$2 fill #8a4ac0 circle $(( $1 - 2 )),$(( $2 - 2 )) $(( $1 + 17 )),$(( $2 - 2 )) fill rgba(255,255,255,0.6) circle $(( $1 - 8 )),$(( $2 - 9 )) $(( $1 - 3 )),$(( $2 - 9 ))"
+done
+png "$out/textures/fruit_grapes.png" -size 256x256 xc:none -draw "$grapes" \
+  -fill "#6a4020" -draw "path 'M 132,70 C 130,50 136,30 150,16 L 158,22 C 146,34 140,52 142,70 Z'" \
+  -fill "#4caa3a" -stroke "#2e7a22" -strokewidth 3 -draw "path 'M 150,40 C 176,16 220,22 232,40 C 210,64 174,64 150,40 Z'"
+# The oatmeal bowl: a blue bowl with a rim seen a little from above, a heap
+# of oatmeal standing in it.
+png "$out/textures/bowl.png" -size 320x224 xc:none -fill "#2e6aa8" -draw "ellipse 160,92 150,38 0,360" \
+  -fill "#e6c88e" -draw "ellipse 160,92 136,30 0,360" \
+  "$out/textures/oatmeal_mixed.png" -geometry +32+36 -composite \
+  -fill "#4a90d8" -draw "path 'M 10,92 C 10,92 150,136 310,92 C 306,170 240,214 160,214 C 80,214 14,170 10,92 Z'" \
+  -fill "#7ab8f0" -draw "path 'M 30,112 C 60,122 100,128 140,130 C 100,140 60,136 36,126 Z'" \
+  -fill "#2e6aa8" -draw "roundrectangle 112,206 208,220 6,6" \
+  -fill none -stroke "#a8d2f6" -strokewidth 6 -draw "ellipse 160,92 147,35 0,180" \
+  -stroke "#2e6aa8" -strokewidth 4 -draw "ellipse 160,92 150,38 180,360"
+# The treadmill, from the side: the belt round two rollers with stripes that
+# show it moving, the frame, and a handrail on posts by a small console.
+png "$out/textures/treadmill.png" -size 512x256 xc:none \
+  -fill "#6a7480" -draw "roundrectangle 420,40 440,200 6,6 roundrectangle 380,34 500,52 9,9 roundrectangle 260,74 440,88 7,7" \
+  -fill "#e04848" -draw "roundrectangle 260,72 300,90 8,8" \
+  -fill "#303844" -draw "roundrectangle 436,28 500,62 8,8" -fill "#50f070" -draw "rectangle 446,36 490,48" \
+  -fill "#9aa4b0" -draw "roundrectangle 10,196 502,236 16,16" \
+  -fill "#262a30" -draw "roundrectangle 22,168 470,212 22,22" \
+  -fill none -stroke "#4a505a" -strokewidth 4 \
+  -draw "line 80,172 92,172 line 150,172 162,172 line 220,172 232,172 line 290,172 302,172 line 360,172 372,172" \
+  -stroke none -fill "#c0c8d0" -draw "circle 46,190 46,170 circle 446,190 446,170" \
+  -fill "#6a7480" -draw "circle 46,190 46,180 circle 446,190 446,180" \
+  -fill "#3a404a" -draw "roundrectangle 30,230 70,250 6,6 roundrectangle 440,230 480,250 6,6" \
+  -fill "#7a8490" -draw "roundrectangle 404,150 500,214 14,14" -fill "#9aa4b0" -draw "roundrectangle 412,158 492,170 5,5"
 
 # The round buttons' disc (ui_circle): white, tinted by each button's colour,
 # with a one-pixel soft edge; white even where it is clear, so that filtering
