@@ -23,6 +23,25 @@ png() {
   shift
   convert "$@" -strip -define png:exclude-chunks=date,time "$target"
 }
+# twice OUTPUT CONVERT-ARGUMENTS...: the same picture at twice the size (the
+# canvas, every -draw and every -geometry offset doubled), for the tutorials, which show the tools
+# larger than their icons and would blur them scaled up.
+twice() {
+  target=$1
+  shift
+  prev='' first=1
+  for a do
+    if [ "$first" = 1 ]; then set --; first=0; fi
+    case $prev in
+      -draw) set -- "$@" "affine 2,0,0,2,0,0 $a" ;;
+      -size) set -- "$@" "$(( ${a%x*} * 2 ))x$(( ${a#*x} * 2 ))" ;;
+      -geometry) set -- "$@" "$(echo "$a" | awk -F+ '{ printf "+%d+%d", $2 * 2, $3 * 2 }')" ;;
+      *) set -- "$@" "$a" ;;
+    esac
+    prev=$a
+  done
+  png "$target" "$@"
+}
 
 # ---------------------------------------------------------------- sounds
 
@@ -39,6 +58,10 @@ ic() {  # name convert-arguments...
   name=$1
   shift
   png "$out/textures/$name.png" -size 128x128 xc:none -strokewidth 4 "$@"
+  case " $* " in
+    *" -distort "*) ;;  # turned about its middle, which doubling would move
+    *) twice "$tmp/$name@2x.png" -size 128x128 xc:none -strokewidth 4 "$@" ;;
+  esac
 }
 # A yellow sponge with holes.
 ic sponge -fill "#f2c230" -stroke "#a07810" -draw "roundrectangle 12,30 116,100 18,18" \
@@ -116,10 +139,14 @@ ic spoon -virtual-pixel transparent -fill "#98a0b0" -stroke "#545c6c" \
 
 # The kitchen. The hand pointer: a white glove pointing up with its index
 # finger, the fingertip at (33, 1), outlined in dark ink.
-png "$out/textures/hand_kitchen.png" -size 96x96 xc:none -fill "#262019" \
-  -draw "roundrectangle 21,1 45,60 12,12" -draw "roundrectangle 19,40 85,94 18,18" -draw "ellipse 15,66 11,17 0,360" \
-  -fill white -draw "roundrectangle 25,5 41,60 8,8" -draw "roundrectangle 23,44 81,90 14,14" \
-  -draw "ellipse 17,66 7,13 0,360" -fill "#262019" -draw "line 53,48 53,62" -draw "line 66,48 66,62"
+hand_kitchen() {  # png|twice OUTPUT
+  "$1" "$2" -size 96x96 xc:none -fill "#262019" \
+    -draw "roundrectangle 21,1 45,60 12,12" -draw "roundrectangle 19,40 85,94 18,18" -draw "ellipse 15,66 11,17 0,360" \
+    -fill white -draw "roundrectangle 25,5 41,60 8,8" -draw "roundrectangle 23,44 81,90 14,14" \
+    -draw "ellipse 17,66 7,13 0,360" -fill "#262019" -draw "line 53,48 53,62" -draw "line 66,48 66,62"
+}
+hand_kitchen png "$out/textures/hand_kitchen.png"
+hand_kitchen twice "$tmp/hand_kitchen@2x.png"
 # Food round the pet's mouth and the mixed oatmeal in the bowl: soft-edged
 # ellipses whose colour is the look itself; the sprites only tint them, so
 # a white tint at alpha 0 shows nothing and white at alpha 1 the food.
@@ -234,9 +261,12 @@ png "$out/textures/towel_folded.png" -size 100x70 xc:none -fill "#f08cb4" -draw 
 png "$out/textures/towel_open.png" -size 140x110 xc:none -fill "#f08cb4" -draw "roundrectangle 2,2 137,107 8,8" \
   -fill "#fbd0e2" -draw "rectangle 2,86 137,94" -fill "#e070a0" -draw "rectangle 12,2 20,107" -draw "rectangle 119,2 127,107"
 brush() {  # name paste-colour
-  png "$out/textures/$1.png" -size 160x40 xc:none -fill "#40c0b0" -draw "roundrectangle 30,16 158,26 5,5" \
-    -fill "#2a9a8c" -draw "roundrectangle 0,14 34,28 4,4" -fill white -draw "rectangle 2,4 32,14" \
-    -fill "$2" -draw "roundrectangle 0,0 34,9 4,4"
+  for make in png twice; do
+    if [ "$make" = png ]; then file="$out/textures/$1.png"; else file="$tmp/$1@2x.png"; fi
+    "$make" "$file" -size 160x40 xc:none -fill "#40c0b0" -draw "roundrectangle 30,16 158,26 5,5" \
+      -fill "#2a9a8c" -draw "roundrectangle 0,14 34,28 4,4" -fill white -draw "rectangle 2,4 32,14" \
+      -fill "$2" -draw "roundrectangle 0,0 34,9 4,4"
+  done
 }
 brush toothbrush_bare "rgba(0,0,0,0)"
 brush toothbrush_paste "#7fd0ff"
@@ -404,8 +434,8 @@ for f in $(seq 0 11); do
 done
 
 # Tutorials: 8 frames at 8 a second, looping, drawn at the size the panel
-# shows them (600x600 of the 1080x1920 reference, 300 pixels on a 540x960
-# screen). Each shows the cactus as the game models it, the finger as a
+# shows them on a 1080x1920 screen (600x600 of the reference, twice its 300
+# pixels at 540x960); the drawing is laid out in those 300. Each shows the cactus as the game models it, the finger as a
 # glove whose tip is the pointer, and the tool where the room holds it
 # relative to the finger, doing what the room counts.
 
@@ -470,7 +500,7 @@ sin8() { cos8 $(( $1 + 6 )); }
 
 # The room behind: pale tiles and the tub's blue front below the pet.
 tutorial_room() {  # output cx base U
-  png "$1" -size 300x300 xc:"#d4ebf5" -fill none -stroke "#bcd8e6" -strokewidth 2 \
+  twice "$1" -size 300x300 xc:"#d4ebf5" -fill none -stroke "#bcd8e6" -strokewidth 2 \
     -draw "line 0,60 300,60 line 0,120 300,120 line 0,180 300,180 line 0,240 300,240" \
     -draw "line 60,0 60,300 line 120,0 120,300 line 180,0 180,300 line 240,0 240,300" \
     -stroke none -draw "$(pet_mvg "$2" "$3" "$4")" -fill "#4a90d8" -draw "rectangle 0,$(( $3 - 4 )) 300,300" \
@@ -478,9 +508,9 @@ tutorial_room() {  # output cx base U
 }
 # The finger: the kitchen's glove, its fingertip (a third across, at the top)
 # on the pointer; on the head it comes down from above, clear of the face.
-convert "$out/textures/hand_kitchen.png" -resize 60x60 "$tmp/finger.png"
-convert "$out/textures/hand_kitchen.png" -resize 60x60 -flip "$tmp/finger_down.png"
-convert "$out/textures/hand_kitchen.png" -resize 48x48 -flip "$tmp/finger_down_small.png"
+convert "$tmp/hand_kitchen@2x.png" -resize 120x120 "$tmp/finger.png"
+convert "$tmp/hand_kitchen@2x.png" -resize 120x120 -flip "$tmp/finger_down.png"
+convert "$tmp/hand_kitchen@2x.png" -resize 96x96 -flip "$tmp/finger_down_small.png"
 finger() {  # x y: the -composite arguments for the glove at the pointer (x, y)
   echo "$tmp/finger.png -geometry +$(( $1 - 21 ))+$(( $2 - 1 )) -composite"
 }
@@ -493,7 +523,7 @@ finger_down() {  # x y [small]
 }
 frame() { echo "$out/video/$1/frame-0$2.png"; }
 # A frame, in 8 bits a channel: flat colours need no more.
-tpng() { png "$@" -depth 8; }
+tpng() { twice "$@" -depth 8; }
 
 mkdir -p "$out/video/tutorial_sponge" "$out/video/tutorial_shower" "$out/video/tutorial_towel" \
   "$out/video/tutorial_toothbrush" "$out/video/tutorial_shampo" "$out/video/tutorial_hairdrayer" \
@@ -502,7 +532,7 @@ mkdir -p "$out/video/tutorial_sponge" "$out/video/tutorial_shower" "$out/video/t
 # The sponge: rubbed in circles over the body below the face, the foam
 # growing where it goes.
 tutorial_room "$tmp/room_big.png" 150 285 110
-convert "$out/textures/sponge.png" -resize 70x70 "$tmp/sponge.png"
+convert "$tmp/sponge@2x.png" -resize 140x140 "$tmp/sponge.png"
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 150 + 34 * $(cos8 $f) / 100 )) y=$(( 215 + 16 * $(sin8 $f) / 100 ))
   tpng "$(frame tutorial_sponge $f)" "$tmp/room_big.png" -draw "$(foam_mvg 150 285 110 $(( 2 + f * 2 )) $body_foam)" \
@@ -512,7 +542,7 @@ done
 # The shower: its head held over the pet and moved from side to side, the
 # water rinsing the foam off the head and body.
 tutorial_room "$tmp/room_shower.png" 150 290 90
-convert "$out/textures/shower.png" -crop 128x70+0+0 +repage -resize 100x55 "$tmp/shower_head.png"
+convert "$tmp/shower@2x.png" -crop 256x140+0+0 +repage -resize 200x110 "$tmp/shower_head.png"
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 150 + 40 * $(cos8 $f) / 100 ))
   rain=""
@@ -529,7 +559,7 @@ for f in 0 1 2 3 4 5 6 7; do
 done
 
 # The towel: rubbed from side to side over the body, each rub drying a drop.
-convert "$out/textures/towel.png" -resize 80x80 "$tmp/towel.png"
+convert "$tmp/towel@2x.png" -resize 160x160 "$tmp/towel.png"
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 150 + 36 * $(cos8 $f) / 100 )) y=$(( 218 + 8 * $(sin8 $(( f * 2 ))) / 100 ))
   tpng "$(frame tutorial_towel $f)" "$tmp/room_big.png" -draw "$(drops_mvg 150 285 110 $(( 4 - f / 2 )))" \
@@ -540,7 +570,7 @@ done
 # the mouth (the room looks for the paste one unit above the pointer and
 # holds the brush there, reaching to the right); the paste goes as it scrubs.
 tutorial_room "$tmp/room_teeth.png" 150 260 80
-convert "$out/textures/toothbrush_bare.png" -resize 128x32 "$tmp/toothbrush.png"
+convert "$tmp/toothbrush_bare@2x.png" -resize 256x64 "$tmp/toothbrush.png"
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 150 + 12 * $(cos8 $(( f * 2 ))) / 100 )) y=178
   paste=$(( 7 - f * 3 / 4 ))
@@ -554,7 +584,7 @@ done
 # foam is, the bottle tipped beside it to the right; the foam grows round
 # the flower.
 tutorial_room "$tmp/room_head.png" 150 300 100
-convert "$out/textures/shampoo.png" -resize 56x56 -background none -rotate -120 "$tmp/shampoo.png"
+convert "$tmp/shampoo@2x.png" -resize 112x112 -background none -rotate -120 "$tmp/shampoo.png"
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 132 + 44 * $(cos8 $f) / 100 )) y=$(( 110 + 16 * $(sin8 $f) / 100 ))
   tpng "$(frame tutorial_shampo $f)" "$tmp/room_head.png" -draw "$(foam_mvg 150 300 100 $(( 3 + f * 9 / 7 )) $hair_foam)" \
@@ -564,7 +594,7 @@ done
 # The hair dryer: the finger on the pet's head, the dryer held three units
 # to its right and one below, blowing leftwards onto the pet.
 tutorial_room "$tmp/room_small.png" 50 240 60
-convert "$out/textures/hairdryer.png" -flop -resize 84x84 "$tmp/hairdryer.png"
+convert "$tmp/hairdryer@2x.png" -flop -resize 168x168 "$tmp/hairdryer.png"
 for f in 0 1 2 3 4 5 6 7; do
   x=74 y=$(( 150 + 8 * $(sin8 $f) / 100 ))
   dx=$(( x + 180 )) dy=$(( y + 60 ))
