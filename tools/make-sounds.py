@@ -241,7 +241,7 @@ def gameover(rng):
     # Three falling notes, the last one wobbling: "wah, wah, wah-ah".
     out = silence(0.7)
     for at, length, note, wobble in ((0.0, 0.18, 67, 0), (0.2, 0.18, 66, 0), (0.4, 0.3, 65, 0.03)):
-        horn = lowpass(tone(length, midi(note), "saw", vibrato=(6, wobble)), 1200)
+        horn = lowpass(lowpass(tone(length, midi(note), "saw", vibrato=(6, wobble)), 1000), 1000)
         add(out, envelope(horn, [(0, 0), (0.02, 1), (length - 0.04, 0.8), (length, 0)]), at)
     return out, -6
 
