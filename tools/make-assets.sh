@@ -524,6 +524,13 @@ finger_down() {  # x y [small]
 frame() { echo "$out/video/$1/frame-0$2.png"; }
 # A frame, in 8 bits a channel: flat colours need no more.
 tpng() { twice "$@" -depth 8; }
+# A frame of a tool held over the room: the drawing, then the tool's
+# picture centred at (x, y), then the finger's -composite arguments.
+held() {  # video frame room mvg picture x y half-size finger-arguments...
+  video=$1 f=$2 room=$3 mvg=$4 picture=$5 tx=$6 ty=$7 half=$8
+  shift 8
+  tpng "$(frame "$video" "$f")" "$room" -draw "$mvg" "$picture" -geometry "+$(( tx - half ))+$(( ty - half ))" -composite "$@"
+}
 
 mkdir -p "$out/video/tutorial_sponge" "$out/video/tutorial_shower" "$out/video/tutorial_towel" \
   "$out/video/tutorial_toothbrush" "$out/video/tutorial_shampo" "$out/video/tutorial_hairdrayer" \
@@ -535,8 +542,8 @@ tutorial_room "$tmp/room_big.png" 150 285 110
 convert "$tmp/sponge@2x.png" -resize 140x140 "$tmp/sponge.png"
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 150 + 34 * $(cos8 $f) / 100 )) y=$(( 215 + 16 * $(sin8 $f) / 100 ))
-  tpng "$(frame tutorial_sponge $f)" "$tmp/room_big.png" -draw "$(foam_mvg 150 285 110 $(( 2 + f * 2 )) $body_foam)" \
-    "$tmp/sponge.png" -geometry "+$(( x - 35 ))+$(( y - 35 ))" -composite $(finger $x $y)
+  held tutorial_sponge $f "$tmp/room_big.png" "$(foam_mvg 150 285 110 $(( 2 + f * 2 )) $body_foam)" \
+    "$tmp/sponge.png" $x $y 35 $(finger $x $y)
 done
 
 # The shower: its head held over the pet and moved from side to side, the
@@ -562,8 +569,8 @@ done
 convert "$tmp/towel@2x.png" -resize 160x160 "$tmp/towel.png"
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 150 + 36 * $(cos8 $f) / 100 )) y=$(( 218 + 8 * $(sin8 $(( f * 2 ))) / 100 ))
-  tpng "$(frame tutorial_towel $f)" "$tmp/room_big.png" -draw "$(drops_mvg 150 285 110 $(( 4 - f / 2 )))" \
-    "$tmp/towel.png" -geometry "+$(( x - 40 ))+$(( y - 40 ))" -composite $(finger $x $y)
+  held tutorial_towel $f "$tmp/room_big.png" "$(drops_mvg 150 285 110 $(( 4 - f / 2 )))" \
+    "$tmp/towel.png" $x $y 40 $(finger $x $y)
 done
 
 # The toothbrush: its head scrubbed along the grin, the finger just below
@@ -587,8 +594,8 @@ tutorial_room "$tmp/room_head.png" 150 300 100
 convert "$tmp/shampoo@2x.png" -resize 112x112 -background none -rotate -120 "$tmp/shampoo.png"
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 132 + 44 * $(cos8 $f) / 100 )) y=$(( 110 + 16 * $(sin8 $f) / 100 ))
-  tpng "$(frame tutorial_shampo $f)" "$tmp/room_head.png" -draw "$(foam_mvg 150 300 100 $(( 3 + f * 9 / 7 )) $hair_foam)" \
-    "$tmp/shampoo.png" -geometry "+$(( x + 85 - 38 ))+$(( y + 35 - 38 ))" -composite $(finger_down $x $y)
+  held tutorial_shampo $f "$tmp/room_head.png" "$(foam_mvg 150 300 100 $(( 3 + f * 9 / 7 )) $hair_foam)" \
+    "$tmp/shampoo.png" $(( x + 85 )) $(( y + 35 )) 38 $(finger_down $x $y)
 done
 
 # The hair dryer: the finger on the pet's head, the dryer held three units
