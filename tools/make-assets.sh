@@ -434,10 +434,23 @@ for f in $(seq 0 11); do
 done
 
 # Tutorials: 8 frames at 8 a second, looping, drawn at the size the panel
-# shows them on a 1080x1920 screen (600x600 of the reference, twice its 300
-# pixels at 540x960); the drawing is laid out in those 300. Each shows the cactus as the game models it, the finger as a
-# glove whose tip is the pointer, and the tool where the room holds it
-# relative to the finger, doing what the room counts.
+# shows them: 600x600 of the 1080x1920 reference, 300 pixels on a 540x960
+# screen. The drawing is laid out in those 300; tscale=2 draws it at 600,
+# sharp at 1080x1920, for four times the memory (the room decodes all 56
+# frames when it loads: 20 MB at 300, 80 MB at 600).
+tscale=1
+# tdraw OUTPUT CONVERT-ARGUMENTS...: png at the tutorials' scale.
+tdraw() { if [ "$tscale" = 2 ]; then twice "$@"; else png "$@"; fi; }
+# A picture for the tutorials, from its twice-size drawing: picture NAME
+# SIZE [CONVERT-ARGUMENTS...], SIZE in the 300-pixel layout.
+picture() {
+  name=$1 size=$(( $2 * tscale ))
+  shift 2
+  convert "$tmp/$name@2x.png" "$@" -resize "${size}x${size}" "$tmp/$name.png"
+}
+# Each loop shows the cactus as the game models it, the finger as a glove
+# whose tip is the pointer, and the tool where the room holds it relative to
+# the finger, doing what the room counts.
 
 # The cactus, its body U pixels wide (the game's unit), standing with its
 # soil line at BASE; x is mirrored, as the pet faces us. MVG on stdout.
@@ -500,7 +513,7 @@ sin8() { cos8 $(( $1 + 6 )); }
 
 # The room behind: pale tiles and the tub's blue front below the pet.
 tutorial_room() {  # output cx base U
-  twice "$1" -size 300x300 xc:"#d4ebf5" -fill none -stroke "#bcd8e6" -strokewidth 2 \
+  tdraw "$1" -size 300x300 xc:"#d4ebf5" -fill none -stroke "#bcd8e6" -strokewidth 2 \
     -draw "line 0,60 300,60 line 0,120 300,120 line 0,180 300,180 line 0,240 300,240" \
     -draw "line 60,0 60,300 line 120,0 120,300 line 180,0 180,300 line 240,0 240,300" \
     -stroke none -draw "$(pet_mvg "$2" "$3" "$4")" -fill "#4a90d8" -draw "rectangle 0,$(( $3 - 4 )) 300,300" \
@@ -508,9 +521,9 @@ tutorial_room() {  # output cx base U
 }
 # The finger: the kitchen's glove, its fingertip (a third across, at the top)
 # on the pointer; on the head it comes down from above, clear of the face.
-convert "$tmp/hand_kitchen@2x.png" -resize 120x120 "$tmp/finger.png"
-convert "$tmp/hand_kitchen@2x.png" -resize 120x120 -flip "$tmp/finger_down.png"
-convert "$tmp/hand_kitchen@2x.png" -resize 96x96 -flip "$tmp/finger_down_small.png"
+convert "$tmp/hand_kitchen@2x.png" -resize $(( 60 * tscale ))x "$tmp/finger.png"
+convert "$tmp/hand_kitchen@2x.png" -resize $(( 60 * tscale ))x -flip "$tmp/finger_down.png"
+convert "$tmp/hand_kitchen@2x.png" -resize $(( 48 * tscale ))x -flip "$tmp/finger_down_small.png"
 finger() {  # x y: the -composite arguments for the glove at the pointer (x, y)
   echo "$tmp/finger.png -geometry +$(( $1 - 21 ))+$(( $2 - 1 )) -composite"
 }
@@ -523,7 +536,7 @@ finger_down() {  # x y [small]
 }
 frame() { echo "$out/video/$1/frame-0$2.png"; }
 # A frame, in 8 bits a channel: flat colours need no more.
-tpng() { twice "$@" -depth 8; }
+tpng() { tdraw "$@" -depth 8; }
 # A frame of a tool held over the room: the drawing, then the tool's
 # picture centred at (x, y), then the finger's -composite arguments.
 held() {  # video frame room mvg picture x y half-size finger-arguments...
@@ -539,7 +552,7 @@ mkdir -p "$out/video/tutorial_sponge" "$out/video/tutorial_shower" "$out/video/t
 # The sponge: rubbed in circles over the body below the face, the foam
 # growing where it goes.
 tutorial_room "$tmp/room_big.png" 150 285 110
-convert "$tmp/sponge@2x.png" -resize 140x140 "$tmp/sponge.png"
+picture sponge 70
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 150 + 34 * $(cos8 $f) / 100 )) y=$(( 215 + 16 * $(sin8 $f) / 100 ))
   held tutorial_sponge $f "$tmp/room_big.png" "$(foam_mvg 150 285 110 $(( 2 + f * 2 )) $body_foam)" \
@@ -549,7 +562,7 @@ done
 # The shower: its head held over the pet and moved from side to side, the
 # water rinsing the foam off the head and body.
 tutorial_room "$tmp/room_shower.png" 150 290 90
-convert "$tmp/shower@2x.png" -crop 256x140+0+0 +repage -resize 200x110 "$tmp/shower_head.png"
+picture shower 100 -crop 256x140+0+0 +repage
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 150 + 40 * $(cos8 $f) / 100 ))
   rain=""
@@ -562,11 +575,11 @@ for f in 0 1 2 3 4 5 6 7; do
     -draw "$(foam_mvg 150 290 90 $left $body_foam) $(foam_mvg 150 290 90 $(( left * 3 / 4 )) $hair_foam)" \
     -fill none -stroke "rgba(60,150,230,0.85)" -strokewidth 3 -draw "$rain" \
     -stroke "#6a7888" -strokewidth 8 -draw "line $x,0 $x,22" \
-    "$tmp/shower_head.png" -geometry "+$(( x - 50 ))+18" -composite $(finger $x 36)
+    "$tmp/shower.png" -geometry "+$(( x - 50 ))+18" -composite $(finger $x 36)
 done
 
 # The towel: rubbed from side to side over the body, each rub drying a drop.
-convert "$tmp/towel@2x.png" -resize 160x160 "$tmp/towel.png"
+picture towel 80
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 150 + 36 * $(cos8 $f) / 100 )) y=$(( 218 + 8 * $(sin8 $(( f * 2 ))) / 100 ))
   held tutorial_towel $f "$tmp/room_big.png" "$(drops_mvg 150 285 110 $(( 4 - f / 2 )))" \
@@ -577,21 +590,22 @@ done
 # the mouth (the room looks for the paste one unit above the pointer and
 # holds the brush there, reaching to the right); the paste goes as it scrubs.
 tutorial_room "$tmp/room_teeth.png" 150 260 80
-convert "$tmp/toothbrush_bare@2x.png" -resize 256x64 "$tmp/toothbrush.png"
+picture toothbrush_bare 128
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 150 + 12 * $(cos8 $(( f * 2 ))) / 100 )) y=178
   paste=$(( 7 - f * 3 / 4 ))
   tpng "$(frame tutorial_toothbrush $f)" "$tmp/room_teeth.png" \
     -fill "#ffffff" -stroke "#7fc8ef" -strokewidth 2 \
     -draw "ellipse 142,178 $(( paste + 1 )),$(( paste * 2 / 3 + 1 )) 0,360 ellipse 158,177 $(( paste )),$(( paste * 2 / 3 + 1 )) 0,360" \
-    "$tmp/toothbrush.png" -geometry "+$(( x - 13 ))+$(( y - 8 ))" -composite $(finger $(( x - 9 )) $(( y + 80 )))
+    "$tmp/toothbrush_bare.png" -geometry "+$(( x - 13 ))+$(( y - 8 ))" -composite $(finger $(( x - 9 )) $(( y + 80 )))
 done
 
 # The shampoo: the finger rubs round the flower on the head, where the hair
 # foam is, the bottle tipped beside it to the right; the foam grows round
 # the flower.
 tutorial_room "$tmp/room_head.png" 150 300 100
-convert "$tmp/shampoo@2x.png" -resize 112x112 -background none -rotate -120 "$tmp/shampoo.png"
+picture shampoo 56
+convert "$tmp/shampoo.png" -background none -rotate -120 "$tmp/shampoo.png"
 for f in 0 1 2 3 4 5 6 7; do
   x=$(( 132 + 44 * $(cos8 $f) / 100 )) y=$(( 110 + 16 * $(sin8 $f) / 100 ))
   held tutorial_shampo $f "$tmp/room_head.png" "$(foam_mvg 150 300 100 $(( 3 + f * 9 / 7 )) $hair_foam)" \
@@ -601,7 +615,7 @@ done
 # The hair dryer: the finger on the pet's head, the dryer held three units
 # to its right and one below, blowing leftwards onto the pet.
 tutorial_room "$tmp/room_small.png" 50 240 60
-convert "$tmp/hairdryer@2x.png" -flop -resize 168x168 "$tmp/hairdryer.png"
+picture hairdryer 84 -flop
 for f in 0 1 2 3 4 5 6 7; do
   x=74 y=$(( 150 + 8 * $(sin8 $f) / 100 ))
   dx=$(( x + 180 )) dy=$(( y + 60 ))
