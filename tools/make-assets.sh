@@ -285,6 +285,13 @@ png "$out/textures/padlock.png" -size 96x96 xc:none -fill none -stroke white -st
 png "$out/textures/hand.png" -size 200x200 xc:none -fill "#ffe0c0" -stroke "#8a5a3a" -strokewidth 5 \
   -draw "roundrectangle 78,20 122,130 22,22" -draw "roundrectangle 50,90 160,185 35,35" \
   -fill none -stroke white -strokewidth 6 -draw "arc 60,0 140,60 200,340"
+# The same hand for a rocking hint, not yet shown by the bedroom: the
+# fingertip where the tapping hand's is, with a swing arrow, heads at both
+# ends, along an arc through it.
+png "$out/textures/hand_rock.png" -size 200x200 xc:none -fill "#ffe0c0" -stroke "#8a5a3a" -strokewidth 5 \
+  -draw "roundrectangle 78,20 122,130 22,22" -draw "roundrectangle 50,90 160,185 35,35" \
+  -fill none -stroke white -strokewidth 7 -draw "arc 14,-50 186,40 35,145" \
+  -fill white -stroke none -draw "polygon 2,0 34,6 10,30" -draw "polygon 198,0 166,6 190,30"
 
 # The bedroom's backgrounds, white-based so the room's light tints them:
 # striped wallpaper with little stars, floor boards, a window on the night.
