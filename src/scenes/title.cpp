@@ -4,6 +4,7 @@
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
 #include "scenes/builders.h"
+#include "scenes/parents.h"
 #include "scenes/pet.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
@@ -44,6 +45,8 @@ void buildTitle(engine::World& world) {
   play.getComponent<engine::Button>()->onClick([target = engine::Ref<MainMenu>(mainMenu)] {
     if (auto* m = target.get()) m->Play();
   });
+  // Ads and links, behind the grown-ups' check.
+  parentsCorner(canvas);
 }
 
 }  // namespace scenes

@@ -39,6 +39,12 @@ struct Bedtime {
     }
     return out;
   }
+  std::vector<json> roomClicks() const {
+    std::vector<json> out;
+    for (const auto& c : all("click"))
+      if (!c["object"].get<std::string>().starts_with("AdultGate")) out.push_back(c);
+    return out;
+  }
   int frameOf(const std::string& type, const json& where) const {
     const json* e = first(type, where);
     return e ? (*e)["f"].get<int>() : -1;
@@ -97,8 +103,9 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   ASSERT_FALSE(handBed.empty());
   EXPECT_EQ(lightButton, handBed.back()["f"].get<int>() + 60);
 
-  // Dark, a tap on the dream, light, dark again, light.
-  const auto clicks = r.all("click");
+  // Dark, a tap on the dream, light, dark again, light (the room's buttons:
+  // the grown-ups' check between the dream and the light has its own).
+  const auto clicks = r.roomClicks();
   std::vector<std::string> pressed;
   for (const auto& c : clicks) pressed.push_back(c["object"]);
   EXPECT_EQ(pressed, (std::vector<std::string>{"LightON_Button", "DreamBubble", "LightOFF_Button", "LightON_Button",
@@ -115,7 +122,10 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   std::vector<int> saved;
   for (const auto& p : r.all("pref", {{"key", "Dream Bubble"}})) saved.push_back(p["value"]);
   EXPECT_EQ(saved, (std::vector<int>{1, 2}));
-  // The tap on the first dream opens its link.
+  // The tap on the first dream puts up the grown-ups' check, and its answer
+  // opens the link.
+  ASSERT_TRUE(r.first("gate", {{"op", "passed"}}));
+  EXPECT_EQ(r.frameOf("url", {{"opened", true}}), r.frameOf("gate", {{"op", "passed"}}));
   const auto urls = r.all("url");
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0]["url"], "https://example.com/dreams/moon");
@@ -141,7 +151,7 @@ TEST(BedroomBedtime, TheFirstSwitchsAdHoldsTheRoomAndTheDreamPlaysAfterIt) {
   EXPECT_EQ((*closed)["t"], (*dark)["t"]) << "no game time passes under the ad";
   EXPECT_EQ(r.all("ad", {{"op", "showInterstitial"}}).size(), 1u) << "the later switches fall in the gap";
   std::vector<std::string> pressed;
-  for (const auto& c : r.all("click")) pressed.push_back(c["object"]);
+  for (const auto& c : r.roomClicks()) pressed.push_back(c["object"]);
   EXPECT_EQ(pressed, (std::vector<std::string>{"LightON_Button", "DreamBubble", "LightOFF_Button", "LightON_Button",
                                                "LightOFF_Button"}));
   std::vector<std::string> clips;

@@ -48,6 +48,10 @@ constexpr double kBottomStrip = 0.25;
 constexpr int kScreenW = 1080, kScreenH = 1920;
 // The house ads' own buttons, there only while an ad is.
 const char* const kAdButtons[] = {"AdClose", "AdPanel", "AdBannerStrip"};
+// The grown-ups' check's way out, there only while the check is: closed at the
+// end like an ad, so that the check a random tap opened does not stand
+// between the monkey and the way out.
+const char* const kGateClose = "AdultGate_Close";
 // Not Escape: it is the back key, which leaves a room as its Home button does
 // and quits elsewhere, and so would end the monkey's stay in its scene.
 const char* const kKeys[] = {"Up", "Down", "Left", "Right", "Space", "M", "A",
@@ -243,7 +247,10 @@ Script chaos(Random& r, const std::vector<std::string>& targets, int frames) {
     t += r.below(3) == 0 ? length : 0;
   }
   // Settling: whatever ad is up is closed, so a load it holds can finish.
-  for (int f = end; f < frames; f += kFps) s.at(f, "tap @AdClose?");
+  for (int f = end; f < frames; f += kFps) {
+    s.at(f, "tap @AdClose?");
+    if (f + kFps / 2 < frames) s.at(f + kFps / 2, std::string("tap @") + kGateClose + "?");
+  }
   return s;
 }
 

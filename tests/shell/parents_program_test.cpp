@@ -1,0 +1,62 @@
+// The parents' corner on the title screen, through the program: the
+// grown-ups' check in front of it refuses taps and wrong answers, takes the
+// number it writes out, and the panel behind it switches full-screen ads and
+// links off and on.
+#include <gtest/gtest.h>
+
+#include "shell/program.h"
+
+namespace {
+
+using shell_test::play;
+
+// With the default seed the check on the title screen writes "four thousand
+// five hundred and fifty-two".
+constexpr const char* kAnswer = "4552";
+
+std::string typed(const std::string& digits, const char* then = "AdultGate_OK") {
+  std::string s;
+  for (char d : digits) s += "+10 tap @AdultGate_Key[" + std::string(1, d) + "]\n";
+  return s + "+10 tap @" + then + "\n";
+}
+
+TEST(ParentsCorner, TheAdultsAnswerOpensThePanelAndItsSwitchesAreSaved) {
+  const auto r = play("parents-pass",
+                      "30 tap @Parents_Button\n" + typed(kAnswer) +
+                          "+20 tap @Parents_Ads\n+20 tap @Parents_Links\n+20 tap @Parents_Links\n+20 tap @Parents_Done\n",
+                      "--scene Title --frames 240");
+  ASSERT_EQ(r.rc, 0);
+  ASSERT_TRUE(r.has("text", {{"object", "AdultGate_Words[0]"}, {"text", "four thousand"}}))
+      << "the seed's number changed: update kAnswer";
+  EXPECT_TRUE(r.has("text", {{"object", "AdultGate_Words[1]"}, {"text", "five hundred and fifty-two"}}));
+  const int passed = r.frameOf("gate", {{"op", "passed"}});
+  ASSERT_GT(passed, 0);
+  EXPECT_EQ(r.frameOf("active", {{"object", "Parents_Panel"}, {"on", true}}), passed);
+  EXPECT_TRUE(r.has("text", {{"object", "Parents_Ads_Label"}, {"text", "Full-screen ads: on"}}));
+  EXPECT_TRUE(r.has("text", {{"object", "Parents_Ads_Label"}, {"text", "Full-screen ads: off"}}));
+  std::vector<std::string> ads, links;
+  for (const auto& p : r.all("pref", {{"key", "pricklet.fullscreen_ads"}})) ads.push_back(p["value"]);
+  for (const auto& p : r.all("pref", {{"key", "pricklet.links"}})) links.push_back(p["value"]);
+  EXPECT_EQ(ads, (std::vector<std::string>{"Off"}));
+  EXPECT_EQ(links, (std::vector<std::string>{"Off", "On"}));
+  EXPECT_GT(r.frameOf("active", {{"object", "Parents_Panel"}, {"on", false}}), passed);
+}
+
+TEST(ParentsCorner, TapsAndWrongAnswersNeverOpenThePanel) {
+  // A tap on the shade, a tap beside the keys, four wrong digits and OK; then
+  // the button again while the check rests, and Back on the next check.
+  const auto r = play("parents-refuse",
+                      "30 tap @Parents_Button\n+20 tap 540 1800\n+20 tap 60 900\n" + typed("1111") +
+                          "+30 tap @Parents_Button\n+700 tap @Parents_Button\n+20 tap @AdultGate_Close\n"
+                          "+20 tap @Parents_Ads?\n",
+                      "--scene Title --frames 1000");
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_FALSE(r.has("gate", {{"op", "passed"}}));
+  EXPECT_FALSE(r.has("active", {{"object", "Parents_Panel"}, {"on", true}}));
+  EXPECT_FALSE(r.has("pref", {{"key", "pricklet.fullscreen_ads"}}));
+  std::vector<std::string> ops;
+  for (const auto& g : r.all("gate")) ops.push_back(g["op"]);
+  EXPECT_EQ(ops, (std::vector<std::string>{"ask", "wrong", "resting", "ask", "closed"}));
+}
+
+}  // namespace

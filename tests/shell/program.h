@@ -1,0 +1,53 @@
+// Runs the program headless with an input script and reads its trace: what
+// the shell's program tests share.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/support.h"
+
+namespace shell_test {
+
+using nlohmann::json;
+
+struct Run {
+  int rc = -1;
+  std::vector<json> events;
+
+  std::vector<json> all(const std::string& type, const json& where = json::object()) const {
+    std::vector<json> out;
+    for (const auto& e : events) {
+      if (e["ev"] != type) continue;
+      bool match = true;
+      for (const auto& [k, v] : where.items()) match = match && e.contains(k) && e[k] == v;
+      if (match) out.push_back(e);
+    }
+    return out;
+  }
+  bool has(const std::string& type, const json& where = json::object()) const { return !all(type, where).empty(); }
+  // The frame of the first such event, or -1.
+  int frameOf(const std::string& type, const json& where = json::object()) const {
+    const auto found = all(type, where);
+    return found.empty() ? -1 : found.front()["f"].get<int>();
+  }
+};
+
+// `name` names the scratch files; `args` follow the program's name.
+inline Run play(const std::string& name, const std::string& script, const std::string& args) {
+  const std::string input = test_support::tempPath(name + ".txt");
+  const std::string trace = test_support::tempPath(name + ".jsonl");
+  std::ofstream(input) << script;
+  const std::string command = std::string(PRICKLET_BIN) + " --headless " + args + " --input '" + input +
+                              "' --trace '" + trace + "' > /dev/null 2>&1";
+  Run run;
+  run.rc = std::system(command.c_str());
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) run.events.push_back(json::parse(line));
+  return run;
+}
+
+}  // namespace shell_test
