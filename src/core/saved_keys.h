@@ -59,6 +59,8 @@ inline constexpr TextKey FullScreenAds{"pricklet.fullscreen_ads"};
 // "Off": no link leaves the game (absent: on, each behind the grown-ups' check).
 // The runtime reads it by the same name (engine::kLinksKey).
 inline constexpr TextKey Links{"pricklet.links"};
+// 1: all sound muted (the M key and the sound button; absent: 0, sound on).
+inline constexpr IntKey Muted{"pricklet.muted"};
 // "True" once the pet has said something back for the first time (absent: not yet).
 inline constexpr TextKey Spoken{"pricklet.spoken"};
 

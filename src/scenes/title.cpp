@@ -4,6 +4,7 @@
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
 #include "scenes/builders.h"
+#include "scenes/controls.h"
 #include "scenes/parents.h"
 #include "scenes/pet.h"
 #include "scenes/room.h"
@@ -47,6 +48,7 @@ void buildTitle(engine::World& world) {
   });
   // Ads and links, behind the grown-ups' check.
   parentsCorner(canvas);
+  soundButton(canvas);
 }
 
 }  // namespace scenes

@@ -45,6 +45,10 @@ constexpr int kExitFrames = 20 * kFps;
 // banner are, and taps by name leave the room and play buttons out, so that
 // the monkey plays the scene it was started in for the whole run.
 constexpr double kBottomStrip = 0.25;
+// Nor the top strip, where the back button is (it leaves a room as Home does,
+// and in the main room asks to quit), nor the back button by name.
+constexpr double kTopStrip = 0.1;
+const char* const kBackButton = "Back_Button";
 constexpr int kScreenW = 1080, kScreenH = 1920;
 // The house ads' own buttons, there only while an ad is.
 const char* const kAdButtons[] = {"AdClose", "AdPanel", "AdBannerStrip"};
@@ -183,11 +187,14 @@ struct Script {
 std::string point(Random& r) {
   const int x = r.below(kScreenW);
   const int bottom = static_cast<int>(kScreenH * kBottomStrip);
-  const int y = bottom + r.below(kScreenH - bottom);
+  const int top = static_cast<int>(kScreenH * kTopStrip);
+  const int y = bottom + r.below(kScreenH - bottom - top);
   return std::to_string(x) + " " + std::to_string(y);
 }
 
-bool isExit(const std::string& name) { return name == kTitlePlay || name.rfind(kRoomPrefix, 0) == 0; }
+bool isExit(const std::string& name) {
+  return name == kTitlePlay || name == kBackButton || name.rfind(kRoomPrefix, 0) == 0;
+}
 
 // The random part: about one action every ten frames, every press released
 // before the settling time at the end.
