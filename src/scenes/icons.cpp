@@ -62,16 +62,17 @@ float speaker(P p) {
 float drawn(Icon icon, P p) {
   switch (icon) {
     case Icon::SoundOn:
-      return std::min({speaker(p), arc(p, {70, 64}, 20, 5, -kPi / 4, kPi / 4), arc(p, {70, 64}, 38, 5, -kPi / 4, kPi / 4)});
+      return std::min(
+          {speaker(p), arc(p, {70, 64}, 20, 5, -kPi / 4, kPi / 4), arc(p, {70, 64}, 38, 5, -kPi / 4, kPi / 4)});
     case Icon::SoundOff:
       return std::min({speaker(p), segment(p, {84, 46}, {116, 82}, 6), segment(p, {116, 46}, {84, 82}, 6)});
     case Icon::Back:
-      return std::min({segment(p, {28, 64}, {104, 64}, 8), segment(p, {28, 64}, {62, 30}, 8),
-                       segment(p, {28, 64}, {62, 98}, 8)});
+      return std::min(
+          {segment(p, {28, 64}, {104, 64}, 8), segment(p, {28, 64}, {62, 30}, 8), segment(p, {28, 64}, {62, 98}, 8)});
     case Icon::Microphone:
     case Icon::MicrophoneCrossed: {
-      float d = std::min({box(p, {46, 12}, {82, 78}, 18), arc(p, {64, 58}, 32, 5, 0, kPi), segment(p, {64, 90}, {64, 108}, 5),
-                          segment(p, {44, 112}, {84, 112}, 5)});
+      float d = std::min({box(p, {46, 12}, {82, 78}, 18), arc(p, {64, 58}, 32, 5, 0, kPi),
+                          segment(p, {64, 90}, {64, 108}, 5), segment(p, {44, 112}, {84, 112}, 5)});
       if (icon == Icon::MicrophoneCrossed) {
         // A gap either side of the bar, so it reads as a bar across.
         d = std::max(d, -(segment(p, {20, 20}, {108, 108}, 13)));
@@ -85,11 +86,16 @@ float drawn(Icon icon, P p) {
 
 const char* nameOf(Icon icon) {
   switch (icon) {
-    case Icon::SoundOn: return "icon_sound_on";
-    case Icon::SoundOff: return "icon_sound_off";
-    case Icon::Back: return "icon_back";
-    case Icon::Microphone: return "icon_microphone";
-    case Icon::MicrophoneCrossed: return "icon_microphone_crossed";
+    case Icon::SoundOn:
+      return "icon_sound_on";
+    case Icon::SoundOff:
+      return "icon_sound_off";
+    case Icon::Back:
+      return "icon_back";
+    case Icon::Microphone:
+      return "icon_microphone";
+    case Icon::MicrophoneCrossed:
+      return "icon_microphone_crossed";
   }
   return "icon_unknown";
 }

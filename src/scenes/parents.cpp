@@ -3,6 +3,7 @@
 #include "engine/interface/ui.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
+#include "scenes/wide_button.h"
 #include "shell/parents.h"
 
 namespace scenes {
@@ -17,14 +18,28 @@ const Color kInk{0.15f, 0.12f, 0.10f, 1};
 const Color kSwitch{0.30f, 0.45f, 0.62f, 1};
 const Color kDone{0.30f, 0.62f, 0.38f, 1};
 
-// A wide button whose label is its only child.
-engine::Text& wideButton(SceneObject& parent, const std::string& name, engine::Vec2 position, Color color,
-                         std::function<void()> onClick) {
-  SceneObject& o = element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {760, 150});
-  o.addComponent<engine::Image>().setColor(color);
-  o.addComponent<engine::Button>().onClick(std::move(onClick));
-  SceneObject& label = textElement(o, name + "_Label", "", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 54, inkOn(color));
-  return *label.getComponent<engine::Text>();
+void panelCard(SceneObject& shade, const engine::Ref<ParentsPanel>& target) {
+  SceneObject& card = element(shade, "Parents_Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 900});
+  card.addComponent<engine::Image>().setColor(kCard);
+  textElement(card, "Parents_Title", "Parents", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 340}, {800, 110}, 76, kInk);
+  textElement(card, "Parents_Note", "Tap a switch to turn it on or off.", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250},
+              {860, 70}, 40, kInk);
+  constexpr engine::Vec2 kWide{760, 150};
+  engine::Button& ads = wideButton(card, "Parents_Ads", "", {0, 100}, kWide, kSwitch, 54);
+  ads.onClick([target] {
+    if (auto* p = target.get()) p->ToggleAds();
+  });
+  engine::Button& links = wideButton(card, "Parents_Links", "", {0, -80}, kWide, kSwitch, 54);
+  links.onClick([target] {
+    if (auto* p = target.get()) p->ToggleLinks();
+  });
+  wideButton(card, "Parents_Done", "Done", {0, -300}, kWide, kDone, 54).onClick([target] {
+    if (auto* p = target.get()) p->Close();
+  });
+  if (auto* p = target.get()) {
+    p->Ads_Label = &wideButtonLabel(ads);
+    p->Links_Label = &wideButtonLabel(links);
+  }
 }
 
 }  // namespace
@@ -43,25 +58,14 @@ void parentsCorner(SceneObject& canvas) {
     if (auto* p = target.get()) p->Open();
   });
 
-  // Last under the canvas, so it is drawn over the rest and takes the presses.
-  SceneObject& panel = element(canvas, "Parents_Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  panel.addComponent<engine::Image>().setColor({0.05f, 0.08f, 0.10f, 0.86f});
-  SceneObject& card = element(panel, "Parents_Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 900});
-  card.addComponent<engine::Image>().setColor(kCard);
-  textElement(card, "Parents_Title", "Parents", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 340}, {800, 110}, 76, kInk);
-  textElement(card, "Parents_Note", "Tap a switch to turn it on or off.", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250},
-              {860, 70}, 40, kInk);
-  parents.Ads_Label = &wideButton(card, "Parents_Ads", {0, 100}, kSwitch, [target] {
-    if (auto* p = target.get()) p->ToggleAds();
-  });
-  parents.Links_Label = &wideButton(card, "Parents_Links", {0, -80}, kSwitch, [target] {
-    if (auto* p = target.get()) p->ToggleLinks();
-  });
-  wideButton(card, "Parents_Done", {0, -300}, kDone, [target] {
-    if (auto* p = target.get()) p->Close();
-  }).setText("Done");
-  panel.setActive(false);
-  parents.Panel = &panel;
+  // Made the first time the check is passed, on a canvas of its own above
+  // the screen's, so that it takes every press.
+  parents.Prefab_Panel = {"Parents_Panel", [target](SceneObject& root) {
+                            root.addComponent<engine::Canvas>().setSortingOrder(15);
+                            SceneObject& shade = element(root, "Parents_Shade", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+                            shade.addComponent<engine::Image>().setColor({0.05f, 0.08f, 0.10f, 0.86f});
+                            panelCard(shade, target);
+                          }};
 }
 
 }  // namespace scenes

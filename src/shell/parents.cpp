@@ -23,6 +23,7 @@ void ParentsPanel::Open() {
 }
 
 void ParentsPanel::ShowPanel() {
+  if (!Panel && Prefab_Panel) Panel = &world().instantiate(Prefab_Panel, {});
   ShowSettings();
   if (Panel) Panel->setActive(true);
 }
@@ -42,6 +43,7 @@ void ParentsPanel::Close() {
 }
 
 void ParentsPanel::ShowSettings() {
-  if (Ads_Label) Ads_Label->setText(isOn(world(), keys::FullScreenAds) ? "Full-screen ads: on" : "Full-screen ads: off");
+  if (Ads_Label)
+    Ads_Label->setText(isOn(world(), keys::FullScreenAds) ? "Full-screen ads: on" : "Full-screen ads: off");
   if (Links_Label) Links_Label->setText(isOn(world(), keys::Links) ? "Links: on" : "Links: off");
 }

@@ -7,12 +7,14 @@
 #include "engine/interface/ui.h"
 #include "engine/object.h"
 #include "engine/ref.h"
+#include "engine/world.h"
 
 class ParentsPanel : public engine::Behaviour {
  public:
-  // The panel shown after the check; hidden until then.
-  engine::Ref<engine::SceneObject> Panel;
-  // The switches' labels, which say what each one is set to.
+  // The panel shown after the check, made from its template the first time.
+  engine::ObjectTemplate Prefab_Panel;
+  // The switches' labels, which say what each one is set to (the panel's
+  // template sets them).
   engine::Ref<engine::Text> Ads_Label;
   engine::Ref<engine::Text> Links_Label;
 
@@ -26,4 +28,6 @@ class ParentsPanel : public engine::Behaviour {
  private:
   void ShowPanel();
   void ShowSettings();
+
+  engine::Ref<engine::SceneObject> Panel;
 };

@@ -1,12 +1,13 @@
 // The on-screen controls: the sound switch and its state, the back button,
 // and the main room's question before quitting, by mouse, finger and keys.
+#include "shell/controls.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.h"
 #include "engine/interface/ui.h"
 #include "engine/settings.h"
 #include "scenes/icons.h"
-#include "shell/controls.h"
 #include "shell/program.h"
 #include "support/game_world.h"
 
@@ -19,9 +20,7 @@ struct Room : game_test::GameWorld {
     loadScene(scene);
     frames(2);
   }
-  std::string soundSprite() const {
-    return object("Sound_Button_Icon").getComponent<engine::Image>()->sprite();
-  }
+  std::string soundSprite() const { return object("Sound_Button_Icon").getComponent<engine::Image>()->sprite(); }
   bool muted() const { return engine::Audio::in(*world).muted(); }
 };
 

@@ -21,17 +21,18 @@ std::string typed(const std::string& digits, const char* then = "AdultGate_OK") 
 }
 
 TEST(ParentsCorner, TheAdultsAnswerOpensThePanelAndItsSwitchesAreSaved) {
-  const auto r = play("parents-pass",
-                      "30 tap @Parents_Button\n" + typed(kAnswer) +
-                          "+20 tap @Parents_Ads\n+20 tap @Parents_Links\n+20 tap @Parents_Links\n+20 tap @Parents_Done\n",
-                      "--scene Title --frames 240");
+  const auto r =
+      play("parents-pass",
+           "30 tap @Parents_Button\n" + typed(kAnswer) +
+               "+20 tap @Parents_Ads\n+20 tap @Parents_Links\n+20 tap @Parents_Links\n+20 tap @Parents_Done\n",
+           "--scene Title --frames 240");
   ASSERT_EQ(r.rc, 0);
   ASSERT_TRUE(r.has("text", {{"object", "AdultGate_Words[0]"}, {"text", "four thousand"}}))
       << "the seed's number changed: update kAnswer";
   EXPECT_TRUE(r.has("text", {{"object", "AdultGate_Words[1]"}, {"text", "five hundred and fifty-two"}}));
   const int passed = r.frameOf("gate", {{"op", "passed"}});
   ASSERT_GT(passed, 0);
-  EXPECT_EQ(r.frameOf("active", {{"object", "Parents_Panel"}, {"on", true}}), passed);
+  EXPECT_EQ(r.frameOf("spawn", {{"object", "Parents_Panel"}}), passed);
   EXPECT_TRUE(r.has("text", {{"object", "Parents_Ads_Label"}, {"text", "Full-screen ads: on"}}));
   EXPECT_TRUE(r.has("text", {{"object", "Parents_Ads_Label"}, {"text", "Full-screen ads: off"}}));
   std::vector<std::string> ads, links;
@@ -52,7 +53,7 @@ TEST(ParentsCorner, TapsAndWrongAnswersNeverOpenThePanel) {
                       "--scene Title --frames 1000");
   ASSERT_EQ(r.rc, 0);
   EXPECT_FALSE(r.has("gate", {{"op", "passed"}}));
-  EXPECT_FALSE(r.has("active", {{"object", "Parents_Panel"}, {"on", true}}));
+  EXPECT_FALSE(r.has("spawn", {{"object", "Parents_Panel"}}));
   EXPECT_FALSE(r.has("pref", {{"key", "pricklet.fullscreen_ads"}}));
   std::vector<std::string> ops;
   for (const auto& g : r.all("gate")) ops.push_back(g["op"]);

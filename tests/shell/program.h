@@ -41,8 +41,8 @@ inline Run play(const std::string& name, const std::string& script, const std::s
   const std::string input = test_support::tempPath(name + ".txt");
   const std::string trace = test_support::tempPath(name + ".jsonl");
   std::ofstream(input) << script;
-  const std::string command = std::string(PRICKLET_BIN) + " --headless " + args + " --input '" + input +
-                              "' --trace '" + trace + "' > /dev/null 2>&1";
+  const std::string command = std::string(PRICKLET_BIN) + " --headless " + args + " --input '" + input + "' --trace '" +
+                              trace + "' > /dev/null 2>&1";
   Run run;
   run.rc = std::system(command.c_str());
   std::ifstream in(trace);

@@ -59,10 +59,9 @@ Button& key(SceneObject& parent, const std::string& name, const std::string& tex
   return b;
 }
 
-const std::array<const char*, 20> kOnes = {"",        "one",     "two",       "three",    "four",
-                                           "five",    "six",     "seven",     "eight",    "nine",
-                                           "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                           "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+const std::array<const char*, 20> kOnes = {
+    "",    "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+    "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
 const std::array<const char*, 10> kTens = {"",      "",      "twenty",  "thirty", "forty",
                                            "fifty", "sixty", "seventy", "eighty", "ninety"};
 
@@ -118,9 +117,7 @@ class AdultGate : public Service {
   const std::string& answer() const { return answer_; }
 
  private:
-  bool resting() const {
-    return refusedAt_ && world_.time().unscaledTime - *refusedAt_ < kAdultGateRest;
-  }
+  bool resting() const { return refusedAt_ && world_.time().unscaledTime - *refusedAt_ < kAdultGateRest; }
 
   void build() {
     SceneObject& root = world_.createObject("AdultGate");
@@ -147,8 +144,7 @@ class AdultGate : public Service {
     auto at = [&](int column, int row) {
       return Vec2{(static_cast<float>(column) - 1) * (kSize + kGap), 170 - static_cast<float>(row) * (kSize + kGap)};
     };
-    for (int d = 1; d <= 9; ++d)
-      digitKey(card, d, at((d - 1) % 3, (d - 1) / 3));
+    for (int d = 1; d <= 9; ++d) digitKey(card, d, at((d - 1) % 3, (d - 1) / 3));
     digitKey(card, 0, at(1, 3));
     key(card, "AdultGate_Delete", "Del", at(0, 3), {kSize, kSize}, kBack, 64).onClick([this] {
       if (!typed_.empty()) typed_.pop_back();
@@ -159,10 +155,11 @@ class AdultGate : public Service {
   }
 
   void digitKey(SceneObject& card, int d, Vec2 at) {
-    key(card, "AdultGate_Key[" + std::to_string(d) + "]", std::to_string(d), at, {190, 190}, kKey, 90).onClick([this, d] {
-      if (typed_.size() < static_cast<std::size_t>(kDigits)) typed_ += static_cast<char>('0' + d);
-      showEntry();
-    });
+    key(card, "AdultGate_Key[" + std::to_string(d) + "]", std::to_string(d), at, {190, 190}, kKey, 90)
+        .onClick([this, d] {
+          if (typed_.size() < static_cast<std::size_t>(kDigits)) typed_ += static_cast<char>('0' + d);
+          showEntry();
+        });
   }
 
   std::string entryText() const {
