@@ -10,44 +10,19 @@
 #include <vector>
 
 #include "support/game_world.h"
+#include "support/program_run.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Bedtime {
-  std::vector<json> events;
-  int rc = -1;
-
-  // The first event of a type whose fields hold these values, or null.
-  const json* first(const std::string& type, const json& where = json::object()) const {
-    for (const auto& e : events) {
-      if (e["ev"] != type) continue;
-      bool all = true;
-      for (const auto& [k, v] : where.items()) all = all && e.contains(k) && e[k] == v;
-      if (all) return &e;
-    }
-    return nullptr;
-  }
-  std::vector<json> all(const std::string& type, const json& where = json::object()) const {
-    std::vector<json> out;
-    for (const auto& e : events) {
-      if (e["ev"] != type) continue;
-      bool match = true;
-      for (const auto& [k, v] : where.items()) match = match && e.contains(k) && e[k] == v;
-      if (match) out.push_back(e);
-    }
-    return out;
-  }
+struct Bedtime : program_run::Run {
+  // The room's own clicks, without the grown-ups' check's keys.
   std::vector<json> roomClicks() const {
     std::vector<json> out;
     for (const auto& c : all("click"))
       if (!c["object"].get<std::string>().starts_with("AdultGate")) out.push_back(c);
     return out;
-  }
-  int frameOf(const std::string& type, const json& where) const {
-    const json* e = first(type, where);
-    return e ? (*e)["f"].get<int>() : -1;
   }
 };
 

@@ -8,12 +8,12 @@
 #include "engine/interface/ui.h"
 #include "engine/settings.h"
 #include "scenes/icons.h"
-#include "shell/program.h"
+#include "support/program_run.h"
 #include "support/game_world.h"
 
 namespace {
 
-using shell_test::play;
+using program_run::play;
 
 struct Room : game_test::GameWorld {
   explicit Room(const std::string& scene) {

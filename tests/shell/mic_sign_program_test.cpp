@@ -6,11 +6,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "shell/program.h"
+#include "support/program_run.h"
 
 namespace {
 
-using shell_test::play;
+using program_run::play;
 
 // A second of silence, a second and a half of a loud tone, then silence.
 std::string recording() {

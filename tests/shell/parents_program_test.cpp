@@ -4,11 +4,11 @@
 // links off and on.
 #include <gtest/gtest.h>
 
-#include "shell/program.h"
+#include "support/program_run.h"
 
 namespace {
 
-using shell_test::play;
+using program_run::play;
 
 // With the default seed the check on the title screen writes "four thousand
 // five hundred and fifty-two".

@@ -23,39 +23,37 @@ const Color kOk{0.30f, 0.62f, 0.38f, 1};
 const Color kBack{0.62f, 0.36f, 0.36f, 1};
 const Color kWhite{1, 1, 1, 1};
 
-SceneObject& element(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
+// An interface element anchored at `anchorMin`..`anchorMax` of its parent.
+SceneObject& element(SceneObject& parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 position,
+                     Vec2 size) {
   SceneObject& o = parent.createChild(name);
   auto& e = o.addComponent<UIElement>();
-  e.setAnchorMin(anchor);
-  e.setAnchorMax(anchor);
+  e.setAnchorMin(anchorMin);
+  e.setAnchorMax(anchorMax);
   e.setAnchoredPosition(position);
   e.setSizeDelta(size);
   return o;
 }
 
-Text& label(SceneObject& parent, const std::string& name, const std::string& text, Vec2 position, Vec2 size,
-            float fontSize, Color color) {
-  SceneObject& o = element(parent, name, {0.5f, 0.5f}, position, size);
+Text& text(SceneObject& o, const std::string& line, float fontSize, Color color) {
   auto& t = o.addComponent<Text>();
-  t.setText(text);
+  t.setText(line);
   t.setFontSize(fontSize);
   t.setColor(color);
   return t;
 }
 
-Button& key(SceneObject& parent, const std::string& name, const std::string& text, Vec2 position, Vec2 size,
+Text& label(SceneObject& parent, const std::string& name, const std::string& line, Vec2 position, Vec2 size,
+            float fontSize, Color color) {
+  return text(element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size), line, fontSize, color);
+}
+
+Button& key(SceneObject& parent, const std::string& name, const std::string& line, Vec2 position, Vec2 size,
             Color color, float fontSize) {
-  SceneObject& o = element(parent, name, {0.5f, 0.5f}, position, size);
+  SceneObject& o = element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
   o.addComponent<Image>().setColor(color);
   auto& b = o.addComponent<Button>();
-  SceneObject& l = o.createChild("Label");
-  auto& e = l.addComponent<UIElement>();
-  e.setAnchorMin({0, 0});
-  e.setAnchorMax({1, 1});
-  auto& t = l.addComponent<Text>();
-  t.setText(text);
-  t.setFontSize(fontSize);
-  t.setColor(kWhite);
+  text(element(o, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}), line, fontSize, kWhite);
   return b;
 }
 
@@ -122,15 +120,12 @@ class AdultGate : public Service {
   void build() {
     SceneObject& root = world_.createObject("AdultGate");
     root.addComponent<Canvas>().setSortingOrder(kSortingOrder);
-    SceneObject& shade = root.createChild("AdultGate_Panel");
-    auto& e = shade.addComponent<UIElement>();
-    e.setAnchorMin({0, 0});
-    e.setAnchorMax({1, 1});
+    SceneObject& shade = element(root, "AdultGate_Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     // The shade takes every press, so nothing behind the check is reached.
     shade.addComponent<Image>().setColor(kShade);
     panel_ = &root;
 
-    SceneObject& card = element(shade, "AdultGate_Card", {0.5f, 0.5f}, {0, 0}, {940, 1560});
+    SceneObject& card = element(shade, "AdultGate_Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {940, 1560});
     card.addComponent<Image>().setColor(kCard);
     label(card, "AdultGate_Title", "For grown-ups", {0, 700}, {880, 100}, 72, kInk);
     label(card, "AdultGate_Ask", "Type this number:", {0, 610}, {880, 70}, 48, kInk);

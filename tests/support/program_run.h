@@ -1,5 +1,5 @@
-// Runs the program headless with an input script and reads its trace: what
-// the shell's program tests share.
+// Runs the program headless with an input script and reads its trace, and
+// finds events in it: what the program tests share.
 #pragma once
 
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 #include "support/support.h"
 
-namespace shell_test {
+namespace program_run {
 
 using nlohmann::json;
 
@@ -18,21 +18,29 @@ struct Run {
   int rc = -1;
   std::vector<json> events;
 
+  static bool matches(const json& e, const std::string& type, const json& where) {
+    if (e["ev"] != type) return false;
+    for (const auto& [k, v] : where.items())
+      if (!e.contains(k) || e[k] != v) return false;
+    return true;
+  }
   std::vector<json> all(const std::string& type, const json& where = json::object()) const {
     std::vector<json> out;
-    for (const auto& e : events) {
-      if (e["ev"] != type) continue;
-      bool match = true;
-      for (const auto& [k, v] : where.items()) match = match && e.contains(k) && e[k] == v;
-      if (match) out.push_back(e);
-    }
+    for (const auto& e : events)
+      if (matches(e, type, where)) out.push_back(e);
     return out;
+  }
+  // The first such event, or null.
+  const json* first(const std::string& type, const json& where = json::object()) const {
+    for (const auto& e : events)
+      if (matches(e, type, where)) return &e;
+    return nullptr;
   }
   bool has(const std::string& type, const json& where = json::object()) const { return !all(type, where).empty(); }
   // The frame of the first such event, or -1.
   int frameOf(const std::string& type, const json& where = json::object()) const {
-    const auto found = all(type, where);
-    return found.empty() ? -1 : found.front()["f"].get<int>();
+    const json* e = first(type, where);
+    return e ? (*e)["f"].get<int>() : -1;
   }
 };
 
@@ -50,4 +58,4 @@ inline Run play(const std::string& name, const std::string& script, const std::s
   return run;
 }
 
-}  // namespace shell_test
+}  // namespace program_run
