@@ -159,6 +159,24 @@ TEST_F(RenderPlatform, TheGrownUpsCheckHoldsTheGameAndRefusesWrongAnswers) {
   EXPECT_EQ(opened[0], "https://example.org/a");
 }
 
+TEST_F(RenderPlatform, TheCheckKeepsItsHoldAndLeavesAnAdsHoldAlone) {
+  ASSERT_TRUE(Platform::in(world).openUrl("https://example.org"));
+  world.frame(1.0f / 60);
+  // An ad that closes lets go of the hold: the check takes it again.
+  world.setHold(false);
+  world.frame(1.0f / 60);
+  world.frame(1.0f / 60);
+  EXPECT_TRUE(world.held());
+  // An ad that comes over the check keeps its hold when the check goes.
+  SceneObject& ad = world.createObject("Ad");
+  world.setHold(true, &ad);
+  world.frame(1.0f / 60);
+  press("AdultGate_Close");
+  world.frame(1.0f / 60);
+  EXPECT_TRUE(world.held());
+  EXPECT_EQ(world.holdInputRoot(), &ad);
+}
+
 TEST_F(RenderPlatform, NoLinkLeavesWhileTheParentsHaveLinksOff) {
   world.settings().setText(kLinksKey, kSwitchedOff);
   EXPECT_FALSE(Platform::in(world).openUrl("https://example.org"));

@@ -4,6 +4,10 @@
 // links off and on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "support/program_run.h"
 
 namespace {
@@ -58,6 +62,41 @@ TEST(ParentsCorner, TapsAndWrongAnswersNeverOpenThePanel) {
   std::vector<std::string> ops;
   for (const auto& g : r.all("gate")) ops.push_back(g["op"]);
   EXPECT_EQ(ops, (std::vector<std::string>{"ask", "wrong", "resting", "ask", "closed"}));
+}
+
+// The kitchen's end of a cycle with a ready ad: shown, and the next pack
+// waits for its close; with the parents' full-screen ads off, none is shown
+// and the next pack comes in the same frame.
+TEST(ParentsCorner, WithFullScreenAdsOffTheKitchenGoesOnAtOnce) {
+  for (const bool off : {false, true}) {
+    SCOPED_TRACE(off ? "ads off" : "ads on");
+    const std::string data = test_support::tempPath(off ? "kitchen-off" : "kitchen-on");
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    if (off) {
+      const std::string set = std::string(PRICKLET_BIN) +
+                              " settings set-text pricklet.fullscreen_ads Off --data-dir '" + data +
+                              "' > /dev/null 2>&1";
+      ASSERT_EQ(std::system(set.c_str()), 0);
+    }
+    std::ifstream script(std::string(PRICKLET_SOURCE_DIR) + "/tests/kitchen/scripts/pack0.txt");
+    const std::string lines((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+    const auto r = play(off ? "kitchen-off" : "kitchen-on", lines,
+                        "--scene Kitchen --seconds 17 --ads fill=1,load=0 --data-dir '" + data + "'");
+    ASSERT_EQ(r.rc, 0);
+    const int end = r.frameOf("pref", {{"key", "Kitchen Pack"}, {"value", 2}});
+    ASSERT_GT(end, 0) << "the first cycle ended";
+    const int next = r.frameOf("active", {{"object", "Fruit_Pack02[0]"}, {"on", true}});
+    if (off) {
+      EXPECT_FALSE(r.has("ad", {{"op", "showInterstitial"}}));
+      EXPECT_EQ(next, end);
+    } else {
+      EXPECT_EQ(r.frameOf("ad", {{"op", "showInterstitial"}}), end);
+      EXPECT_EQ(next, r.frameOf("ad_event", {{"name", "interstitialAdClosed"}}));
+      EXPECT_GT(next, end);
+    }
+    EXPECT_TRUE(r.has("ad", {{"op", "loadBanner"}})) << "the banner stays either way";
+  }
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ class AdultGate : public Service {
       close();
       return;
     }
+    // A hold let go by someone else (an ad that closed) is taken again: the
+    // game stays behind the check.
+    if (!world_.held()) world_.setHold(true, panel_.get());
     if (world_.sampledInput().keyPressed(Key::Escape)) refuse("closed");
   }
 
@@ -191,9 +194,11 @@ class AdultGate : public Service {
     open_ = false;
     passed_ = nullptr;
     typed_.clear();
+    // Let go only of the check's own hold, not of an ad's that came over it.
+    const SceneObject* holder = world_.holdInputRoot();
+    if (!holder || holder == panel_.get()) world_.setHold(false);
     if (auto* p = panel_.get()) world_.destroy(*p);
     panel_ = nullptr;
-    world_.setHold(false);
   }
 
   World& world_;
