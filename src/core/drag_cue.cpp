@@ -44,6 +44,13 @@ engine::SceneObject* DragCue::ToolAt(engine::Vec2 screen) const {
   return nullptr;
 }
 
+const engine::SceneObject* DragCue::GoalOf(const engine::SceneObject& tool) const {
+  for (std::size_t i = 0; i < Tools.size() && i < Goal_Names.size(); ++i)
+    if (Tools[i].get() == &tool && !Goal_Names[i].empty())
+      if (const engine::SceneObject* named = world().find(Goal_Names[i])) return named;
+  return Goal.get();
+}
+
 void DragCue::onFirstFrame() {
   wasOut_.resize(Tools.size());
   for (std::size_t i = 0; i < Tools.size(); ++i) wasOut_[i] = waiting(Tools[i]);
@@ -71,9 +78,9 @@ void DragCue::onFrame() {
     farthest_ = std::max(farthest_, (at - pressedAt_).length());
     engine::SceneObject* tool = pressed_.get();
     pressed_ = nullptr;
-    if (farthest_ < TapSlack && Goal) {
+    if (const engine::SceneObject* target = GoalOf(*tool); farthest_ < TapSlack && target) {
       const engine::Vec2 from = ScreenOf(*tool);
-      const engine::Vec2 goal = ScreenOf(*Goal) - from;
+      const engine::Vec2 goal = ScreenOf(*target) - from;
       const float length = goal.length();
       const engine::Vec2 to = length > Reach ? from + goal * (Reach / length) : from + goal;
       leading_ = false;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
@@ -24,8 +25,11 @@ class DragCue : public engine::Behaviour {
   // Tools_Mask, which may hit a child of the tool).
   std::vector<engine::Ref<engine::SceneObject>> Tools;
   std::uint32_t Tools_Mask = 0;
-  // Where a drag of a tool goes: the gesture heads for it.
+  // Where a drag of a tool goes: the gesture heads for it. A tool whose
+  // goal comes only with the pet names it in Goal_Names (same order as Tools;
+  // empty or missing: Goal).
   engine::Ref<engine::SceneObject> Goal;
+  std::vector<std::string> Goal_Names;
   // The hand: an interface element, hidden when no cue is on.
   engine::Ref<engine::SceneObject> Hand;
   // Optional: a tool shown the drag from the first frame, towards Lead_To,
@@ -50,6 +54,7 @@ class DragCue : public engine::Behaviour {
   void ShowDrag(engine::Vec2 from, engine::Vec2 to);
   void HideHand();
   engine::Vec2 ScreenOf(const engine::SceneObject& o) const;
+  const engine::SceneObject* GoalOf(const engine::SceneObject& tool) const;
 
   // Whether each tool was out at the end of the last frame: an icon pressed
   // this frame has already been swapped for its tool by the interface.

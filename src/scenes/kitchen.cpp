@@ -394,9 +394,11 @@ void buildKitchen(engine::World& world) {
   hand.Fruit_Point = &point(world, "Fruit_Point", kFruitHome);
   handObject.setActive(false);
   kitchen.Hand_Kitchen = &handObject;
-  // A tap on an icon shows the drag it wants, to the bowl.
+  // A tap on an icon shows the drag it wants: to the bowl, the tissue to the
+  // pet's mouth.
   dragCue(canvas, {kitchen.Milk_Screen, kitchen.Oatmeal_Screen, kitchen.Spoon_Screen, kitchen.Kleenex_Screen}, 0,
-          &point(world, "DragCue_Goal", bowlTop));
+          &point(world, "DragCue_Goal", bowlTop))
+      .Goal_Names = {"", "", "", "MouthKitchen"};
 }
 
 }  // namespace scenes
