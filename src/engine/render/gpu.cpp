@@ -556,10 +556,27 @@ bool Gpu::clearsScreen(const Camera& camera) const {
 }
 
 void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
+  if (!beginCamera(camera)) return;
+  const SceneObject& eye = camera.object();
+  const View view{multiply(camera.projectionMatrix(), camera.viewMatrix()),
+                  camera.cullingMask(),
+                  eye.position(),
+                  eye.forward(),
+                  eye.right(),
+                  eye.up(),
+                  camera.nearClip()};
+  blended_.clear();
+  drawOpaque(world, renderer, view);
+  drawBlended(world, renderer, view);
+  drawParticles(world, renderer, view);
+  glDepthMask(GL_TRUE);
+}
+
+bool Gpu::beginCamera(const Camera& camera) {
   Rect px = camera.pixelRect();
   auto x = static_cast<int>(std::lround(px.x)), y = static_cast<int>(std::lround(px.y));
   auto w = static_cast<int>(std::lround(px.width)), h = static_cast<int>(std::lround(px.height));
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return false;
   glViewport(x, y, w, h);
   glScissor(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
@@ -571,111 +588,107 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+  return true;
+}
 
-  const Mat4 vp = multiply(camera.projectionMatrix(), camera.viewMatrix());
-  const std::uint32_t mask = camera.cullingMask();
-  const SceneObject& eye = camera.object();
-  const Vec3 eyePos = eye.position(), eyeFwd = eye.forward();
-  auto visible = [&](const SceneObject& o) { return (mask >> o.layer()) & 1u; };
-
-  std::vector<Blended>& blended = blended_;
-  blended.clear();
-
+// Opaque meshes with the depth buffer; see-through ones wait in blended_.
+void Gpu::drawOpaque(World& world, Renderer& renderer, const View& view) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  bool culling = false, frontClockwise = false;
-  auto drawMesh = [&](const MeshRenderer& m, bool opaque) {
-    const SceneObject& o = m.object();
-    Mat4 mvp = multiply(vp, worldMatrix(o));
-    // An opaque closed shape seen from outside shows only its front faces:
-    // the software rasteriser need not shade the back ones first.
-    const bool cull = opaque && m.shape().kind != Shape::Kind::Quad &&
-                      beyondNearPlane(o, m.mesh(), eyePos, eyeFwd, camera.nearClip());
-    if (cull != culling) {
-      cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-      culling = cull;
-    }
-    if (cull) {
-      // A mirrored object winds the other way round.
-      const Vec3 s = o.lossyScale();
-      const bool mirrored = ((s.x < 0) != (s.y < 0)) != (s.z < 0);
-      if (mirrored != frontClockwise) {
-        glFrontFace(mirrored ? GL_CW : GL_CCW);
-        frontClockwise = mirrored;
-      }
-    }
-    const Program& p = use(m.lit(), texture(world, m.texture()));
-    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
-    if (m.lit()) {
-      auto nm = normalMatrix(o);
-      glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
-    }
-    Color c = m.materialColor();
-    glUniform4f(p.color, c.r, c.g, c.b, c.a);
-    const GpuMesh& g = meshFor(m);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-  };
   for (const MeshRenderer* m : renderer.meshes()) {
-    if (!m->isActiveAndEnabled() || !visible(m->object())) continue;
+    if (!m->isActiveAndEnabled() || !view.shows(m->object())) continue;
     if (m->materialColor().a < 0.999f) {
-      blended.push_back({0, Vec3::dot(m->object().position() - eyePos, eyeFwd), m, nullptr});
+      blended_.push_back({0, view.depth(m->object()), m, nullptr});
       continue;
     }
-    drawMesh(*m, true);
+    drawMesh(world, view, *m, true);
   }
-  if (culling) glDisable(GL_CULL_FACE);
-  if (frontClockwise) glFrontFace(GL_CCW);
-  culling = frontClockwise = false;
-  for (const SpriteRenderer* s : renderer.sprites())
-    if (s->isActiveAndEnabled() && visible(s->object()))
-      blended.push_back({s->sortingOrder(), Vec3::dot(s->object().position() - eyePos, eyeFwd), nullptr, s});
+  if (culling_) glDisable(GL_CULL_FACE);
+  if (frontClockwise_) glFrontFace(GL_CCW);
+  culling_ = frontClockwise_ = false;
+}
 
+void Gpu::drawMesh(World& world, const View& view, const MeshRenderer& m, bool opaque) {
+  const SceneObject& o = m.object();
+  Mat4 mvp = multiply(view.vp, worldMatrix(o));
+  // An opaque closed shape seen from outside shows only its front faces:
+  // the software rasteriser need not shade the back ones first.
+  const bool cull = opaque && m.shape().kind != Shape::Kind::Quad &&
+                    beyondNearPlane(o, m.mesh(), view.eyePos, view.eyeFwd, view.nearClip);
+  if (cull != culling_) {
+    cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    culling_ = cull;
+  }
+  if (cull) {
+    // A mirrored object winds the other way round.
+    const Vec3 s = o.lossyScale();
+    const bool mirrored = ((s.x < 0) != (s.y < 0)) != (s.z < 0);
+    if (mirrored != frontClockwise_) {
+      glFrontFace(mirrored ? GL_CW : GL_CCW);
+      frontClockwise_ = mirrored;
+    }
+  }
+  const Program& p = use(m.lit(), texture(world, m.texture()));
+  glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
+  if (m.lit()) {
+    auto nm = normalMatrix(o);
+    glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
+  }
+  Color c = m.materialColor();
+  glUniform4f(p.color, c.r, c.g, c.b, c.a);
+  const GpuMesh& g = meshFor(m);
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+}
+
+// Sprites and see-through meshes, without writing depth.
+void Gpu::drawBlended(World& world, Renderer& renderer, const View& view) {
+  for (const SpriteRenderer* s : renderer.sprites())
+    if (s->isActiveAndEnabled() && view.shows(s->object()))
+      blended_.push_back({s->sortingOrder(), view.depth(s->object()), nullptr, s});
   // Far to near within a sorting order, so see-through things cover what is behind them.
-  std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+  std::stable_sort(blended_.begin(), blended_.end(), [](const Blended& a, const Blended& b) {
     return a.order != b.order ? a.order < b.order : a.depth > b.depth;
   });
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Blended& b : blended) {
-    if (b.mesh) {
-      drawMesh(*b.mesh, false);
-      continue;
-    }
-    const SpriteRenderer& s = *b.sprite;
-    int tw = 0, th = 0;
-    unsigned tex = texture(world, s.texture(), &tw, &th);
-    Vec2 size = s.size();
-    if (size.x <= 0 || size.y <= 0) size = tw > 0 ? Vec2{tw / 100.0f, th / 100.0f} : Vec2{1, 1};
-    Mat4 mvp = multiply(vp, worldMatrix(s.object(), {s.flipX() ? -size.x : size.x, size.y, 1}));
-    const Program& p = use(false, tex);
-    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
-    Color c = s.color();
-    glUniform4f(p.color, c.r, c.g, c.b, c.a);
-    glBindVertexArray(quad_.vao);
-    glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
-  }
+  for (const Blended& b : blended_) b.mesh ? drawMesh(world, view, *b.mesh, false) : drawSprite(world, view, *b.sprite);
+}
 
-  // Particles face the camera.
-  const Vec3 right = eye.right(), up = eye.up(), fwd = eyeFwd;
+void Gpu::drawSprite(World& world, const View& view, const SpriteRenderer& s) {
+  int tw = 0, th = 0;
+  unsigned tex = texture(world, s.texture(), &tw, &th);
+  Vec2 size = s.size();
+  if (size.x <= 0 || size.y <= 0) size = tw > 0 ? Vec2{tw / 100.0f, th / 100.0f} : Vec2{1, 1};
+  Mat4 mvp = multiply(view.vp, worldMatrix(s.object(), {s.flipX() ? -size.x : size.x, size.y, 1}));
+  const Program& p = use(false, tex);
+  glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
+  Color c = s.color();
+  glUniform4f(p.color, c.r, c.g, c.b, c.a);
+  glBindVertexArray(quad_.vao);
+  glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
+}
+
+// Particles face the camera.
+void Gpu::drawParticles(World& world, Renderer& renderer, const View& view) {
+  const Vec3 right = view.right, up = view.up, fwd = view.eyeFwd;
   glBindVertexArray(quad_.vao);
   for (const ParticleEffect* p : renderer.particleEffects()) {
-    if (!p->isActiveAndEnabled() || !visible(p->object()) || p->particles().empty()) continue;
+    if (!p->isActiveAndEnabled() || !view.shows(p->object()) || p->particles().empty()) continue;
     const Program& program = use(false, p->texture().empty() ? softDot() : texture(world, p->texture()));
     for (const auto& q : p->particles()) {
       Vec3 r = right * q.size, u = up * q.size;
       Mat4 model{r.x,   r.y,   r.z,   0, u.x,          u.y,          u.z,          0,
                  fwd.x, fwd.y, fwd.z, 0, q.position.x, q.position.y, q.position.z, 1};
-      Mat4 mvp = multiply(vp, model);
+      Mat4 mvp = multiply(view.vp, model);
       float alpha = q.color.a * (p->fadeOut() ? std::clamp(1 - q.age / q.lifetime, 0.0f, 1.0f) : 1.0f);
       glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp.data());
       glUniform4f(program.color, q.color.r, q.color.g, q.color.b, alpha);
       glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
     }
   }
-  glDepthMask(GL_TRUE);
 }
 
 void Gpu::drawRect(Rect r, Color c, unsigned tex, float uScale) {

@@ -87,7 +87,25 @@ class Gpu {
   // The texture of that name, or the plain white one; sets its size when known.
   unsigned texture(World& world, const std::string& name, int* width = nullptr, int* height = nullptr);
   unsigned softDot();
+  // What a camera's draws share: its view and projection, the layers it
+  // draws and where it stands.
+  struct View {
+    Mat4 vp;
+    std::uint32_t mask;
+    Vec3 eyePos, eyeFwd, right, up;
+    float nearClip;
+    bool shows(const SceneObject& o) const { return (mask >> o.layer()) & 1u; }
+    // Along the view direction, for sorting far to near.
+    float depth(const SceneObject& o) const { return Vec3::dot(o.position() - eyePos, eyeFwd); }
+  };
   void drawCamera(World& world, Renderer& renderer, Camera& camera);
+  // Its viewport and its clear; false when the camera covers no pixel.
+  bool beginCamera(const Camera& camera);
+  void drawOpaque(World& world, Renderer& renderer, const View& view);
+  void drawMesh(World& world, const View& view, const MeshRenderer& m, bool opaque);
+  void drawBlended(World& world, Renderer& renderer, const View& view);
+  void drawSprite(World& world, const View& view, const SpriteRenderer& s);
+  void drawParticles(World& world, Renderer& renderer, const View& view);
   void drawInterface(World& world);
   void drawGui(World& world);
   // A rectangle in screen pixels (origin bottom left) with a texture.
@@ -101,6 +119,8 @@ class Gpu {
   bool ok_ = false;
   Program lit_, litPlain_, textured_, flat_;
   unsigned current_ = 0;  // the program in use
+  // Back-face culling and the front winding as set now, changed only when a draw needs another.
+  bool culling_ = false, frontClockwise_ = false;
   GpuMesh quad_;
   unsigned white_ = 0, dot_ = 0;
   std::map<std::tuple<int, float, int>, GpuMesh> meshes_;
