@@ -167,17 +167,45 @@ const char* kFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
-// The shape lies wholly beyond the camera's near plane: nothing of it is cut
-// away, so where it is closed its back faces are all behind its front ones.
-bool beyondNearPlane(const SceneObject& o, const Mesh& mesh, Vec3 eye, Vec3 forward, float nearClip) {
+// The radius of a sphere round the object's origin that holds its mesh.
+float boundingRadius(const SceneObject& o, const Mesh& mesh) {
   const Vec3 s = o.lossyScale();
   const Vec3 lo = mesh.boundsMin, hi = mesh.boundsMax;
   const Vec3 half{std::max(std::fabs(lo.x), std::fabs(hi.x)) * std::fabs(s.x),
                   std::max(std::fabs(lo.y), std::fabs(hi.y)) * std::fabs(s.y),
                   std::max(std::fabs(lo.z), std::fabs(hi.z)) * std::fabs(s.z)};
-  const float radius = std::sqrt(Vec3::dot(half, half));
-  return Vec3::dot(o.position() - eye, forward) - radius > nearClip;
+  return std::sqrt(Vec3::dot(half, half));
 }
+
+// The view-projection's planes: each row of w plus or minus a row of x, y or z.
+std::array<std::array<float, 4>, 6> frustumPlanes(const Mat4& m) {
+  auto row = [&](int i) {
+    return std::array<float, 4>{m[static_cast<std::size_t>(i)], m[static_cast<std::size_t>(4 + i)],
+                                m[static_cast<std::size_t>(8 + i)], m[static_cast<std::size_t>(12 + i)]};
+  };
+  std::array<std::array<float, 4>, 6> planes{};
+  const auto w = row(3);
+  for (int axis = 0; axis < 3; ++axis) {
+    const auto r = row(axis);
+    for (int k = 0; k < 4; ++k) {
+      planes[static_cast<std::size_t>(2 * axis)][static_cast<std::size_t>(k)] = w[static_cast<std::size_t>(k)] + r[static_cast<std::size_t>(k)];
+      planes[static_cast<std::size_t>(2 * axis + 1)][static_cast<std::size_t>(k)] = w[static_cast<std::size_t>(k)] - r[static_cast<std::size_t>(k)];
+    }
+  }
+  return planes;
+}
+
+}  // namespace
+
+bool Gpu::View::mayShow(Vec3 c, float radius) const {
+  for (const auto& p : planes) {
+    const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius * length) return false;
+  }
+  return true;
+}
+
+namespace {
 
 }  // namespace
 
@@ -425,11 +453,12 @@ Gpu::GpuMesh Gpu::upload(const Mesh& mesh) {
   return g;
 }
 
-const Gpu::GpuMesh& Gpu::meshFor(const MeshRenderer& m) {
+const Gpu::GpuMesh& Gpu::meshFor(const MeshRenderer& m, const Shape::Detail& detail) {
   const Shape& s = m.shape();
-  auto key = std::tuple{static_cast<int>(s.kind), s.rounding, s.segments};
+  auto key = std::tuple{static_cast<int>(s.kind), s.rounding, s.segments, detail.x, detail.y, detail.z};
   auto it = meshes_.find(key);
-  if (it == meshes_.end()) it = meshes_.emplace(key, upload(m.mesh())).first;
+  if (it == meshes_.end())
+    it = meshes_.emplace(key, upload(detail == Shape::Detail{} ? m.mesh() : Mesh::make(s, detail))).first;
   return it->second;
 }
 
@@ -558,13 +587,17 @@ bool Gpu::clearsScreen(const Camera& camera) const {
 void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
   if (!beginCamera(camera)) return;
   const SceneObject& eye = camera.object();
-  const View view{multiply(camera.projectionMatrix(), camera.viewMatrix()),
+  const auto projection = camera.projectionMatrix();
+  const Mat4 vp = multiply(projection, camera.viewMatrix());
+  const View view{vp,
                   camera.cullingMask(),
                   eye.position(),
                   eye.forward(),
                   eye.right(),
                   eye.up(),
-                  camera.nearClip()};
+                  camera.nearClip(),
+                  projection[5] * camera.pixelRect().height / 2,
+                  frustumPlanes(vp)};
   blended_.clear();
   drawOpaque(world, renderer, view);
   drawBlended(world, renderer, view);
@@ -611,11 +644,17 @@ void Gpu::drawOpaque(World& world, Renderer& renderer, const View& view) {
 
 void Gpu::drawMesh(World& world, const View& view, const MeshRenderer& m, bool opaque) {
   const SceneObject& o = m.object();
+  const Vec3 centre = o.position();
+  const float radius = boundingRadius(o, m.mesh());
+  // What lies wholly outside the camera's view costs the rasteriser nothing
+  // but its triangles' setup: leave it out.
+  if (!view.mayShow(centre, radius)) return;
   Mat4 mvp = multiply(view.vp, worldMatrix(o));
   // An opaque closed shape seen from outside shows only its front faces:
-  // the software rasteriser need not shade the back ones first.
+  // the software rasteriser need not shade the back ones first. Wholly
+  // beyond the near plane, nothing of it is cut away.
   const bool cull = opaque && m.shape().kind != Shape::Kind::Quad &&
-                    beyondNearPlane(o, m.mesh(), view.eyePos, view.eyeFwd, view.nearClip);
+                    Vec3::dot(centre - view.eyePos, view.eyeFwd) - radius > view.nearClip;
   if (cull != culling_) {
     cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
     culling_ = cull;
@@ -637,7 +676,11 @@ void Gpu::drawMesh(World& world, const View& view, const MeshRenderer& m, bool o
   }
   Color c = m.materialColor();
   glUniform4f(p.color, c.r, c.g, c.b, c.a);
-  const GpuMesh& g = meshFor(m);
+  // Cut as finely as the object's size on screen needs: a unit at clip w
+  // spans pixelsPerUnit / w pixels.
+  const float w = mvp[15];
+  const float pixels = view.pixelsPerUnit / std::max(std::fabs(w), 1e-6f);
+  const GpuMesh& g = meshFor(m, m.shape().detailOnScreen(Vec3::scale(o.lossyScale(), {pixels, pixels, pixels})));
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
 }

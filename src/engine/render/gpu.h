@@ -82,7 +82,7 @@ class Gpu {
   Program& use(bool lit, unsigned tex);
   // The camera clears colour and depth over the whole screen.
   bool clearsScreen(const Camera& camera) const;
-  const GpuMesh& meshFor(const MeshRenderer& m);
+  const GpuMesh& meshFor(const MeshRenderer& m, const Shape::Detail& detail);
   GpuMesh upload(const Mesh& mesh);
   // The texture of that name, or the plain white one; sets its size when known.
   unsigned texture(World& world, const std::string& name, int* width = nullptr, int* height = nullptr);
@@ -94,7 +94,13 @@ class Gpu {
     std::uint32_t mask;
     Vec3 eyePos, eyeFwd, right, up;
     float nearClip;
+    // Pixels a unit spans at clip w 1 (a unit of an orthographic camera's).
+    float pixelsPerUnit;
+    // The frustum's six planes (a, b, c, d: ax + by + cz + d >= 0 inside).
+    std::array<std::array<float, 4>, 6> planes;
     bool shows(const SceneObject& o) const { return (mask >> o.layer()) & 1u; }
+    // False when a sphere lies wholly outside the frustum.
+    bool mayShow(Vec3 centre, float radius) const;
     // Along the view direction, for sorting far to near.
     float depth(const SceneObject& o) const { return Vec3::dot(o.position() - eyePos, eyeFwd); }
   };
@@ -123,7 +129,8 @@ class Gpu {
   bool culling_ = false, frontClockwise_ = false;
   GpuMesh quad_;
   unsigned white_ = 0, dot_ = 0;
-  std::map<std::tuple<int, float, int>, GpuMesh> meshes_;
+  // By shape (kind, rounding, segments) and detail.
+  std::map<std::tuple<int, float, int, int, int, int>, GpuMesh> meshes_;
   std::map<std::string, GpuTexture, std::less<>> textures_;
   // By text, pixel size, wrap width and alignment; found by a string_view of
   // the text, so a frame makes no copies of its texts.

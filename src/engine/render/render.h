@@ -116,6 +116,18 @@ struct Shape {
   static Shape roundedBox(float rounding = 0.15f, int segments = 8) { return {Kind::RoundedBox, rounding, segments}; }
   static Shape quad() { return {Kind::Quad}; }
   friend bool operator==(const Shape&, const Shape&) = default;
+
+  // How finely a mesh of the shape is cut, below its own `segments`: for a
+  // rounded box the segments of the rounding along each local axis (at
+  // least 1; -1: the shape's `segments`). Other shapes are always cut at
+  // their `segments`.
+  struct Detail {
+    int x = -1, y = -1, z = -1;
+    friend bool operator==(const Detail&, const Detail&) = default;
+  };
+  // The detail that looks the same as the full one for a shape whose local
+  // unit spans `pixels` on screen along each axis.
+  Detail detailOnScreen(Vec3 pixels) const;
 };
 
 // Triangles with a normal and a texture coordinate per vertex.
@@ -129,7 +141,7 @@ struct Mesh {
   std::vector<std::uint32_t> indices;
   Vec3 boundsMin, boundsMax;
 
-  static Mesh make(const Shape& shape);
+  static Mesh make(const Shape& shape, const Shape::Detail& detail = {});
 };
 
 // What render components share: an enabled flag and whether the object is
