@@ -294,7 +294,7 @@ TEST(RenderShapes, RoundedBoxesAreCutToTheirSizeOnScreen) {
   const Case cases[] = {
       {"a wall tile", {40, 40, 2.7f}, {1, 1, 1}, 108},
       {"a wall", {20000, 20000, 20000}, {8, 8, 8}, 3468},
-      {"a block", {150, 60, 150}, {2, 1, 2}, 220},
+      {"a block", {150, 60, 150}, {2, 2, 2}, 300},
   };
   const Mesh full = Mesh::make(tile);
   EXPECT_EQ(full.indices.size() / 3, 3468u);

@@ -206,17 +206,15 @@ Mesh Mesh::make(const Shape& shape, const Shape::Detail& detail) {
 Shape::Detail Shape::detailOnScreen(Vec3 pixels) const {
   if (kind != Kind::RoundedBox) return {};
   const float r = std::clamp(rounding, 0.001f, 0.5f);
-  // The fewest segments that keep each rounded end within half a pixel of
-  // the true curve (about 45 degrees an end, cut into even steps). One is
-  // the least: the bend's middle normal keeps the light on the edge.
-  auto cut = [&](float size) {
-    const float radius = r * std::fabs(size);
-    const int most = std::max(segments, 1);
-    for (int n = 1; n < most; ++n)
-      if (radius * (1 - std::cos(kPi / (8 * static_cast<float>(n)))) <= 0.5f) return n;
-    return most;
-  };
-  return {cut(pixels.x), cut(pixels.y), cut(pixels.z)};
+  // An edge's bend spans the rounding of both its axes, and each of its
+  // faces cuts it along the other's: one count for all three axes, from the
+  // largest. The fewest segments that keep the bend within half a pixel of
+  // the true curve (about 45 degrees a face, cut into even steps).
+  const float radius = r * std::max({std::fabs(pixels.x), std::fabs(pixels.y), std::fabs(pixels.z)});
+  const int most = std::max(segments, 1);
+  int n = 1;
+  while (n < most && radius * (1 - std::cos(kPi / (8 * static_cast<float>(n)))) > 0.5f) ++n;
+  return {n, n, n};
 }
 
 }  // namespace engine
