@@ -550,11 +550,20 @@ void Gpu::drawFrame(World& world, Renderer& renderer) {
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, screenW_, screenH_);
-  glDisable(GL_DEPTH_TEST);
+  // The interface covers everything, as with the depth test off; but a
+  // software driver compiles its shaders once per set of states, so the
+  // interface keeps the states of the see-through world (depth test, no
+  // depth writes, blending) and passes the test by lying at depth 0.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDepthRange(0, 0);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (world.service<Interface>()) drawInterface(world);
   if (world.service<Gui>()) drawGui(world);
+  glDepthRange(0, 1);
+  glDepthMask(GL_TRUE);
 
   // Textures whose names went (a video player that left) go from the GPU too.
   if (const Textures& lib = Textures::in(world); lib.removals() != removalsSeen_) {
