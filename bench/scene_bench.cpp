@@ -37,7 +37,8 @@ std::string temporaryFolder() {
   return mkdtemp(dir) ? dir : "";
 }
 
-// One figure of one build, measured once.
+// One figure of one build, measured once, in a settings folder of its own:
+// a scene that keeps its progress plays its first visit every time.
 using Measure = std::function<void(Build&, const std::string& data)>;
 
 std::vector<Measure> measures() {
@@ -84,7 +85,11 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     std::fprintf(stderr, "round %d\n", r + 1);
     for (const Measure& m : all) {
-      for (std::size_t i = 0; i < builds.size(); ++i) m(builds[(i + turn) % builds.size()], data);
+      for (std::size_t i = 0; i < builds.size(); ++i) {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        m(builds[(i + turn) % builds.size()], data);
+      }
       ++turn;
     }
   }

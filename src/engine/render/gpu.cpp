@@ -192,16 +192,20 @@ std::array<std::array<float, 4>, 6> frustumPlanes(const Mat4& m) {
       planes[static_cast<std::size_t>(2 * axis + 1)][static_cast<std::size_t>(k)] = w[static_cast<std::size_t>(k)] - r[static_cast<std::size_t>(k)];
     }
   }
+  // Unit normals, so that a plane's value is a distance.
+  for (auto& p : planes) {
+    const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    if (length > 0)
+      for (float& v : p) v /= length;
+  }
   return planes;
 }
 
 }  // namespace
 
 bool Gpu::View::mayShow(Vec3 c, float radius) const {
-  for (const auto& p : planes) {
-    const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius * length) return false;
-  }
+  for (const auto& p : planes)
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
   return true;
 }
 
@@ -638,14 +642,15 @@ void Gpu::drawOpaque(World& world, Renderer& renderer, const View& view) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
+  opaque_.clear();
   for (const MeshRenderer* m : renderer.meshes()) {
     if (!m->isActiveAndEnabled() || !view.shows(m->object())) continue;
-    if (m->materialColor().a < 0.999f) {
-      blended_.push_back({0, view.depth(m->object()), m, nullptr});
-      continue;
-    }
-    drawMesh(world, view, *m, true);
+    (m->materialColor().a < 0.999f ? blended_ : opaque_).push_back({0, view.depth(m->object()), m, nullptr});
   }
+  // Near to far: what a nearer mesh hides fails the depth test before it is
+  // shaded, and the rasteriser's time is in the shading.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Blended& a, const Blended& b) { return a.depth < b.depth; });
+  for (const Blended& o : opaque_) drawMesh(world, view, *o.mesh, true);
   if (culling_) glDisable(GL_CULL_FACE);
   if (frontClockwise_) glFrontFace(GL_CCW);
   culling_ = frontClockwise_ = false;

@@ -57,7 +57,8 @@ class Gpu {
     int width = 0, height = 0;
     int lastUsed = 0;
   };
-  // A see-through mesh or a sprite, drawn after the opaque meshes.
+  // A mesh or a sprite to draw and its distance along the view: the opaque
+  // meshes near to far, then the see-through ones and the sprites.
   struct Blended {
     int order;
     float depth;
@@ -96,7 +97,7 @@ class Gpu {
     float nearClip;
     // Pixels a unit spans at clip w 1 (a unit of an orthographic camera's).
     float pixelsPerUnit;
-    // The frustum's six planes (a, b, c, d: ax + by + cz + d >= 0 inside).
+    // The frustum's six planes (a, b, c, d: ax + by + cz + d >= 0 inside; a unit normal).
     std::array<std::array<float, 4>, 6> planes;
     bool shows(const SceneObject& o) const { return (mask >> o.layer()) & 1u; }
     // False when a sphere lies wholly outside the frustum.
@@ -135,7 +136,9 @@ class Gpu {
   // By text, pixel size, wrap width and alignment; found by a string_view of
   // the text, so a frame makes no copies of its texts.
   std::map<std::tuple<std::string, int, int, int>, TextTexture, std::less<>> texts_;
-  std::vector<Blended> blended_;  // kept from frame to frame, so drawing allocates nothing
+  // Kept from frame to frame, so drawing allocates nothing.
+  std::vector<Blended> blended_;
+  std::vector<Blended> opaque_;
   std::uint64_t removalsSeen_ = 0;
   std::map<int, TTF_Font*> fonts_;
   bool ttf_ = false;
