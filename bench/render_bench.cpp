@@ -94,7 +94,8 @@ class MainRoom {
 // them. Cold: both fresh, as on a first start after installing. With
 // PRICKLET_BENCH_BEFORE_GAME an older build runs in the same rounds. The
 // iteration time is the game's warm start; the counters hold the medians
-// and the ratios to the bare window.
+// (time to the first frame, peak memory, CPU time of the run) and the
+// ratios to the bare window.
 void BM_FirstFrame_MainRoomBesideBareWindow(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs an X display: run under xvfb-run");
@@ -105,7 +106,7 @@ void BM_FirstFrame_MainRoomBesideBareWindow(benchmark::State& state) {
     const char* program;  // null: the bare window
     MainRoom room;        // the warm settings folder
     TempDir cache;        // the warm shader cache
-    std::vector<double> ms[2], mib[2];  // [0] warm, [1] cold
+    std::vector<double> ms[2], mib[2], cpu[2];  // [0] warm, [1] cold
   };
   std::vector<std::unique_ptr<Contender>> all;
   auto add = [&](std::string name, const char* program) {
@@ -147,6 +148,7 @@ void BM_FirstFrame_MainRoomBesideBareWindow(benchmark::State& state) {
         if (c.name == "game" && !cold) gameSeconds = l.firstFrameSeconds;
         c.ms[cold].push_back(l.firstFrameSeconds * 1e3);
         c.mib[cold].push_back(static_cast<double>(l.peakKilobytes) / 1024);
+        c.cpu[cold].push_back(l.cpuSeconds * 1e3);
       }
     state.SetIterationTime(gameSeconds);
     ++round;
@@ -157,15 +159,20 @@ void BM_FirstFrame_MainRoomBesideBareWindow(benchmark::State& state) {
       const std::string k = c->name + (cold ? "_cold" : "_warm");
       state.counters[k + "_ms"] = median(c->ms[cold]);
       state.counters[k + "_MiB"] = median(c->mib[cold]);
+      // CPU time to the end of the one-frame run: steadier than the wall
+      // clock on a loaded machine.
+      state.counters[k + "_cpu_ms"] = median(c->cpu[cold]);
       if (c.get() == &bare) continue;
       // The median of the rounds' ratios: a round's machine load is shared by both.
-      std::vector<double> t, m;
+      std::vector<double> t, m, u;
       for (std::size_t r = 0; r < c->ms[cold].size(); ++r) {
         t.push_back(c->ms[cold][r] / bare.ms[cold][r]);
         m.push_back(c->mib[cold][r] / bare.mib[cold][r]);
+        u.push_back(c->cpu[cold][r] / bare.cpu[cold][r]);
       }
       state.counters[k + "_time_ratio"] = median(t);
       state.counters[k + "_memory_ratio"] = median(m);
+      state.counters[k + "_cpu_ratio"] = median(u);
     }
   }
 }
