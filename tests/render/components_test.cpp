@@ -281,7 +281,7 @@ TEST_F(RenderVideo, ClipsLoadFromImageFilesInNameOrder) {
 }
 
 // A rounded box is cut as finely as its rounding shows on screen: a wall
-// tile (rounding of a few pixels) in about a hundred triangles, a large one
+// tile (rounding of a few pixels) in a few hundred triangles, a large one
 // at its full segments, and every cut with the same extent as the full mesh.
 TEST(RenderShapes, RoundedBoxesAreCutToTheirSizeOnScreen) {
   const Shape tile = Shape::roundedBox(0.06f);
@@ -292,9 +292,9 @@ TEST(RenderShapes, RoundedBoxesAreCutToTheirSizeOnScreen) {
     std::size_t mostTriangles;
   };
   const Case cases[] = {
-      {"a wall tile", {40, 40, 2.7f}, {1, 1, 1}, 108},
+      {"a wall tile", {40, 40, 2.7f}, {2, 2, 2}, 300},
       {"a wall", {20000, 20000, 20000}, {8, 8, 8}, 3468},
-      {"a block", {150, 60, 150}, {2, 2, 2}, 300},
+      {"a block", {150, 60, 150}, {3, 3, 3}, 588},
   };
   const Mesh full = Mesh::make(tile);
   EXPECT_EQ(full.indices.size() / 3, 3468u);

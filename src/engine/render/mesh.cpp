@@ -208,12 +208,14 @@ Shape::Detail Shape::detailOnScreen(Vec3 pixels) const {
   const float r = std::clamp(rounding, 0.001f, 0.5f);
   // An edge's bend spans the rounding of both its axes, and each of its
   // faces cuts it along the other's: one count for all three axes, from the
-  // largest. The fewest segments that keep the bend within half a pixel of
-  // the true curve (about 45 degrees a face, cut into even steps).
+  // largest. The fewest segments that keep the bend within a tenth of a
+  // pixel of the true curve (about 45 degrees a face, cut into even steps):
+  // half a pixel would do for the outline, but under a thin box's squeezed
+  // normals the light on the bend needs the finer cut.
   const float radius = r * std::max({std::fabs(pixels.x), std::fabs(pixels.y), std::fabs(pixels.z)});
   const int most = std::max(segments, 1);
   int n = 1;
-  while (n < most && radius * (1 - std::cos(kPi / (8 * static_cast<float>(n)))) > 0.5f) ++n;
+  while (n < most && radius * (1 - std::cos(kPi / (8 * static_cast<float>(n)))) > 0.1f) ++n;
   return {n, n, n};
 }
 
