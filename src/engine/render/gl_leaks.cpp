@@ -11,6 +11,17 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libpulse\n";
 }
 
+// The software GL driver's compiler keeps thread-locals in blocks the C
+// library allocates at its first use on a thread. This runtime's leak check
+// takes a block that happens to start 16 bytes into a page for one with the
+// old C library's header before it, reads the allocator's bookkeeping there
+// as the block's bounds, and its tracer crashes scanning them at exit (exit
+// 1, or 134 with abort_on_error) whenever the heap's layout puts the block
+// there. Not following those blocks loses nothing: they are heap blocks the
+// dynamic linker allocated, which the leak check already counts as reachable
+// and scans.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 // The window's GL libraries are unloaded when SDL closes; kept resident, the
 // leak check can still name them and the suppressions above apply.
