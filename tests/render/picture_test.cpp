@@ -147,6 +147,38 @@ TEST_F(RenderPicture, SpritesBySortingOrderThenAlpha) {
   EXPECT_LT(difference(at(pic, project(eye, {0, -1, 0})), {0.5f, 0.5f, 0.5f}), 0.03f);
 }
 
+// A see-through closed shape shows one layer: its near side over what is
+// behind it. Drawn from both sides, its far side would be blended in too
+// (fading paste and foam turned grey that way). A mirrored sprite drawn after
+// it still shows: culling is for closed shapes only.
+TEST_F(RenderPicture, SeeThroughSphereBlendsOneLayerOverTheBackground) {
+  Camera& eye = camera();
+  const Color background{0.2f, 0.3f, 0.6f, 1};
+  eye.setBackgroundColor(background);
+  SceneObject& ball = world.createObject("Ball");
+  ball.setLocalScale({3, 3, 3});
+  auto& mesh = ball.addComponent<MeshRenderer>(Shape::sphere(), Color{1, 0.8f, 0.2f});
+  SceneObject& mirrored = world.createObject("Mirrored");
+  mirrored.setPosition({2.5f, 0, -1});
+  auto& sprite = mirrored.addComponent<SpriteRenderer>("", Color{0, 1, 0, 0.5f});
+  sprite.setFlipX(true);
+  const Vec2 centre = project(eye, {0, 0, 0});
+  const Color opaque = at(draw(), centre);
+
+  for (float alpha : {0.25f, 0.5f, 0.85f}) {
+    mesh.setMaterialColor({1, 0.8f, 0.2f, alpha});
+    const Bitmap pic = draw();
+    const Color seen = at(pic, centre);
+    const float expected[] = {alpha * opaque.r + (1 - alpha) * background.r,
+                              alpha * opaque.g + (1 - alpha) * background.g,
+                              alpha * opaque.b + (1 - alpha) * background.b};
+    const float got[] = {seen.r, seen.g, seen.b};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(got[i] * 255, expected[i] * 255, 2) << "alpha " << alpha << " channel " << i;
+    EXPECT_LT(difference(at(pic, project(eye, {2.5f, 0, -1})), {0.1f, 0.65f, 0.3f}), 0.03f) << alpha;
+  }
+}
+
 TEST_F(RenderPicture, ImageFillAndFadedButton) {
   camera();
   SceneObject& canvas = world.createObject("Canvas");
