@@ -87,6 +87,7 @@ uniform vec3 uLight;
 uniform float uAmbient;
 uniform float uDiffuse;
 uniform vec3 uView;
+uniform vec3 uTint;
 out vec4 frag;
 void main() {
 #ifdef TEXTURED
@@ -95,7 +96,7 @@ void main() {
   vec4 c = uColor;
 #endif
   vec3 n = normalize(vNormal);
-  c.rgb *= uAmbient + uDiffuse * max(dot(n, -uLight), 0.0);
+  c.rgb *= (uAmbient + uDiffuse * max(dot(n, -uLight), 0.0)) * uTint;
   // A see-through shape thins out towards its outline, as lather and glass
   // do: a soft edge rather than a cut-out disc.
   if (c.a < 0.999) c.a *= mix(0.25, 1.0, abs(dot(n, uView)));
@@ -318,6 +319,7 @@ bool Gpu::locate(unsigned p, Program& out) {
   out.diffuse = glGetUniformLocation(p, "uDiffuse");
   out.uv = glGetUniformLocation(p, "uUv");
   out.view = glGetUniformLocation(p, "uView");
+  out.tint = glGetUniformLocation(p, "uTint");
   return true;
 }
 
@@ -617,6 +619,12 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
                   projection[5] * camera.pixelRect().height / 2,
                   frustumPlanes(vp)};
   blended_.clear();
+  const Color tint = camera.lightTint();
+  for (const Program* p : {&lit_, &litPlain_}) {
+    glUseProgram(p->id);
+    glUniform3f(p->tint, tint.r, tint.g, tint.b);
+  }
+  current_ = litPlain_.id;
   drawOpaque(world, renderer, view);
   drawBlended(world, renderer, view);
   drawParticles(world, renderer, view);

@@ -67,7 +67,8 @@ class Gpu {
   };
   struct Program {
     unsigned id = 0;
-    int mvp = -1, normal = -1, color = -1, tex = -1, light = -1, ambient = -1, diffuse = -1, uv = -1, view = -1;
+    int mvp = -1, normal = -1, color = -1, tex = -1, light = -1, ambient = -1, diffuse = -1, uv = -1, view = -1,
+        tint = -1;
   };
 
   // The four programs, in the order of their sources.
