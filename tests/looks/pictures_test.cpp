@@ -167,9 +167,9 @@ TEST(RoomPictures, TheDarkBedroomIsAtMostAThirdAsBrightAsTheLitOneAndItsBarStays
 
 // The examination script brings the X-ray device at frame 1340; by 1575 its
 // camera has moved down onto the skeleton.
-TEST(RoomPictures, TheXRayViewShowsTheSkullClearOfTheSignAndChartAndTheBarStaysAsDrawn) {
+TEST(RoomPictures, TheXRayViewShowsTheSkullClearOfTheSignAndChartTheBinnedVirusesInTheBinAndTheBarAsDrawn) {
   ScriptedRoom room("Doctor", "doctor/examination.txt", {{"Doctor", 2}});
-  const Bitmap xray = room.pictureAt(1575);
+  room.pictureAt(1575);
   const auto* camera = room.object("RentgenPhase_Camera").getComponent<engine::Camera>();
   ASSERT_TRUE(camera && camera->isActiveAndEnabled());
   const SceneObject& skeleton = room.object("Skeleton");
@@ -188,8 +188,21 @@ TEST(RoomPictures, TheXRayViewShowsTheSkullClearOfTheSignAndChartAndTheBarStaysA
                                     << skull.height;
   }
 
+  // By frame 1665 the forceps have put four viruses in the bin: inside it,
+  // hardly a virus's green shows over its body.
+  const Bitmap binned = room.pictureAt(1665);
+  const Rect bin = onScreen(*camera, room.object("Corbeille_Body"), {1, 1});
+  int green = 0, all = 0;
+  for (int y = static_cast<int>(bin.y); y < static_cast<int>(bin.y + bin.height); ++y)
+    for (int x = static_cast<int>(bin.x); x < static_cast<int>(bin.x + bin.width); ++x, ++all) {
+      const engine::Color c = binned.pixel(x, binned.height - 1 - y);
+      green += c.g > c.r + 0.2f && c.g > c.b + 0.2f;
+    }
+  ASSERT_GT(all, 100);
+  EXPECT_LT(green, all / 20) << green << " of " << all;
+
   leaveOnlyTheBar(room.world());
-  EXPECT_LE(barDifference(room.world(), xray, room.picture()), 2);
+  EXPECT_LE(barDifference(room.world(), binned, room.picture()), 2);
 }
 
 }  // namespace
