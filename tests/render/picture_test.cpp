@@ -319,4 +319,46 @@ TEST_F(RenderPicture, DebugPanelDrawsOverTheInterface) {
   EXPECT_LT(difference(at(pic, {200, 200}), {1, 1, 1}), 0.02f);
 }
 
+// The panel's texts keep to one line inside their boxes, however narrow: a
+// 60 px button broke "Record" into "Rec" and "ord", and a long label spilt
+// over its box in three lines.
+struct NarrowPanel : Behaviour {
+  Rect box;
+  std::string text;
+  bool asButton = true;
+  void onGui() override {
+    if (asButton) {
+      Gui::in(world()).button(box, text);
+    } else {
+      Gui::in(world()).label(box, text);
+    }
+  }
+};
+
+TEST_F(RenderPicture, DebugPanelTextsKeepToOneLineInsideTheirBoxes) {
+  camera();
+  auto& panel = world.createObject("Panel").addComponent<NarrowPanel>();
+  struct Case {
+    Rect box;
+    const char* text;
+    bool asButton;
+  };
+  for (Case c :
+       {Case{{10, 70, 60, 50}, "Record", true}, Case{{110, 200, 100, 100}, "Last Samples Vol = 0.25", false}}) {
+    panel.box = c.box;
+    panel.text = c.text;
+    panel.asButton = c.asButton;
+    const Bitmap pic = draw(2);
+    const Box text = boundsOf(pic, {1, 1, 1}, 0.3f);
+    ASSERT_FALSE(text.empty()) << c.text;
+    const float bottom = static_cast<float>(pic.height) - c.box.y - c.box.height;  // the box, origin bottom left
+    EXPECT_GE(text.x0, c.box.x) << c.text;
+    EXPECT_LE(text.x1, c.box.x + c.box.width) << c.text;
+    EXPECT_GE(text.y0, bottom) << c.text;
+    EXPECT_LE(text.y1, bottom + c.box.height) << c.text;
+    // One line: no taller than the font the box gives, half its height.
+    EXPECT_LE(text.y1 - text.y0, c.box.height * 0.5f * 1.2f) << c.text;
+  }
+}
+
 }  // namespace

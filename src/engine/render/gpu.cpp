@@ -882,7 +882,14 @@ void Gpu::drawInterface(World& world) {
 void Gpu::drawGui(World& world) {
   for (const GuiCommand& cmd : Gui::in(world).commands()) {
     const Rect& r = cmd.screenRect;
+    // One line inside its box: a word broken over two lines ("Rec/ord") or
+    // lines spilling over the box read worse than a smaller font.
     float size = std::clamp(r.height * 0.5f, 10.0f, 40.0f);
+    int w = 0, h = 0;
+    while (size > 6 && font(static_cast<int>(std::lround(size))) &&
+           TTF_SizeUTF8(font(static_cast<int>(std::lround(size))), cmd.text.c_str(), &w, &h) == 0 &&
+           static_cast<float>(w) > r.width - 4)
+      size -= 1;
     if (cmd.kind == GuiCommand::Kind::Button) {
       drawRect(r, {0.15f, 0.15f, 0.15f, 0.85f}, white_);
       drawText(cmd.text, r, size, {1, 1, 1, 1}, Align::Center);
