@@ -20,7 +20,10 @@ if [ -z "$program" ]; then
     [ -x "$p" ] && { program=$p; break; }
   done
 fi
-[ -n "$program" ] && [ -x "$program" ] || { echo "make-gallery: no program; build one or name it" >&2; exit 2; }
+if [ -z "$program" ] || [ ! -x "$program" ]; then
+  echo "make-gallery: no program; build one or name it" >&2
+  exit 2
+fi
 out=${2:-"$root/build/gallery"}
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 [ -f "$font" ] || { echo "make-gallery: $font missing (Debian package fonts-dejavu-core)" >&2; exit 1; }
@@ -77,7 +80,6 @@ finish
 sheet() {
   room=$1
   shift
-  set -- "$@"
   args=""
   for moment in "$@"; do
     r=${moment%%:*} rest=${moment#*:}
