@@ -31,6 +31,23 @@ constexpr float kBallRay = 50;
 
 }  // namespace
 
+namespace {
+
+// The treadmill and the trampoline take the pet one at a time: while one has
+// it, the other's buttons would do nothing, so they go, and come back after.
+void showBounce(engine::World& world, bool on) {
+  if (auto* trampoline = world.findBehaviour<Trampoline>()) setShown(trampoline->Control, on);
+}
+
+void showWalkAndRun(engine::World& world, bool on) {
+  if (auto* gym = world.findBehaviour<MainGym>()) {
+    setShown(gym->Walk_Button, on);
+    setShown(gym->Run_Button, on);
+  }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- MainGym
 
 MainGym::MainGym() {
@@ -70,6 +87,7 @@ void MainGym::Workout(const std::string& state, engine::SceneObject* hidden, eng
   stopDance(MainGame);
   setShown(Walk_Button, false);
   setShown(Run_Button, false);
+  showBounce(world(), false);
   rooms::voiceLoop(rooms::VoiceLoop::Off);
   if (!Treadmill || !TreadmillPoint_End) return;
   Working = true;
@@ -121,6 +139,7 @@ void MainGym::StopingTreadmill() {
     rooms::voiceLoop(rooms::VoiceLoop::On);
     setShown(self->Walk_Button, true);
     setShown(self->Run_Button, true);
+    showBounce(self->world(), true);
   });
 }
 
@@ -128,6 +147,7 @@ void MainGym::EndWorkout(bool buttonsShown) {
   if (AS) AS->stop();
   setShown(Walk_Button, buttonsShown);
   setShown(Run_Button, buttonsShown);
+  showBounce(world(), buttonsShown);
   cancelInvoke("StopingTreadmill");
   cancelInvoke("Counting");
   Count = 0;
@@ -171,6 +191,7 @@ void Trampoline::StartRun() {
     setShown(game->Button_Dance, false);
     if (!game->Play_Button.empty()) setShown(game->Play_Button[0], false);
   }
+  showWalkAndRun(world(), false);
   ManageTrampoline(true);
 }
 
@@ -192,6 +213,7 @@ void Trampoline::ManageTrampoline(bool Value) {
     if (!self) return;
     self->Running = false;
     if (auto* game = MiniGame::Instance.get()) game->ResetAfterTrampoline();
+    if (!stackJumpInGame()) showWalkAndRun(self->world(), true);
   });
 }
 

@@ -42,9 +42,10 @@ constexpr float kDropMinX = -2.4f, kDropMaxX = 2.4f, kDropMinY = kFloorY, kDropM
 constexpr Vec3 kBlanketWrapRest{-2.2f, 2.6f, 0};
 constexpr Vec3 kSleepingMaskRest{2.2f, 2.6f, 0};
 
-// The light: white light leaves the backgrounds as drawn, the dark a deep blue.
+// The light: white light leaves the room as drawn, the dark a deep blue over
+// the walls, the furniture and the pet.
 constexpr Color kLightOn{1, 1, 1, 1};
-constexpr Color kLightOff{0.26f, 0.28f, 0.50f, 1};
+constexpr Color kLightOff{0.22f, 0.24f, 0.45f, 1};
 
 // The dream clips' frames a second.
 constexpr float kDreamRate = 12;

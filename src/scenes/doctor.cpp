@@ -349,6 +349,7 @@ void buildDoctor(World& world) {
     item.Oxygen_Line = gas.line;
     item.Corbeille = body.corbeille;
     item.RentgenPhase_Camera = &xray;
+    item.HiddenByRentgen = {world.findIncludingInactive("Doctor_Sign_Name"), ui.temperature->object().parent()};
     item.TM_Temperature = ui.temperature;
     o.setActive(false);
     made.push_back(&o);

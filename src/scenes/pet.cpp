@@ -292,6 +292,16 @@ std::vector<Vec3> bodyBubblePlaces() {
   return out;
 }
 
+// Lather is uneven: each bubble of a row gets one of a few sizes, base size
+// times this. Its collider keeps its size, so the sponge and the shower find
+// it where they always did.
+void varyFoamSize(SceneObject& bubble, float base, int i) {
+  constexpr float kSizes[] = {1.0f, 0.72f, 1.25f, 0.86f, 1.12f, 0.8f, 1.35f};
+  const float k = kSizes[i % 7];
+  bubble.setLocalScale({base * k, base * k, base * k});
+  if (auto* c = bubble.getComponent<engine::SphereCollider>()) c->setRadius(c->radius() / k);
+}
+
 // A short puff of particles that takes itself away once its last particle has gone.
 engine::ObjectTemplate puff(const char* name, Color color, float speed, float gravity) {
   return {name, [color, speed, gravity](SceneObject& root) {
@@ -313,10 +323,8 @@ engine::ObjectTemplate puff(const char* name, Color color, float speed, float gr
 
 void buildSoapBubble(SceneObject& bubble) {
   // Lathering draws it; before that it is a place on the pet the sponge finds.
-  // Opaque: a see-through sphere is drawn from both sides, and where nothing
-  // stands behind it (the foam round the flower) its unlit far side shows
-  // through, grey instead of white.
-  auto& mesh = bubble.addComponent<engine::MeshRenderer>(Shape::sphere(12), Color{1, 1, 1, 1});
+  // A little see-through, so that lather over lather shows depth.
+  auto& mesh = bubble.addComponent<engine::MeshRenderer>(Shape::sphere(12), Color{1, 1, 1, 0.85f});
   mesh.setEnabled(false);
   bubble.addComponent<engine::SphereCollider>(0.6f);
   bubble.setLayer(kSoapBubbleOffLayer);
@@ -358,8 +366,8 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
   for (const Vec3& at : bodyBubblePlaces()) {
     SceneObject& b = m.plant->createChild(indexed("SoapBubbles", static_cast<int>(pet.SoapBubbles.size())));
     b.setLocalPosition(at);
-    b.setLocalScale({0.2f, 0.2f, 0.2f});
     buildSoapBubble(b);
+    varyFoamSize(b, 0.2f, static_cast<int>(pet.SoapBubbles.size()));
     b.setActive(false);
     pet.SoapBubbles.push_back(&b);
   }
@@ -371,8 +379,8 @@ void buildProps(SceneObject& root, const Model& m, Character& pet) {
     const float r = upper ? 0.16f : 0.34f;
     SceneObject& b = m.plant->createChild(indexed("SoapBubblesHair", i));
     b.setLocalPosition({r * std::cos(a), (upper ? 2.08f : 1.9f) + 0.04f * std::sin(a), 0.18f + 0.08f * std::sin(a)});
-    b.setLocalScale({0.22f, 0.22f, 0.22f});
     buildSoapBubble(b);
+    varyFoamSize(b, 0.22f, i);
     b.setActive(false);
     pet.SoapBubblesHair.push_back(&b);
   }

@@ -30,6 +30,8 @@ constexpr engine::Rect kRecordButton{10, 70, 60, 50};
 constexpr engine::Rect kPlayButton{110, 70, 60, 50};
 constexpr engine::Rect kVolumeLabel{100, 200, 100, 100};
 constexpr engine::Rect kLastSamplesLabel{200, 200, 100, 100};
+// Under the two buttons: what the panel is doing, so that a press shows.
+constexpr engine::Rect kStateLabel{10, 125, 160, 30};
 
 }  // namespace
 
@@ -186,6 +188,12 @@ void VoiceRecognition::onGui() {
   }
   gui.label(kVolumeLabel, "Vol = " + voice::detail::numberText(GetAveragedVolume()));
   gui.label(kLastSamplesLabel, "Last Samples Vol = " + voice::detail::numberText(LastSamplesVolume()));
+  const auto* s = source();
+  if (microphoneClip_ && microphoneClip_ == myClip) {
+    gui.label(kStateLabel, "Recording...");
+  } else if (s && myClip && s->clip() == myClip && s->isPlaying()) {
+    gui.label(kStateLabel, "Playing...");
+  }
 }
 
 // ---------------------------------------------------------------- analysis

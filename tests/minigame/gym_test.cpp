@@ -158,16 +158,21 @@ TEST(Gym, AWorkoutRunningWhenAGameBeginsEndsWithoutTurningListeningOn) {
   EXPECT_FALSE(g.listening());
 }
 
+// Neither shows its buttons while the other has the pet: they would do nothing.
 TEST(Gym, TheTreadmillAndTheTrampolineTakeTurns) {
   Gym g;
   g.click("Walk_Button");
+  EXPECT_FALSE(g.shown("Trampoline_Button"));
   g.click("Trampoline_Button");
   EXPECT_FALSE(g.trampoline().running());
   EXPECT_TRUE(g.shown("Play_Button[0]"));
   g.seconds(g.gym().Clip_Gym->length() + 2.2f);
   ASSERT_FALSE(g.gym().working());
+  EXPECT_TRUE(g.shown("Trampoline_Button"));
   g.click("Trampoline_Button");
   EXPECT_TRUE(g.trampoline().running());
+  EXPECT_FALSE(g.shown("Walk_Button"));
+  EXPECT_FALSE(g.shown("Run_Button"));
   const int since = g.frame();
   g.click("Walk_Button");
   g.gym().Run();
@@ -197,6 +202,8 @@ TEST(Trampoline, ARunBouncesExactlyThreeTimesThenBringsTheIdleScreenBack) {
   EXPECT_TRUE(g.shown("Play_Button[0]"));
   EXPECT_TRUE(g.shown("Football"));
   EXPECT_TRUE(g.shown("Dance_Button"));
+  EXPECT_TRUE(g.shown("Walk_Button"));
+  EXPECT_TRUE(g.shown("Run_Button"));
   EXPECT_TRUE(g.listening());
   // And it can run again.
   g.click("Trampoline_Button");

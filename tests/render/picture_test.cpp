@@ -147,6 +147,38 @@ TEST_F(RenderPicture, SpritesBySortingOrderThenAlpha) {
   EXPECT_LT(difference(at(pic, project(eye, {0, -1, 0})), {0.5f, 0.5f, 0.5f}), 0.03f);
 }
 
+// A see-through closed shape shows one layer: its near side over what is
+// behind it. Drawn from both sides, its far side would be blended in too
+// (fading paste and foam turned grey that way). A mirrored sprite drawn after
+// it still shows: culling is for closed shapes only.
+TEST_F(RenderPicture, SeeThroughSphereBlendsOneLayerOverTheBackground) {
+  Camera& eye = camera();
+  const Color background{0.2f, 0.3f, 0.6f, 1};
+  eye.setBackgroundColor(background);
+  SceneObject& ball = world.createObject("Ball");
+  ball.setLocalScale({3, 3, 3});
+  auto& mesh = ball.addComponent<MeshRenderer>(Shape::sphere(), Color{1, 0.8f, 0.2f});
+  SceneObject& mirrored = world.createObject("Mirrored");
+  mirrored.setPosition({2.5f, 0, -1});
+  auto& sprite = mirrored.addComponent<SpriteRenderer>("", Color{0, 1, 0, 0.5f});
+  sprite.setFlipX(true);
+  const Vec2 centre = project(eye, {0, 0, 0});
+  const Color opaque = at(draw(), centre);
+
+  for (float alpha : {0.25f, 0.5f, 0.85f}) {
+    mesh.setMaterialColor({1, 0.8f, 0.2f, alpha});
+    const Bitmap pic = draw();
+    const Color seen = at(pic, centre);
+    const float expected[] = {alpha * opaque.r + (1 - alpha) * background.r,
+                              alpha * opaque.g + (1 - alpha) * background.g,
+                              alpha * opaque.b + (1 - alpha) * background.b};
+    const float got[] = {seen.r, seen.g, seen.b};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(got[i] * 255, expected[i] * 255, 2) << "alpha " << alpha << " channel " << i;
+    EXPECT_LT(difference(at(pic, project(eye, {2.5f, 0, -1})), {0.1f, 0.65f, 0.3f}), 0.03f) << alpha;
+  }
+}
+
 TEST_F(RenderPicture, ImageFillAndFadedButton) {
   camera();
   SceneObject& canvas = world.createObject("Canvas");
@@ -285,6 +317,48 @@ TEST_F(RenderPicture, DebugPanelDrawsOverTheInterface) {
   Color button = at(pic, {12, static_cast<float>(pic.height) - 12});
   EXPECT_LT(std::max({button.r, button.g, button.b}), 0.35f);
   EXPECT_LT(difference(at(pic, {200, 200}), {1, 1, 1}), 0.02f);
+}
+
+// The panel's texts keep to one line inside their boxes, however narrow: a
+// 60 px button broke "Record" into "Rec" and "ord", and a long label spilt
+// over its box in three lines.
+struct NarrowPanel : Behaviour {
+  Rect box;
+  std::string text;
+  bool asButton = true;
+  void onGui() override {
+    if (asButton) {
+      Gui::in(world()).button(box, text);
+    } else {
+      Gui::in(world()).label(box, text);
+    }
+  }
+};
+
+TEST_F(RenderPicture, DebugPanelTextsKeepToOneLineInsideTheirBoxes) {
+  camera();
+  auto& panel = world.createObject("Panel").addComponent<NarrowPanel>();
+  struct Case {
+    Rect box;
+    const char* text;
+    bool asButton;
+  };
+  for (Case c :
+       {Case{{10, 70, 60, 50}, "Record", true}, Case{{110, 200, 100, 100}, "Last Samples Vol = 0.25", false}}) {
+    panel.box = c.box;
+    panel.text = c.text;
+    panel.asButton = c.asButton;
+    const Bitmap pic = draw(2);
+    const Box text = boundsOf(pic, {1, 1, 1}, 0.3f);
+    ASSERT_FALSE(text.empty()) << c.text;
+    const float bottom = static_cast<float>(pic.height) - c.box.y - c.box.height;  // the box, origin bottom left
+    EXPECT_GE(text.x0, c.box.x) << c.text;
+    EXPECT_LE(text.x1, c.box.x + c.box.width) << c.text;
+    EXPECT_GE(text.y0, bottom) << c.text;
+    EXPECT_LE(text.y1, bottom + c.box.height) << c.text;
+    // One line: no taller than the font the box gives, half its height.
+    EXPECT_LE(text.y1 - text.y0, c.box.height * 0.5f * 1.2f) << c.text;
+  }
 }
 
 }  // namespace

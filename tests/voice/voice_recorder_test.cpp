@@ -224,13 +224,14 @@ TEST(VoiceRecorderPanel, RecordsThreeSecondsAndPlaysWhatItHasSoFar) {
   EXPECT_TRUE(w.logFrames("while condition").empty()) << "the panel starts no detection";
 
   // The labels re-measure on every pass: while the tone plays, the last 16
-  // samples are loud.
+  // samples are loud, and the panel says it is playing.
   w.play(std::string("+1 tap ") + kPanelPlay + "\n");
   w.run(30);
   const auto& commands = engine::Gui::in(*w.world).commands();
-  ASSERT_EQ(commands.size(), 4u);
+  ASSERT_EQ(commands.size(), 5u);
   EXPECT_EQ(commands[2].text.rfind("Vol = ", 0), 0u);
   EXPECT_GT(std::stof(commands[3].text.substr(std::string("Last Samples Vol = ").size())), kLoud);
+  EXPECT_EQ(commands[4].text, "Playing...");
 }
 
 TEST(VoiceRecorderProgram, TheLabsButtonRecordsAndTheRecordingIsPlayedBack) {

@@ -58,6 +58,12 @@ class Camera : public Component {
   void setBackgroundColor(Color c) { backgroundColor_ = c; }
   ClearFlags clearFlags() const { return clearFlags_; }
   void setClearFlags(ClearFlags f) { clearFlags_ = f; }
+  // The colour of the light in the room this camera shows: every lit mesh it
+  // draws is multiplied by it (white: as the scene's light makes it). A dark
+  // room darkens its furniture and the pet alike; unlit things, such as a
+  // picture on a screen, keep their own colour.
+  Color lightTint() const { return lightTint_; }
+  void setLightTint(Color c) { lightTint_ = c; }
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool on) { enabled_ = on; }
@@ -99,6 +105,7 @@ class Camera : public Component {
   Rect viewport_{0, 0, 1, 1};
   Color backgroundColor_{0.19f, 0.30f, 0.47f, 1};
   ClearFlags clearFlags_ = ClearFlags::ColorAndDepth;
+  Color lightTint_{1, 1, 1, 1};
   bool enabled_ = true;
 };
 

@@ -86,6 +86,8 @@ uniform sampler2D uTex;
 uniform vec3 uLight;
 uniform float uAmbient;
 uniform float uDiffuse;
+uniform vec3 uView;
+uniform vec3 uTint;
 out vec4 frag;
 void main() {
 #ifdef TEXTURED
@@ -94,7 +96,10 @@ void main() {
   vec4 c = uColor;
 #endif
   vec3 n = normalize(vNormal);
-  c.rgb *= uAmbient + uDiffuse * max(dot(n, -uLight), 0.0);
+  c.rgb *= (uAmbient + uDiffuse * max(dot(n, -uLight), 0.0)) * uTint;
+  // A see-through shape thins out towards its outline, as lather and glass
+  // do: a soft edge rather than a cut-out disc.
+  if (c.a < 0.999) c.a *= mix(0.25, 1.0, abs(dot(n, uView)));
   frag = c;
 }
 )";
@@ -313,6 +318,8 @@ bool Gpu::locate(unsigned p, Program& out) {
   out.ambient = glGetUniformLocation(p, "uAmbient");
   out.diffuse = glGetUniformLocation(p, "uDiffuse");
   out.uv = glGetUniformLocation(p, "uUv");
+  out.view = glGetUniformLocation(p, "uView");
+  out.tint = glGetUniformLocation(p, "uTint");
   return true;
 }
 
@@ -612,6 +619,12 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
                   projection[5] * camera.pixelRect().height / 2,
                   frustumPlanes(vp)};
   blended_.clear();
+  const Color tint = camera.lightTint();
+  for (const Program* p : {&lit_, &litPlain_}) {
+    glUseProgram(p->id);
+    glUniform3f(p->tint, tint.r, tint.g, tint.b);
+  }
+  current_ = litPlain_.id;
   drawOpaque(world, renderer, view);
   drawBlended(world, renderer, view);
   drawParticles(world, renderer, view);
@@ -650,13 +663,17 @@ void Gpu::drawOpaque(World& world, Renderer& renderer, const View& view) {
   // Near to far: what a nearer mesh hides fails the depth test before it is
   // shaded, and the rasteriser's time is in the shading.
   std::stable_sort(opaque_.begin(), opaque_.end(), [](const Blended& a, const Blended& b) { return a.depth < b.depth; });
-  for (const Blended& o : opaque_) drawMesh(world, view, *o.mesh, true);
+  for (const Blended& o : opaque_) drawMesh(world, view, *o.mesh);
+  stopCulling();
+}
+
+void Gpu::stopCulling() {
   if (culling_) glDisable(GL_CULL_FACE);
   if (frontClockwise_) glFrontFace(GL_CCW);
   culling_ = frontClockwise_ = false;
 }
 
-void Gpu::drawMesh(World& world, const View& view, const MeshRenderer& m, bool opaque) {
+void Gpu::drawMesh(World& world, const View& view, const MeshRenderer& m) {
   const SceneObject& o = m.object();
   const Vec3 centre = o.position();
   const float radius = boundingRadius(o, m.mesh());
@@ -664,11 +681,12 @@ void Gpu::drawMesh(World& world, const View& view, const MeshRenderer& m, bool o
   // but its triangles' setup: leave it out.
   if (!view.mayShow(centre, radius)) return;
   Mat4 mvp = multiply(view.vp, worldMatrix(o));
-  // An opaque closed shape seen from outside shows only its front faces:
-  // the software rasteriser need not shade the back ones first. Wholly
-  // beyond the near plane, nothing of it is cut away.
-  const bool cull = opaque && m.shape().kind != Shape::Kind::Quad &&
-                    Vec3::dot(centre - view.eyePos, view.eyeFwd) - radius > view.nearClip;
+  // A closed shape seen from outside shows only its front faces: an opaque
+  // one need not shade the back ones first, and a see-through one must not
+  // blend its far side in behind its near one (a fading bubble would turn
+  // grey). Wholly beyond the near plane, nothing of it is cut away.
+  const bool cull =
+      m.shape().kind != Shape::Kind::Quad && Vec3::dot(centre - view.eyePos, view.eyeFwd) - radius > view.nearClip;
   if (cull != culling_) {
     cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
     culling_ = cull;
@@ -711,7 +729,21 @@ void Gpu::drawBlended(World& world, Renderer& renderer, const View& view) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Blended& b : blended_) b.mesh ? drawMesh(world, view, *b.mesh, false) : drawSprite(world, view, *b.sprite);
+  // Towards the eye, for the soft edges of see-through lit shapes.
+  for (const Program* p : {&lit_, &litPlain_}) {
+    glUseProgram(p->id);
+    glUniform3f(p->view, -view.eyeFwd.x, -view.eyeFwd.y, -view.eyeFwd.z);
+  }
+  current_ = litPlain_.id;
+  for (const Blended& b : blended_) {
+    if (b.mesh) {
+      drawMesh(world, view, *b.mesh);
+    } else {
+      stopCulling();  // a flipped sprite winds the other way; both sides show
+      drawSprite(world, view, *b.sprite);
+    }
+  }
+  stopCulling();
 }
 
 void Gpu::drawSprite(World& world, const View& view, const SpriteRenderer& s) {
@@ -850,7 +882,14 @@ void Gpu::drawInterface(World& world) {
 void Gpu::drawGui(World& world) {
   for (const GuiCommand& cmd : Gui::in(world).commands()) {
     const Rect& r = cmd.screenRect;
+    // One line inside its box: a word broken over two lines ("Rec/ord") or
+    // lines spilling over the box read worse than a smaller font.
     float size = std::clamp(r.height * 0.5f, 10.0f, 40.0f);
+    int w = 0, h = 0;
+    while (size > 6 && font(static_cast<int>(std::lround(size))) &&
+           TTF_SizeUTF8(font(static_cast<int>(std::lround(size))), cmd.text.c_str(), &w, &h) == 0 &&
+           static_cast<float>(w) > r.width - 4)
+      size -= 1;
     if (cmd.kind == GuiCommand::Kind::Button) {
       drawRect(r, {0.15f, 0.15f, 0.15f, 0.85f}, white_);
       drawText(cmd.text, r, size, {1, 1, 1, 1}, Align::Center);

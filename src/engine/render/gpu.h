@@ -67,7 +67,8 @@ class Gpu {
   };
   struct Program {
     unsigned id = 0;
-    int mvp = -1, normal = -1, color = -1, tex = -1, light = -1, ambient = -1, diffuse = -1, uv = -1;
+    int mvp = -1, normal = -1, color = -1, tex = -1, light = -1, ambient = -1, diffuse = -1, uv = -1, view = -1,
+        tint = -1;
   };
 
   // The four programs, in the order of their sources.
@@ -109,7 +110,8 @@ class Gpu {
   // Its viewport and its clear; false when the camera covers no pixel.
   bool beginCamera(const Camera& camera);
   void drawOpaque(World& world, Renderer& renderer, const View& view);
-  void drawMesh(World& world, const View& view, const MeshRenderer& m, bool opaque);
+  void drawMesh(World& world, const View& view, const MeshRenderer& m);
+  void stopCulling();  // back to drawing both sides, counter-clockwise in front
   void drawBlended(World& world, Renderer& renderer, const View& view);
   void drawSprite(World& world, const View& view, const SpriteRenderer& s);
   void drawParticles(World& world, Renderer& renderer, const View& view);

@@ -5,10 +5,11 @@
 #include "core/core.h"
 #include "core/icon_slide.h"
 #include "core/saved_keys.h"
+#include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
 #include "engine/render/platform.h"
-#include "rooms/common/tools.h"
 #include "rooms/common/room_setup.h"
+#include "rooms/common/tools.h"
 
 namespace bedroom {
 
@@ -40,6 +41,8 @@ void BedRoom::SetData() {
 void BedRoom::Tint(engine::Color color) {
   for (auto& sprite : BedBackground)
     if (auto* s = sprite.get()) s->setColor(color);
+  // The pet, the bed, the lamp and the sign darken with the walls.
+  if (auto* camera = engine::Camera::main(world())) camera->setLightTint(color);
 }
 
 void BedRoom::LightON() {

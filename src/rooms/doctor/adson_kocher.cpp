@@ -53,6 +53,9 @@ void AdsonKocher::SearchVirus() {
     if (!core::forwardHit(world(), tip, Corbeille_Mask, kReach, Hit)) return;
     IndexVirus += 1;
     CurrentVirus->setParent(&Hit.collider->object(), true);
+    // Into the bin, not in front of it: behind its front, side by side, their
+    // tops peeking over the rim.
+    CurrentVirus->setLocalPosition({0.12f * static_cast<float>(IndexVirus % 3 - 1), 0.3f, 0});
     if (auto* collider = CurrentVirus->getComponent<engine::Collider>()) {
       // Removal waits for the end of the frame, and more physics steps may
       // run before it: switched off now, the binned virus can never be

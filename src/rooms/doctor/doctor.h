@@ -88,6 +88,9 @@ class DoctorItem : public engine::Behaviour {
   engine::Ref<engine::SceneObject> Spoon_Screen;
   // Carries the second camera, which shows the inside of the pet.
   engine::Ref<engine::SceneObject> RentgenPhase_Camera;
+  // What lies on the screen over every camera and would float over the
+  // skeleton (the room's sign, the patient's chart): hidden while it shows.
+  std::vector<engine::Ref<engine::SceneObject>> HiddenByRentgen;
   engine::Ref<engine::SceneObject> EKG_Line;
   engine::Ref<engine::SceneObject> DetecterPoint;
   // Element 0 for every tool; 1 and 2 for the stethoscope.

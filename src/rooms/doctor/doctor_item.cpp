@@ -279,6 +279,7 @@ void DoctorItem::ManageRentgen() {
     after(orthoSize(main, kZoomSize, 1), [self] {
       if (!self) return;
       activate(self->RentgenPhase_Camera, true);
+      for (const auto& o : self->HiddenByRentgen) activate(o, false);
       engine::Camera* rentgen = cameraOf(self->RentgenPhase_Camera);
       after(orthoSize(rentgen, kRentgenSize, 0.5f), [self, rentgen] {
         if (!self) return;
@@ -313,6 +314,7 @@ engine::Task DoctorItem::ManageRentgenPhase(float Timer) {
     after(orthoSize(rentgen, kZoomSize, 0.5f), [self] {
       if (!self) return;
       activate(self->RentgenPhase_Camera, false);
+      for (const auto& o : self->HiddenByRentgen) activate(o, true);
       engine::Camera* main = self->Camera.get();
       moveY(main, kRoomY, 1);
       after(orthoSize(main, kRoomSize, 1), [self] {

@@ -1,0 +1,208 @@
+// The rooms' pictures at fixed frames of their scenario scripts: the script
+// plays in the test's own world, drawn offscreen only at the frames looked at
+// (PRICKLET_LOOKS_DIR=DIR keeps each picture there, to look at).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/backends/input_script.h"
+#include "engine/interface/camera.h"
+#include "engine/interface/ui.h"
+#include "engine/render/desktop.h"
+#include "engine/render/render.h"
+#include "engine/settings.h"
+#include "support/game_world.h"
+
+namespace {
+
+using engine::Bitmap;
+using engine::Rect;
+using engine::SceneObject;
+using engine::Vec3;
+
+// A room played from its script at the game's screen size.
+struct ScriptedRoom {
+  game_test::GameWorld game;
+  std::unique_ptr<engine::InputScript> script;
+
+  ScriptedRoom(const std::string& scene, const std::string& file,
+               const std::vector<std::pair<std::string, int>>& settings = {}) {
+    game.world->screen() = {};
+    game.world->setSettings(std::make_unique<engine::SettingsStore>());
+    for (const auto& [key, value] : settings) game.world->settings().setInt(key, value);
+    std::ifstream in(std::string(PRICKLET_SOURCE_DIR) + "/tests/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    script = std::make_unique<engine::InputScript>(engine::parseInputScript(text.str()));
+    game.world->setInputSource(script.get());
+    game.loadScene(scene);
+  }
+  ~ScriptedRoom() { game.world->setInputSource(nullptr); }
+  engine::World& world() const { return *game.world; }
+
+  // Plays on to the frame; the picture is of the frame after it.
+  Bitmap pictureAt(int frame) {
+    while (game.frame() < frame) game.world->frame(game_test::kFrame);
+    return picture();
+  }
+  Bitmap picture() {
+    std::string error;
+    auto shots = engine::HeadlessScreenshots::start(world(), {}, &error);
+    EXPECT_TRUE(shots) << error;
+    if (!shots) return {};
+    game.world->frame(game_test::kFrame);
+    shots->afterFrame();
+    if (const char* dir = std::getenv("PRICKLET_LOOKS_DIR"))
+      engine::writePng(shots->frame(), std::string(dir) + "/" + std::to_string(game.frame()) + ".png");
+    return shots->frame();
+  }
+  SceneObject& object(const std::string& name) const { return game.object(name); }
+};
+
+std::vector<SceneObject*> roomButtons(const engine::World& world) {
+  std::vector<SceneObject*> out;
+  for (const auto& o : world.objects())
+    if (o->name().rfind("Room_", 0) == 0 && o->getComponent<engine::Button>()) out.push_back(o.get());
+  return out;
+}
+
+// Leaves the room bar on the screen and nothing else: no camera draws, and
+// every other object beside the bar's buttons and their parents goes.
+void leaveOnlyTheBar(engine::World& world) {
+  const std::vector<SceneObject*> buttons = roomButtons(world);
+  std::set<const SceneObject*> path;
+  for (SceneObject* b : buttons)
+    for (SceneObject* o = b; o; o = o->parent()) path.insert(o);
+  for (const auto& o : world.objects()) {
+    if (auto* camera = o->getComponent<engine::Camera>()) {
+      camera->setCullingMask(0);
+      camera->setBackgroundColor({0, 0, 0, 1});
+    }
+    const bool besidePath = !o->parent() || path.count(o->parent());
+    const bool inBar = path.count(o.get()) || std::any_of(buttons.begin(), buttons.end(), [&](SceneObject* b) {
+                         for (SceneObject* p = o.get(); p; p = p->parent())
+                           if (p == b) return true;
+                         return false;
+                       });
+    if (besidePath && !inBar && !o->getComponent<engine::Camera>()) o->setActive(false);
+  }
+}
+
+// The largest channel difference, in steps of 1/255, between two pictures
+// over the inner square of every room button.
+int barDifference(const engine::World& world, const Bitmap& a, const Bitmap& b) {
+  int worst = 0;
+  for (SceneObject* button : roomButtons(world)) {
+    const Rect r = button->getComponent<engine::UIElement>()->screenRect();
+    const float half = std::min(r.width, r.height) * 0.3f;
+    const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+    for (int y = static_cast<int>(cy - half); y <= static_cast<int>(cy + half); ++y)
+      for (int x = static_cast<int>(cx - half); x <= static_cast<int>(cx + half); ++x) {
+        const engine::Color p = a.pixel(x, a.height - 1 - y), q = b.pixel(x, b.height - 1 - y);
+        for (float d : {p.r - q.r, p.g - q.g, p.b - q.b})
+          worst = std::max(worst, static_cast<int>(std::lround(std::fabs(d) * 255)));
+      }
+  }
+  return worst;
+}
+
+// Mean brightness (Rec. 709 luma, 0 to 1) of the rows above a screen height.
+float meanBrightness(const Bitmap& b, float aboveY) {
+  double sum = 0;
+  int n = 0;
+  const int lastRow = b.height - 1 - static_cast<int>(aboveY);
+  for (int y = 0; y < std::min(lastRow, b.height); ++y)
+    for (int x = 0; x < b.width; ++x) {
+      const engine::Color c = b.pixel(x, y);
+      sum += 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+      ++n;
+    }
+  return n ? static_cast<float>(sum / n) : 0;
+}
+
+float barTop(const engine::World& world) {
+  float top = 0;
+  for (SceneObject* b : roomButtons(world)) {
+    const Rect r = b->getComponent<engine::UIElement>()->screenRect();
+    top = std::max(top, r.y + r.height);
+  }
+  return top;
+}
+
+bool overlap(Rect a, Rect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Where a sprite of this size on the object shows through a camera.
+Rect onScreen(const engine::Camera& camera, const SceneObject& o, engine::Vec2 size) {
+  const Vec3 s = o.lossyScale();
+  const Vec3 c = o.position();
+  const Vec3 lo = camera.worldToScreenPoint({c.x - size.x * s.x / 2, c.y - size.y * s.y / 2, c.z});
+  const Vec3 hi = camera.worldToScreenPoint({c.x + size.x * s.x / 2, c.y + size.y * s.y / 2, c.z});
+  return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
+}
+
+// The bedtime script turns the light off at frame 942 and on again at 1242.
+TEST(RoomPictures, TheDarkBedroomIsAtMostAThirdAsBrightAsTheLitOneAndItsBarStaysAsDrawn) {
+  ScriptedRoom room("BedRoom", "bedroom/bedtime.txt");
+  const Bitmap lit = room.pictureAt(930);
+  const Bitmap dark = room.pictureAt(1170);
+  const float above = barTop(room.world());
+  const float litMean = meanBrightness(lit, above), darkMean = meanBrightness(dark, above);
+  EXPECT_GT(litMean, 0.3f);
+  EXPECT_LE(darkMean, litMean / 3) << "lit " << litMean << ", dark " << darkMean;
+
+  leaveOnlyTheBar(room.world());
+  EXPECT_LE(barDifference(room.world(), dark, room.picture()), 2);
+}
+
+// The examination script brings the X-ray device at frame 1340; by 1575 its
+// camera has moved down onto the skeleton.
+TEST(RoomPictures, TheXRayViewShowsTheSkullClearOfTheSignAndChartTheBinnedVirusesInTheBinAndTheBarAsDrawn) {
+  ScriptedRoom room("Doctor", "doctor/examination.txt", {{"Doctor", 2}});
+  room.pictureAt(1575);
+  const auto* camera = room.object("RentgenPhase_Camera").getComponent<engine::Camera>();
+  ASSERT_TRUE(camera && camera->isActiveAndEnabled());
+  const SceneObject& skeleton = room.object("Skeleton");
+  ASSERT_TRUE(skeleton.activeInHierarchy());
+  const auto* sprite = skeleton.getComponent<engine::SpriteRenderer>();
+  Rect body = onScreen(*camera, skeleton, sprite->size());
+  // The skull: the top fifth of the picture of a standing skeleton.
+  const Rect skull{body.x, body.y + body.height * 0.8f, body.width, body.height * 0.2f};
+  ASSERT_GT(skull.y, 0);
+  for (const char* mark : {"Doctor_Sign_Name", "Temperature_Chart"}) {
+    const SceneObject& o = room.object(mark);
+    if (!o.activeInHierarchy()) continue;
+    const Rect r = o.getComponent<engine::UIElement>()->screenRect();
+    EXPECT_FALSE(overlap(r, skull)) << mark << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                    << ", skull at " << skull.x << "," << skull.y << " " << skull.width << "x"
+                                    << skull.height;
+  }
+
+  // By frame 1665 the forceps have put four viruses in the bin: inside it,
+  // hardly a virus's green shows over its body.
+  const Bitmap binned = room.pictureAt(1665);
+  const Rect bin = onScreen(*camera, room.object("Corbeille_Body"), {1, 1});
+  int green = 0, all = 0;
+  for (int y = static_cast<int>(bin.y); y < static_cast<int>(bin.y + bin.height); ++y)
+    for (int x = static_cast<int>(bin.x); x < static_cast<int>(bin.x + bin.width); ++x, ++all) {
+      const engine::Color c = binned.pixel(x, binned.height - 1 - y);
+      green += c.g > c.r + 0.2f && c.g > c.b + 0.2f;
+    }
+  ASSERT_GT(all, 100);
+  EXPECT_LT(green, all / 20) << green << " of " << all;
+
+  leaveOnlyTheBar(room.world());
+  EXPECT_LE(barDifference(room.world(), binned, room.picture()), 2);
+}
+
+}  // namespace
