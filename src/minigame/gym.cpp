@@ -1,7 +1,7 @@
 #include <string>
 
 #include "core/room_kit.h"
-#include "minigame/detail.h"
+#include "minigame/minigame_detail.h"
 #include "minigame/minigame.h"
 #include "rooms/common/room_setup.h"
 

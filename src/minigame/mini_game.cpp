@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/saved_keys.h"
-#include "minigame/detail.h"
+#include "minigame/minigame_detail.h"
 #include "minigame/minigame.h"
 #include "rooms/common/room_setup.h"
 
@@ -49,7 +49,7 @@ void MiniGame::onCreated() { Instance = this; }
 
 void MiniGame::onFirstFrame() {
   Character = rooms::findPet(world());
-  MainCamera = world().findBehaviour<::MainCamera>();
+  MainCamera = world().findBehaviour<pet::MainCamera>();
   MainGame = dynamic_cast<engine::Behaviour*>(world().findBehaviour<core::DanceLeader>());
   SetData();
 }

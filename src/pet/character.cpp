@@ -4,6 +4,8 @@
 #include "pet/pet.h"
 #include "tween/tween.h"
 
+namespace pet {
+
 namespace {
 
 // The pet walks off the screen towards an interface element: the world X of
@@ -17,7 +19,7 @@ float walkOffX(engine::World& world, const engine::SceneObject& point) {
 void Character::onCreated() {
   AM = object().getComponent<engine::Animator>();
   RB = object().getComponent<engine::RigidBody>();
-  MainCamera = world().findBehaviour<::MainCamera>();
+  MainCamera = world().findBehaviour<pet::MainCamera>();
 }
 
 void Character::PlayAnimation(const std::string& Name) {
@@ -92,3 +94,5 @@ engine::Task Character::MoveToNextScene(float Timer, engine::Ref<engine::SceneOb
     if (self) core::LoadAfterMove(self->world());
   });
 }
+
+}  // namespace pet

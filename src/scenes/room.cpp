@@ -9,7 +9,7 @@
 #include "engine/interface/ui.h"
 #include "engine/render/render.h"
 #include "pet/pet.h"
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
 
@@ -27,16 +27,16 @@ struct RoomButton {
   const char* name;
   const char* label;
   Color color;
-  void (MainGame::*onClick)();
+  void (shell::MainGame::*onClick)();
 };
 
 const RoomButton kRoomButtons[] = {
-    {"Room_MainRoom", "Home", {0.95f, 0.62f, 0.25f}, &MainGame::OnClick_MainRoom},
-    {"Room_BathRoom", "Bath", {0.35f, 0.70f, 0.95f}, &MainGame::OnClick_BathRoom},
-    {"Room_BedRoom", "Bed", {0.55f, 0.45f, 0.85f}, &MainGame::OnClick_BedRoom},
-    {"Room_Kitchen", "Food", {0.95f, 0.80f, 0.25f}, &MainGame::OnClick_Kitchen},
-    {"Room_MiniGame", "Play", {0.40f, 0.78f, 0.40f}, &MainGame::OnClick_MiniGame},
-    {"Room_Doctor", "Doctor", {0.92f, 0.40f, 0.45f}, &MainGame::OnClick_Doctor},
+    {"Room_MainRoom", "Home", {0.95f, 0.62f, 0.25f}, &shell::MainGame::OnClick_MainRoom},
+    {"Room_BathRoom", "Bath", {0.35f, 0.70f, 0.95f}, &shell::MainGame::OnClick_BathRoom},
+    {"Room_BedRoom", "Bed", {0.55f, 0.45f, 0.85f}, &shell::MainGame::OnClick_BedRoom},
+    {"Room_Kitchen", "Food", {0.95f, 0.80f, 0.25f}, &shell::MainGame::OnClick_Kitchen},
+    {"Room_MiniGame", "Play", {0.40f, 0.78f, 0.40f}, &shell::MainGame::OnClick_MiniGame},
+    {"Room_Doctor", "Doctor", {0.92f, 0.40f, 0.45f}, &shell::MainGame::OnClick_Doctor},
 };
 
 void backdrop(World& world, const RoomLook& look, const RoomGeometry& g) {
@@ -69,7 +69,7 @@ SceneObject& mainCamera(World& world, const RoomGeometry& g) {
     camera.setFieldOfView(60);
   }
   camera.setBackgroundColor({0.2f, 0.2f, 0.25f, 1});
-  o.addComponent<MainCamera>();
+  o.addComponent<pet::MainCamera>();
   return o;
 }
 
@@ -99,7 +99,7 @@ SceneObject& loadingPanel(World& world, engine::Ref<engine::Image>& bar) {
 
 SceneObject& safePanel(SceneObject& canvas) {
   SceneObject& panel = element(canvas, "SafeArea", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  panel.addComponent<SafeArea>();
+  panel.addComponent<shell::SafeArea>();
   return panel;
 }
 
@@ -122,7 +122,7 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   // any other behaviour of the scene runs.
   SceneObject& controller = world.createObject("MainGame");
   controller.addComponent<engine::AudioSource>();
-  auto& game = controller.addComponent<MainGame>();
+  auto& game = controller.addComponent<shell::MainGame>();
   room.game = &game;
   // A run started in any room has its ad manager; after the first, each
   // scene's copy removes itself.
@@ -143,7 +143,7 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   // The talk-back source, heard at full volume.
   SceneObject& handler = world.createObject("AnimationHandler");
   auto& talk = handler.addComponent<engine::AudioSource>();
-  auto& animationHandler = handler.addComponent<AnimationHandler>();
+  auto& animationHandler = handler.addComponent<pet::AnimationHandler>();
   animationHandler.audioPlayingSource = &talk;
 
   SceneObject& screen = world.createObject("Canvas");
@@ -154,7 +154,7 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   // Right of the screen at the pet's height: where it walks off to.
   SceneObject& exit = element(canvas, "PointMoveToAnotherScene", {1, 0.5f}, {1, 0.5f}, {260, -420}, {10, 10});
 
-  MainGame::UI ui;
+  shell::MainGame::UI ui;
   constexpr float kButton = 150;
   constexpr float kGap = 24;
   const float first = -2.5f * (kButton + kGap);
@@ -163,13 +163,13 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
     const auto& b = kRoomButtons[i];
     SceneObject& button = roundButton(canvas, b.name, b.label, {0.5f, 0},
                                       {first + static_cast<float>(i) * (kButton + kGap), kRow}, kButton, b.color);
-    engine::Ref<MainGame> target(game);
+    engine::Ref<shell::MainGame> target(game);
     auto onClick = b.onClick;
     button.getComponent<engine::Button>()->onClick([target, onClick] {
       if (auto* g = target.get()) (g->*onClick)();
     });
     ui.AllButtons.push_back(&button);
-    if (onClick == &MainGame::OnClick_MainRoom) room.home = button.getComponent<engine::Button>();
+    if (onClick == &shell::MainGame::OnClick_MainRoom) room.home = button.getComponent<engine::Button>();
   }
   // Escape in a room is its Home button, by the button's own click: during a
   // scene change, with every room button off, the key does nothing either.
@@ -177,7 +177,7 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   constexpr float kDance = 190;
   SceneObject& dance = roundButton(canvas, "Dance_Button", "Dance", {1, 0},
                                    {-140, kRow + kButton / 2 + 2 * kGap + kDance / 2}, kDance, {0.95f, 0.45f, 0.70f});
-  dance.getComponent<engine::Button>()->onClick([target = engine::Ref<MainGame>(game)] {
+  dance.getComponent<engine::Button>()->onClick([target = engine::Ref<shell::MainGame>(game)] {
     if (auto* g = target.get()) g->Dance();
   });
   dance.setActive(false);

@@ -11,7 +11,9 @@
 #include "engine/math.h"
 #include "engine/world.h"
 
+namespace shell {
 class MainGame;
+}
 namespace engine {
 class Button;
 }
@@ -65,7 +67,7 @@ inline constexpr RoomGeometry kDoctorRoom{.orthographic = true,
                                           .petZ = 2.6f};
 
 struct Room {
-  MainGame* game = nullptr;
+  shell::MainGame* game = nullptr;
   engine::SceneObject* camera = nullptr;
   // The safe-area panel of the interface; room-specific elements go below it.
   engine::SceneObject* canvas = nullptr;

@@ -3,6 +3,8 @@
 #include "shell/shell.h"
 #include "voice/voice.h"
 
+namespace shell {
+
 engine::Ref<MainGame> MainGame::Instance;
 
 namespace {
@@ -36,7 +38,7 @@ void MainGame::onCreated() {
   auto& pet = world().instantiate(Prefab_Cactus, CactusPoint->position(),
                                   engine::Quat::fromEuler(CactusPoint->localEulerAngles()));
   pet.setLocalScale(CactusPoint->localScale());
-  Character = pet.getComponent<::Character>();
+  Character = pet.getComponent<pet::Character>();
 }
 
 // ---------------------------------------------------------------- dance
@@ -45,7 +47,7 @@ void MainGame::Dance() {
   core::ShowInterstitial(world(), "");
   if (AS && Clip_Dance) AS->playOneShot(Clip_Dance);
   if (UISettings.Dance_Button) UISettings.Dance_Button->setActive(false);
-  if (auto* voice = VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
+  if (auto* voice = voice::VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
   if (Character) Character->PlayAnimation("Dance");
   invoke("AfterDance", (Clip_Dance ? Clip_Dance->length() : 0.0f) + 1.0f);
   for (auto* follower : world().findBehaviours<core::DanceFollower>()) follower->Dance();
@@ -86,7 +88,7 @@ void MainGame::OnClick_Doctor() { LoadScene("Doctor", false); }
 void MainGame::LoadScene(const std::string& Name, bool WithAnimation) {
   setInteractable(UISettings, false);
   NameScene = Name;
-  if (auto* voice = VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
+  if (auto* voice = voice::VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
 
   if (WithAnimation) {
     // Only these two rooms have a walk-out; the load follows from its last
@@ -131,3 +133,5 @@ engine::Task MainGame::LoadYourAsyncScene(float Timer, std::string Name) {
     co_await engine::nextFrame();
   }
 }
+
+}  // namespace shell

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/stack_jump.h"
+#include "core/stack_jump_seams.h"
 #include "engine/audio/audio.h"
 #include "engine/interface/ui.h"
 #include "engine/object.h"
@@ -21,6 +21,8 @@
 #include "engine/task.h"
 #include "engine/world.h"
 #include "pet/pet.h"
+
+namespace shell {
 
 // The title screen.
 class MainMenu : public engine::Behaviour {
@@ -62,7 +64,7 @@ class MainGame : public engine::Behaviour,
 
  private:
   engine::Ref<engine::AudioSource> AS;
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
 
  public:
   static engine::Ref<MainGame> Instance;
@@ -115,3 +117,5 @@ class SafeArea : public engine::Behaviour {
  private:
   void SetSafeArea();
 };
+
+}  // namespace shell

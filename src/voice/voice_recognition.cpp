@@ -5,7 +5,9 @@
 
 #include "engine/interface/gui.h"
 #include "engine/world.h"
-#include "voice/detail.h"
+#include "voice/voice_detail.h"
+
+namespace voice {
 
 namespace {
 
@@ -216,3 +218,5 @@ void VoiceRecognition::AnalyzeSound() {
 
 // Turns the recording down to a tenth, for listening to loud takes.
 void VoiceRecognition::ChangeData() { voice::detail::scaleClip(source(), 0.1f); }
+
+}  // namespace voice

@@ -32,7 +32,7 @@ struct Bath : game_test::GameWorld {
     hand.idle(2);
   }
   BathRoom& room() const { return *world->findBehaviour<BathRoom>(); }
-  Character& pet() const { return *rooms::findPet(*world); }
+  pet::Character& pet() const { return *rooms::findPet(*world); }
   Vec2 screen(Vec3 at) const {
     const Vec3 p = engine::Camera::main(*world)->worldToScreenPoint(at);
     return {p.x, p.y};

@@ -318,7 +318,7 @@ TEST(BubbleEditorScene, TheEditorIsOnThePetWithATranslucentPaleBubbleAndThreeSha
   SceneObject& pet = w.object("Cactus");
   auto* editor = pet.getComponent<bathroom::LevelEditor>();
   ASSERT_NE(editor, nullptr);
-  ASSERT_NE(pet.getComponent<Character>(), nullptr);
+  ASSERT_NE(pet.getComponent<pet::Character>(), nullptr);
   EXPECT_NEAR(pet.position().x, 0, 1e-6f) << "the mirror runs down the pet's middle";
   EXPECT_GE(editor->Mesh.size(), 3u);
   EXPECT_GE(editor->Current_SoapBubble.size(), 2u);

@@ -348,7 +348,7 @@ TEST(BedroomMask, DroppedOnTheBedItGoesOntoTheFaceAndTheBedBecomesPlayable) {
   g.object("SleepingMask").setActive(true);
   g.idle(35);
   auto& mask = g.behaviour<bedroom::SleepingMask>("SleepingMask");
-  auto& pet = *g.world->findBehaviour<Character>();
+  auto& pet = *g.world->findBehaviour<pet::Character>();
   g.drag(g.screenOf("SleepingMask"), g.screenOf("Cactus"), [&] { return mask.selected(); });
   ASSERT_TRUE(mask.stopped());
   EXPECT_EQ(g.object("SleepingMask").parent(), pet.SleepingMask_Point.get());

@@ -43,7 +43,7 @@ TEST(ShellSafeArea, StretchesItsPanelOverTheSafeAreaOnceWhenCreated) {
     panel.setParent(&canvas, false);
     auto& rect = panel.addComponent<engine::UIElement>();
     rect.setSizeDelta({0, 0});
-    panel.addComponent<SafeArea>();
+    panel.addComponent<shell::SafeArea>();
     EXPECT_NEAR(rect.anchorMin().x, c.minAnchor.x, 1e-6f);
     EXPECT_NEAR(rect.anchorMin().y, c.minAnchor.y, 1e-6f);
     EXPECT_NEAR(rect.anchorMax().x, c.maxAnchor.x, 1e-6f);
@@ -80,7 +80,7 @@ TEST(ShellAds, EveryScenesInterstitialGoesToTheRunsOneAdManager) {
   ASSERT_EQ(w.world->activeSceneName(), "MainRoom");
   EXPECT_EQ(ads::AdManager::Instance.get(), first);
   EXPECT_EQ(w.world->findBehaviours<ads::AdManager>().size(), 1u) << "the room's own copy removed itself";
-  MainGame::Instance->Dance();
+  shell::MainGame::Instance->Dance();
   EXPECT_EQ(w.events("ad", {{"op", "showInterstitial"}}).size(), 1u);
 }
 

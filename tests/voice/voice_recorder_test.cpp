@@ -17,15 +17,19 @@
 #include "support/game_world.h"
 #include "voice/voice_recognition.h"
 
+namespace voice {
+
 struct VoiceRecognitionProbe {
-  static float lastSamplesVolume(VoiceRecognition& v) { return v.LastSamplesVolume(); }
-  static float averagedVolume(VoiceRecognition& v) { return v.GetAveragedVolume(); }
-  static void changeData(VoiceRecognition& v) { v.ChangeData(); }
+  static float lastSamplesVolume(voice::VoiceRecognition& v) { return v.LastSamplesVolume(); }
+  static float averagedVolume(voice::VoiceRecognition& v) { return v.GetAveragedVolume(); }
+  static void changeData(voice::VoiceRecognition& v) { v.ChangeData(); }
 };
+
+}  // namespace voice
 
 namespace {
 
-using Probe = VoiceRecognitionProbe;
+using Probe = voice::VoiceRecognitionProbe;
 
 constexpr int kRate = 44100;  // the recorder's own rate, so file and clip samples line up
 constexpr float kLoud = 0.08f;
@@ -68,7 +72,7 @@ struct LabWorld : game_test::GameWorld {
     o.micFile = std::move(mic);
     return o;
   }
-  VoiceRecognition& recorder() const { return *world->findBehaviour<VoiceRecognition>(); }
+  voice::VoiceRecognition& recorder() const { return *world->findBehaviour<voice::VoiceRecognition>(); }
   engine::AudioSource& source() const { return *object("VoiceLab").getComponent<engine::AudioSource>(); }
   // Record as the scene's button calls it.
   void pressRecordButton() const { object("Record_Button").getComponent<engine::Button>()->click(); }

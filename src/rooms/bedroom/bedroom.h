@@ -65,7 +65,7 @@ class BedRoom : public engine::Behaviour {
   engine::Ref<engine::VideoPlayer> VideoPlayer;
 
  private:
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
 
  public:
   Videos Video;
@@ -151,7 +151,7 @@ class SleepingMask : public engine::Behaviour {
  private:
   engine::Ref<engine::Camera> Camera;
   engine::Ref<bedroom::BedRoom> BedRoom;
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
   tween::Handle Tween;
 
  public:

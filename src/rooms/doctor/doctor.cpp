@@ -3,7 +3,7 @@
 #include "core/core.h"
 #include "core/icon_slide.h"
 #include "core/saved_keys.h"
-#include "rooms/doctor/detail.h"
+#include "rooms/doctor/doctor_detail.h"
 
 namespace doctor {
 

@@ -4,7 +4,7 @@
 
 #include "core/local_x.h"
 #include "core/room_kit.h"
-#include "rooms/doctor/detail.h"
+#include "rooms/doctor/doctor_detail.h"
 #include "rooms/doctor/doctor.h"
 
 namespace doctor {

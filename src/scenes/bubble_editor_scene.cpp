@@ -11,7 +11,7 @@
 #include "pet/pet.h"
 #include "rooms/bathroom/level_editor.h"
 #include "scenes/builders.h"
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 
@@ -67,7 +67,8 @@ void buildBubbleEditor(engine::World& world) {
 
   engine::SceneObject& pet = world.instantiate(cactusTemplate(), kPetAt, engine::Quat::fromEuler({0, 180, 0}));
   pet.setLocalScale({kPetScale, kPetScale, kPetScale});
-  if (auto* character = pet.getComponent<Character>(); character && character->Vase) character->Vase->setActive(false);
+  if (auto* character = pet.getComponent<pet::Character>(); character && character->Vase)
+    character->Vase->setActive(false);
 
   auto& editor = pet.addComponent<bathroom::LevelEditor>();
   editor.Prefab_SoapBubble = placementBubbleTemplate();

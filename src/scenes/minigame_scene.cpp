@@ -20,7 +20,7 @@
 #include "engine/render/render.h"
 #include "scenes/builders.h"
 #include "scenes/layers.h"
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
@@ -73,7 +73,7 @@ engine::ObjectTemplate miniGamePet() {
       body->setMass(kPetMass);
       body->setConstraints(engine::RigidBody::FreezeRotation);
     }
-    if (auto* character = root.getComponent<Character>()) character->Mask_Bloc = engine::layerBit(kBlocLayer);
+    if (auto* character = root.getComponent<pet::Character>()) character->Mask_Bloc = engine::layerBit(kBlocLayer);
   };
   return pet;
 }
@@ -173,7 +173,7 @@ void buildMiniGame(World& world) {
   const RoomLook look{{0.78f, 0.88f, 0.96f}, {0.45f, 0.72f, 0.40f}, {0.98f, 0.60f, 0.25f}};
   Room room = buildRoom(world, look, kMiniGameRoom);
   room.game->Prefab_Cactus = miniGamePet();
-  if (auto* follow = room.camera->getComponent<MainCamera>()) {
+  if (auto* follow = room.camera->getComponent<pet::MainCamera>()) {
     follow->OffSet = kCameraOffset;
     follow->Speed = kCameraSpeed;
   }

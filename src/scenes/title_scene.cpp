@@ -4,7 +4,7 @@
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
 #include "scenes/builders.h"
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
@@ -38,10 +38,10 @@ void buildTitle(engine::World& world) {
               {0.18f, 0.42f, 0.20f, 1});
 
   engine::SceneObject& menu = world.createObject("MainMenu");
-  auto& mainMenu = menu.addComponent<MainMenu>();
+  auto& mainMenu = menu.addComponent<shell::MainMenu>();
   engine::SceneObject& play =
       roundButton(canvas, "Title_Play", "Play", {0.5f, 0}, {0, kBannerHeight + 30 + 120}, 240, {0.95f, 0.55f, 0.25f});
-  play.getComponent<engine::Button>()->onClick([target = engine::Ref<MainMenu>(mainMenu)] {
+  play.getComponent<engine::Button>()->onClick([target = engine::Ref<shell::MainMenu>(mainMenu)] {
     if (auto* m = target.get()) m->Play();
   });
 }

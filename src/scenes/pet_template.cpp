@@ -1,4 +1,4 @@
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 
 #include <algorithm>
 #include <cmath>
@@ -334,7 +334,7 @@ engine::ObjectTemplate soapBubbleTemplate() {
 namespace {
 
 // The props, hidden until a room shows them.
-void buildProps(SceneObject& root, const Model& m, Character& pet) {
+void buildProps(SceneObject& root, const Model& m, pet::Character& pet) {
   SceneObject& mouthKitchen = m.face->createChild("MouthKitchen");
   mouthKitchen.setLocalPosition({0, -0.12f, 0.07f});
   // Sprites face -z; the face looks along +z.
@@ -428,9 +428,9 @@ engine::ObjectTemplate cactusTemplate() {
             // The capture source: it plays the live microphone clip so that
             // its output can be measured, and is never heard.
             root.addComponent<engine::AudioSource>().setMute(true);
-            auto& pet = root.addComponent<Character>();
+            auto& pet = root.addComponent<pet::Character>();
             buildProps(root, m, pet);
-            auto& voice = root.addComponent<VoiceRecognitionRepeating>();
+            auto& voice = root.addComponent<voice::VoiceRecognitionRepeating>();
             voice.CanRecord = false;
             voice.averageVolumeBuffer = kSpeechLoudness;
             voice.talkAnim = kTalkState;

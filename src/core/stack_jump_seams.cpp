@@ -1,4 +1,4 @@
-#include "core/stack_jump.h"
+#include "core/stack_jump_seams.h"
 
 namespace core {
 

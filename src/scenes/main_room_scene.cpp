@@ -34,7 +34,7 @@ void buildMainRoom(engine::World& world) {
   shape(world, "Lamp_Shade", Shape::cone(), {0.98f, 0.92f, 0.70f}, {-2.7f, kFloorY + 2.6f, 3}, {0.9f, 0.6f, 0.9f});
 
   engine::SceneObject& setUp = world.createObject("MainRoom");
-  auto& mainRoom = setUp.addComponent<MainRoom>();
+  auto& mainRoom = setUp.addComponent<shell::MainRoom>();
   mainRoom.Dance_Button = room.game->UISettings.Dance_Button;
 }
 

@@ -1,7 +1,7 @@
 // What the mini-game's and the gym's behaviours share inside their library.
 #pragma once
 
-#include "core/stack_jump.h"
+#include "core/stack_jump_seams.h"
 #include "engine/object.h"
 #include "engine/ref.h"
 

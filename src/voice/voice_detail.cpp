@@ -1,4 +1,4 @@
-#include "voice/detail.h"
+#include "voice/voice_detail.h"
 
 #include <charconv>
 #include <cmath>
