@@ -279,7 +279,7 @@ void VoiceRecognitionRepeating::AnalyzeSound() {
   rmsValue = a.rms;
   dbValue = a.db;
   pitchValue = a.pitch;
-  world().log().write("pitch = " + voice::detail::numberText(pitchValue));
+  world().log().write("pitch = " + engine::shortestText(pitchValue));
 }
 
 float VoiceRecognitionRepeating::GetFundamentalFrequency() {

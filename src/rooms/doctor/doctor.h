@@ -130,10 +130,6 @@ class DoctorItem : public engine::Behaviour {
   // once the fifth virus is in the bin.
   engine::Task ManageRentgenPhase(float Timer);
 
-  // What the thermometer shows for a reading: the shortest decimal text that
-  // reads back as the same float, cut to its first four characters.
-  static std::string TemperatureText(float value);
-
  private:
   void SetData();
   void Follow();

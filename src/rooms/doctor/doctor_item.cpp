@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <charconv>
 #include <functional>
 
 #include "core/local_x.h"
 #include "core/room_kit.h"
+#include "engine/trace.h"
 #include "rooms/doctor/doctor_detail.h"
 #include "rooms/doctor/doctor.h"
 
@@ -70,12 +70,6 @@ tween::Handle orthoSize(engine::Camera* camera, float size, float duration) {
 }
 
 }  // namespace
-
-std::string DoctorItem::TemperatureText(float value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, std::min<std::ptrdiff_t>(end - text, 4));
-}
 
 void DoctorItem::onCreated() { Camera = engine::Camera::main(world()); }
 
@@ -200,9 +194,9 @@ engine::Task DoctorItem::ManageTemperature() {
     const auto now = static_cast<float>(world().time().time);
     if (now > Rate) {
       // Single precision on purpose: the sum drifts below each tenth, so the
-      // count ends near 38.2 while the four characters shown read 38.1.
+      // count ends near 38.2; the label shows the whole reading.
       CountTemperature += kTemperatureStep;
-      if (TM_Temperature) TM_Temperature->setText(TemperatureText(CountTemperature));
+      if (TM_Temperature) TM_Temperature->setText(engine::shortestText(CountTemperature));
       Rate = now + kTemperatureTick;
     }
     co_await engine::nextFrame();
