@@ -48,4 +48,8 @@ void holdAt(engine::SceneObject& tool, engine::Vec3 pointer, engine::Vec2 offset
   tool.setPosition({pointer.x + offset.x, pointer.y + offset.y, tool.position().z});
 }
 
+void show(const engine::Ref<engine::SceneObject>& o, bool on) {
+  if (o) o->setActive(on);
+}
+
 }  // namespace core

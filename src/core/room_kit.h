@@ -46,6 +46,9 @@ bool pointerHit(engine::World& world, std::uint32_t mask, float maxDistance, eng
 bool forwardHit(engine::World& world, engine::Vec3 from, std::uint32_t mask, float maxDistance,
                 engine::RaycastHit& hit);
 
+// Shows or hides an object; nothing for one the scene left out.
+void show(const engine::Ref<engine::SceneObject>& o, bool on);
+
 // Moves a held tool to the pointer's world point plus an offset in x and y;
 // the tool keeps its own z.
 void holdAt(engine::SceneObject& tool, engine::Vec3 pointer, engine::Vec2 offset = {});

@@ -9,7 +9,7 @@ namespace minigame {
 
 namespace {
 
-using detail::setShown;
+using core::show;
 using detail::stopDance;
 
 bool stackJumpInGame() {
@@ -48,9 +48,9 @@ void MainGym::onFirstFrame() { SetData(); }
 void MainGym::SetData() {
   Character = rooms::findPet(world());
   rooms::voiceLoop(rooms::VoiceLoop::On);
-  setShown(Walk_Button, true);
-  setShown(Run_Button, true);
-  setShown(Dance_Button, true);
+  show(Walk_Button, true);
+  show(Run_Button, true);
+  show(Dance_Button, true);
 }
 
 bool MainGym::inGame() const { return stackJumpInGame(); }
@@ -68,28 +68,28 @@ void MainGym::Workout(const std::string& state, engine::SceneObject* hidden, eng
   // The pet is bouncing on the trampoline.
   if (auto* trampoline = world().findBehaviour<Trampoline>(); trampoline && trampoline->running()) return;
   stopDance(MainGame);
-  setShown(Walk_Button, false);
-  setShown(Run_Button, false);
+  show(Walk_Button, false);
+  show(Run_Button, false);
   rooms::voiceLoop(rooms::VoiceLoop::Off);
   if (!Treadmill || !TreadmillPoint_End) return;
   Working = true;
-  engine::Ref<engine::SceneObject> keep(hidden), show(shown);
+  engine::Ref<engine::SceneObject> keep(hidden), next(shown);
   if (samePlace(Treadmill->position(), TreadmillPoint_End->position())) {
     // A switch inside a workout: its sound, counter and end go on.
     if (Character) Character->PlayAnimation(state);
-    setShown(keep, false);
-    setShown(show, true);
+    show(keep, false);
+    show(next, true);
     return;
   }
   engine::Ref<MainGym> self(this);
-  Move = tween::move(*Treadmill, TreadmillPoint_End->position(), kTreadmillMove).onComplete([self, state, keep, show] {
+  Move = tween::move(*Treadmill, TreadmillPoint_End->position(), kTreadmillMove).onComplete([self, state, keep, next] {
     if (!self) return;
     if (self->Character) self->Character->PlayAnimation(state);
     const float length = self->Clip_Gym ? self->Clip_Gym->length() : 0;
     if (self->AS && self->Clip_Gym) self->AS->playOneShot(self->Clip_Gym);
     self->invoke("StopingTreadmill", length);
-    setShown(keep, false);
-    setShown(show, true);
+    show(keep, false);
+    show(next, true);
     self->invoke("Counting", 1);
   });
 }
@@ -105,8 +105,8 @@ void MainGym::Counting() {
 }
 
 void MainGym::StopingTreadmill() {
-  setShown(Walk_Button, false);
-  setShown(Run_Button, false);
+  show(Walk_Button, false);
+  show(Run_Button, false);
   if (Character) Character->PlayAnimation("Idle");
   cancelInvoke("Counting");
   if (!Treadmill || !TreadmillPoint_Start) return;
@@ -119,15 +119,15 @@ void MainGym::StopingTreadmill() {
     // Once a stack-jump game has begun the gym stays shut and the pet deaf.
     if (self->inGame()) return;
     rooms::voiceLoop(rooms::VoiceLoop::On);
-    setShown(self->Walk_Button, true);
-    setShown(self->Run_Button, true);
+    show(self->Walk_Button, true);
+    show(self->Run_Button, true);
   });
 }
 
 void MainGym::EndWorkout(bool buttonsShown) {
   if (AS) AS->stop();
-  setShown(Walk_Button, buttonsShown);
-  setShown(Run_Button, buttonsShown);
+  show(Walk_Button, buttonsShown);
+  show(Run_Button, buttonsShown);
   cancelInvoke("StopingTreadmill");
   cancelInvoke("Counting");
   Count = 0;
@@ -167,14 +167,14 @@ void Trampoline::StartRun() {
   // the dance button and the listening that the dance's own end would.
   if (auto* leader = world().findBehaviour<core::DanceLeader>()) leader->StopDanceForGood();
   if (auto* game = MiniGame::Instance.get()) {
-    setShown(game->Football, false);
-    setShown(game->Button_Dance, false);
-    if (!game->Play_Button.empty()) setShown(game->Play_Button[0], false);
+    show(game->Football, false);
+    show(game->Button_Dance, false);
+    if (!game->Play_Button.empty()) show(game->Play_Button[0], false);
   }
   ManageTrampoline(true);
 }
 
-void Trampoline::GameStarted() { setShown(Control, false); }
+void Trampoline::GameStarted() { show(Control, false); }
 
 void Trampoline::ManageTrampoline(bool Value) {
   engine::Ref<Trampoline> self(this);

@@ -67,15 +67,6 @@ constexpr Vec3 kToilet{2.2f, -2.4f, 1.7f};
 // The tutorial loops: 8 frames at 8 a second.
 constexpr float kTutorialFps = 8;
 
-SceneObject& point(World& world, const std::string& name, Vec3 position, Vec3 scale = {1, 1, 1},
-                   Vec3 euler = {}) {
-  SceneObject& o = world.createObject(name);
-  o.setPosition(position);
-  o.setLocalScale(scale);
-  o.setLocalEulerAngles(euler);
-  return o;
-}
-
 SceneObject& sprite(SceneObject& parent, const std::string& name, const std::string& texture, Color color,
                     Vec3 position, Vec2 size, int order, float turn = 0) {
   SceneObject& o = parent.createChild(name);
@@ -322,7 +313,7 @@ void buildBathRoom(World& world) {
   }
 
   // ---- points
-  room.DoorOpen_Point = &point(world, "DoorOpen_Point", kDoorOpen, {0.3f, 1, 1});
+  room.DoorOpen_Point = &point(world, "DoorOpen_Point", kDoorOpen, {}, {0.3f, 1, 1});
   room.DoorClosed_Point = &point(world, "DoorClosed_Point", kDoorClosed);
   room.Sponge_Point = &point(world, "Sponge_Point", kShelfRest);
   room.Shower_Point = &point(world, "Shower_Point", kShowerRest);
@@ -333,9 +324,8 @@ void buildBathRoom(World& world) {
   room.HairBrush_Point = &point(world, "HairBrush_Point", kShelfRest);
   // Where the game controller put the pet, and the pet on the seat.
   SceneObject* spawn = world.findIncludingInactive("CactusPoint");
-  room.Cactus_Point = &point(world, "Cactus_Point", spawn ? spawn->position() : Vec3{}, {1, 1, 1}, {0, 180, 0});
-  room.CactusInLoo_Point = &point(world, "CactusInLoo_Point", {kToilet.x, kToilet.y + 0.64f, 1.5f}, {1, 1, 1},
-                                  {0, 180, 0});
+  room.Cactus_Point = &point(world, "Cactus_Point", spawn ? spawn->position() : Vec3{}, {0, 180, 0});
+  room.CactusInLoo_Point = &point(world, "CactusInLoo_Point", {kToilet.x, kToilet.y + 0.64f, 1.5f}, {0, 180, 0});
 
   room.MinClampDoor = kMinClampDoor;
   room.MaxClampDoor = kMaxClampDoor;

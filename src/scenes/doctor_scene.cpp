@@ -48,12 +48,6 @@ void onLayer(SceneObject& o, int layer) {
   for (auto* child : o.children()) onLayer(*child, layer);
 }
 
-SceneObject& point(World& world, const std::string& name, Vec3 at) {
-  SceneObject& o = world.createObject(name);
-  o.setPosition(at);
-  return o;
-}
-
 constexpr std::uint32_t kRentgenView = engine::layerBit(kRentgenLayer) | engine::layerBit(kVirusLayer) |
                                        engine::layerBit(kCorbeilleLayer) | engine::layerBit(kAdsonKocherLayer);
 

@@ -46,19 +46,6 @@ constexpr float kBowlScale = 0.8f;
 constexpr float kIconY = -150;
 constexpr float kIconSize = 190;
 
-SceneObject& point(engine::World& world, const std::string& name, Vec3 at, Vec3 euler = {}) {
-  SceneObject& o = world.createObject(name);
-  o.setPosition(at);
-  o.setLocalEulerAngles(euler);
-  return o;
-}
-
-SceneObject& point(SceneObject& parent, const std::string& name, Vec3 at) {
-  SceneObject& o = parent.createChild(name);
-  o.setLocalPosition(at);
-  return o;
-}
-
 // A flat bright plate just behind a held item: the highlight of what is in hand.
 SceneObject& outline(SceneObject& item, Vec3 size) {
   SceneObject& o = shape(item, "Outline", Shape::roundedBox(0.1f), {1.0f, 0.92f, 0.35f, 0.5f}, {0, 0, 0.12f},

@@ -35,12 +35,6 @@ constexpr Vec3 kMouth{0.24f, 0.07f, 0.06f};
 constexpr Vec3 kArmL{0, 0, 25};
 constexpr Vec3 kArmR{0, 0, -25};
 
-SceneObject& point(SceneObject& parent, const std::string& name, Vec3 position) {
-  SceneObject& o = parent.createChild(name);
-  o.setLocalPosition(position);
-  return o;
-}
-
 // ---------------------------------------------------------------- states
 
 AnimationState state(const char* name, bool loop = true) {

@@ -45,6 +45,21 @@ engine::ParticleEffect& spray(engine::SceneObject& object, const Spray& look) {
   return fx;
 }
 
+engine::SceneObject& point(engine::World& world, const std::string& name, engine::Vec3 position, engine::Vec3 euler,
+                           engine::Vec3 scale) {
+  engine::SceneObject& o = world.createObject(name);
+  o.setPosition(position);
+  if (scale != engine::Vec3{1, 1, 1}) o.setLocalScale(scale);
+  if (euler != engine::Vec3{}) o.setLocalEulerAngles(euler);
+  return o;
+}
+
+engine::SceneObject& point(engine::SceneObject& parent, const std::string& name, engine::Vec3 position) {
+  engine::SceneObject& o = parent.createChild(name);
+  o.setLocalPosition(position);
+  return o;
+}
+
 engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,
                              engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size) {
   engine::SceneObject& o = parent.createChild(name);

@@ -36,6 +36,13 @@ struct Spray {
 };
 engine::ParticleEffect& spray(engine::SceneObject& object, const Spray& look);
 
+// An empty object that marks a place: a tool's rest, a target, where a
+// gesture ends. At the top of the scene the position is a world one, under a
+// parent a local one; Euler angles and scale as the scene editor sets them.
+engine::SceneObject& point(engine::World& world, const std::string& name, engine::Vec3 position,
+                           engine::Vec3 euler = {}, engine::Vec3 scale = {1, 1, 1});
+engine::SceneObject& point(engine::SceneObject& parent, const std::string& name, engine::Vec3 position);
+
 // A child of `parent` carrying a UIElement: anchors as fractions of the
 // parent's rectangle, position and size in reference pixels.
 engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,

@@ -30,7 +30,7 @@ constexpr int kSpongeSpare = 3;
 // The door starts the toilet this close to the end of its run.
 constexpr float kDoorToLoo = 3;
 
-using rooms::show;
+using core::show;
 
 void showAt(const std::vector<engine::Ref<engine::SceneObject>>& pack, std::size_t i, bool on) {
   if (i < pack.size()) show(pack[i], on);

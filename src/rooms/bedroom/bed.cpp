@@ -13,7 +13,7 @@
 
 namespace bedroom {
 
-using rooms::show;
+using core::show;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "core/room_kit.h"
 #include "rooms/bedroom/bedroom.h"
 
 #include <string_view>
@@ -12,7 +13,7 @@
 
 namespace bedroom {
 
-using rooms::show;
+using core::show;
 
 namespace {
 

@@ -1,15 +1,15 @@
+#include "core/room_kit.h"
 #include "rooms/doctor/doctor.h"
 
 #include "core/core.h"
 #include "core/icon_slide.h"
 #include "core/saved_keys.h"
-#include "rooms/doctor/doctor_detail.h"
 
 namespace doctor {
 
 namespace {
 
-using detail::activate;
+using core::show;
 
 constexpr float kSlideIn = 1;
 
@@ -71,8 +71,8 @@ void Doctor::PointerDown(const std::string& Type) {
   };
   for (const Pair& p : kPairs) {
     if (Type != p.type) continue;
-    activate(this->*p.tool, true);
-    activate(this->*p.icon, false);
+    show(this->*p.tool, true);
+    show(this->*p.icon, false);
     return;
   }
 }

@@ -4,14 +4,13 @@
 #include "core/local_x.h"
 #include "core/room_kit.h"
 #include "engine/trace.h"
-#include "rooms/doctor/doctor_detail.h"
 #include "rooms/doctor/doctor.h"
 
 namespace doctor {
 
 namespace {
 
-using detail::activate;
+using core::show;
 
 using engine::Color;
 using engine::Ref;
@@ -77,8 +76,8 @@ void DoctorItem::onEnabled() { SetData(); }
 
 void DoctorItem::SetData() {
   IsDrag = true;
-  activate(Outline, true);
-  if (ItemType == Type::Rentgen) activate(Skeleton, true);
+  show(Outline, true);
+  if (ItemType == Type::Rentgen) show(Skeleton, true);
   if (ItemType == Type::Spoon && Spoon_Full) Spoon_Full->setColor(kOpaqueWhite);
   Follow();
 }
@@ -116,9 +115,9 @@ engine::Ref<engine::SceneObject> DoctorItem::OwnIcon() const {
 }
 
 void DoctorItem::Drop() {
-  activate(Outline, false);
-  if (ItemType == Type::Rentgen) activate(Skeleton, false);
-  activate(OwnIcon(), true);
+  show(Outline, false);
+  if (ItemType == Type::Rentgen) show(Skeleton, false);
+  show(OwnIcon(), true);
   object().setActive(false);
   IsDrag = false;
 }
@@ -130,7 +129,7 @@ void DoctorItem::Search() {
   const Vec3 from = DetecterPoint ? DetecterPoint->position() : object().position();
   if (!core::forwardHit(world(), from, Mask, kSearchReach, Hit)) return;
   IsDrag = false;
-  activate(Outline, false);
+  show(Outline, false);
   if (ItemType == Type::Lung && EKG) {
     EKG->setActive(true);
     if (auto* panel = EKG->getComponent<engine::UIElement>()) tween::anchorX(*panel, kEkgIn, 0.5f);
@@ -160,8 +159,8 @@ void DoctorItem::Work() {
       tween::moveX(*Oxygen_Gaz, -5, 0.5f);
       tween::rotate(*Oxygen_Gaz, {0, 180, 0}, 0.75f).onComplete([self = Ref<DoctorItem>(this)] {
         if (!self) return;
-        activate(self->Oxygen_Mask, true);
-        activate(self->Oxygen_Line, true);
+        show(self->Oxygen_Mask, true);
+        show(self->Oxygen_Line, true);
         // Breathing.
         if (self->Oxygen_Mask)
           self->Tween =
@@ -239,20 +238,20 @@ engine::Task DoctorItem::ManageLung(float Timer, float Duration, int Index) {
   after(panel ? tween::anchorX(*panel, kEkgOut, 0.5f) : tween::Handle{}, [self] {
     if (!self) return;
     self->Tween.kill();
-    activate(self->EKG, false);
+    show(self->EKG, false);
   });
 }
 
 engine::Task DoctorItem::ManageOxygen(float Timer) {
   co_await engine::seconds(Timer);
   Tween.kill();
-  activate(Oxygen_Mask, false);
-  activate(Oxygen_Line, false);
+  show(Oxygen_Mask, false);
+  show(Oxygen_Line, false);
   Ref<DoctorItem> self(this);
   auto done = [self] {
     if (!self) return;
     if (auto* office = Doctor::Instance.get()) office->ManageStep();
-    activate(self->Oxygen_Gaz, false);
+    show(self->Oxygen_Gaz, false);
     self->object().setActive(false);
   };
   if (!Oxygen_Gaz) {
@@ -272,15 +271,15 @@ void DoctorItem::ManageRentgen() {
     moveY(main, kZoomY, 1);
     after(orthoSize(main, kZoomSize, 1), [self] {
       if (!self) return;
-      activate(self->RentgenPhase_Camera, true);
+      show(self->RentgenPhase_Camera, true);
       engine::Camera* rentgen = cameraOf(self->RentgenPhase_Camera);
       after(orthoSize(rentgen, kRentgenSize, 0.5f), [self, rentgen] {
         if (!self) return;
         after(moveY(rentgen, kRentgenY, 1), [self] {
           if (!self) return;
           // Shown at once, without a slide: the player takes the forceps.
-          activate(self->AdsonKocher_Screen, true);
-          activate(self->Corbeille, true);
+          show(self->AdsonKocher_Screen, true);
+          show(self->Corbeille, true);
         });
       });
     });
@@ -298,15 +297,15 @@ engine::Task DoctorItem::ManageRentgenPhase(float Timer) {
   co_await engine::seconds(Timer);
   // The forceps own this task: deactivating them ends it after this step,
   // so everything that follows runs from the tweens' completions.
-  activate(AdsonKocher, false);
-  activate(Corbeille, false);
+  show(AdsonKocher, false);
+  show(Corbeille, false);
   Ref<DoctorItem> self(this);
   engine::Camera* rentgen = cameraOf(RentgenPhase_Camera);
   after(moveY(rentgen, kZoomY, 1), [self, rentgen] {
     if (!self) return;
     after(orthoSize(rentgen, kZoomSize, 0.5f), [self] {
       if (!self) return;
-      activate(self->RentgenPhase_Camera, false);
+      show(self->RentgenPhase_Camera, false);
       engine::Camera* main = self->Camera.get();
       moveY(main, kRoomY, 1);
       after(orthoSize(main, kRoomSize, 1), [self] {
@@ -314,7 +313,7 @@ engine::Task DoctorItem::ManageRentgenPhase(float Timer) {
         after(self->Exit(), [self] {
           if (!self) return;
           if (auto* office = Doctor::Instance.get()) office->ManageStep();
-          activate(self->Skeleton, false);
+          show(self->Skeleton, false);
           self->object().setActive(false);
         });
       });
@@ -338,8 +337,8 @@ void DoctorItem::ManageSpoonful() {
                            : self->object().position();
     after(tween::move(self->object(), home, 1), [self] {
       if (!self) return;
-      activate(self->Outline, false);
-      activate(self->Spoon_Screen, true);
+      show(self->Outline, false);
+      show(self->Spoon_Screen, true);
       self->object().setActive(false);
     });
   };

@@ -152,7 +152,7 @@ void Kitchen::ShowHand(const std::string& hint) {
 }
 
 void Kitchen::ResetBowl() {
-  rooms::show(Bowl, false);
+  core::show(Bowl, false);
   if (Milk_InBowl) {
     Milk_InBowl->setLocalPosition({0, 0, 0});
     Milk_InBowl->setLocalScale({0, 0, 0});
@@ -180,8 +180,8 @@ void Kitchen::EndOfCycle() {
 void Kitchen::PointerDown(const std::string& Type) {
   if (Type == "Spoon") {
     // The mixing hint goes on; the spoon hides it after a few strokes.
-    rooms::show(Spoon, true);
-    rooms::show(Spoon_Screen, false);
+    core::show(Spoon, true);
+    core::show(Spoon_Screen, false);
     return;
   }
   engine::Ref<engine::SceneObject> item, icon;
@@ -197,8 +197,8 @@ void Kitchen::PointerDown(const std::string& Type) {
   } else {
     return;
   }
-  rooms::show(item, true);
-  rooms::show(icon, false);
+  core::show(item, true);
+  core::show(icon, false);
   if (Hand_Kitchen)
     if (auto* hand = Hand_Kitchen->getComponent<HandKitchen>()) hand->ResetHand();
 }
