@@ -28,12 +28,13 @@ engine::Vec2 screenPositionOf(const engine::SceneObject& point) {
 }
 
 bool pointerHit(engine::World& world, std::uint32_t mask, float maxDistance, engine::RaycastHit& hit,
-                const engine::Camera* camera) {
+                const engine::Camera* camera, engine::Ray* ray) {
   hit = {};
   const engine::Camera* c = cameraOr(world, camera);
   if (!c) return false;
-  const engine::Ray ray = c->screenPointToRay(world.input().pointerPosition());
-  if (auto found = engine::Physics::in(world).raycast(ray, maxDistance, mask)) hit = *found;
+  const engine::Ray cast = c->screenPointToRay(world.input().pointerPosition());
+  if (ray) *ray = cast;
+  if (auto found = engine::Physics::in(world).raycast(cast, maxDistance, mask)) hit = *found;
   return hit.collider != nullptr;
 }
 

@@ -37,9 +37,10 @@ engine::Vec3 pointerWorldPoint(engine::World& world, float depth = kPointerDepth
 engine::Vec2 screenPositionOf(const engine::SceneObject& point);
 
 // The ray from the camera through the pointer's screen position, tested
-// against `mask` up to `maxDistance` into `hit`. A miss clears `hit`.
+// against `mask` up to `maxDistance` into `hit`. A miss clears `hit`. A room
+// that keeps the ray (its `Ray` field) passes `ray` to have it handed back.
 bool pointerHit(engine::World& world, std::uint32_t mask, float maxDistance, engine::RaycastHit& hit,
-                const engine::Camera* camera = nullptr);
+                const engine::Camera* camera = nullptr, engine::Ray* ray = nullptr);
 
 // A held tool's test: a ray from `from` along the world's +z, towards what
 // stands behind the pointer plane. A miss clears `hit`.

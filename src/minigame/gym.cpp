@@ -234,10 +234,8 @@ void Football::onEnabled() { object().setPosition(OriginalPosition); }
 
 void Football::onFrame() {
   if (!world().input().pointerPressed() || Drag) return;
-  if (const auto* camera = engine::Camera::main(world()))
-    Ray = camera->screenPointToRay(world().input().pointerPosition());
   engine::RaycastHit hit;
-  if (!core::pointerHit(world(), Football_Mask, kBallRay, hit)) return;
+  if (!core::pointerHit(world(), Football_Mask, kBallRay, hit, nullptr, &Ray)) return;
   engine::Ref<Football> self(this);
   tween::jump(object(), object().position(), 2, 5, 4).onComplete([self] {
     if (self) self->Drag = false;

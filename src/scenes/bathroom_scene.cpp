@@ -147,7 +147,7 @@ void furniture(World& world) {
   // Tiles on the wall behind the pet, up to shoulder height.
   for (int row = 0; row < 4; ++row)
     for (int col = 0; col < 9; ++col)
-      shape(world, "Tile[" + std::to_string(row * 9 + col) + "]", Shape::roundedBox(0.06f), kTile,
+      shape(world, indexed("Tile", row * 9 + col), Shape::roundedBox(0.06f), kTile,
             {-3.2f + 0.8f * static_cast<float>(col), -1.9f + 0.8f * static_cast<float>(row), 4.85f},
             {0.74f, 0.74f, 0.05f});
   shape(world, "Mirror", Shape::roundedBox(0.2f), {0.70f, 0.85f, 0.95f}, {0, 2.3f, 4.8f}, {1.6f, 1.2f, 0.05f});
@@ -209,7 +209,7 @@ void buildBathRoom(World& world) {
     SceneObject& o = e.object();
     shape(o, "Sponge_Body", Shape::roundedBox(0.2f), {0.98f, 0.85f, 0.25f}, {}, {0.9f, 0.55f, 0.35f});
     for (int i = 0; i < 5; ++i)
-      shape(o, "Sponge_Hole[" + std::to_string(i) + "]", Shape::sphere(8), {0.85f, 0.65f, 0.12f},
+      shape(o, indexed("Sponge_Hole", i), Shape::sphere(8), {0.85f, 0.65f, 0.12f},
             {-0.3f + 0.15f * static_cast<float>(i), i % 2 ? 0.12f : -0.1f, -0.17f}, {0.09f, 0.09f, 0.03f});
     o.addComponent<engine::BoxCollider>(Vec3{0.95f, 0.6f, 0.4f});
     room.Sponge = &o;
@@ -269,7 +269,7 @@ void buildBathRoom(World& world) {
     shape(o, "HairBrush_Head", Shape::roundedBox(0.3f), {0.55f, 0.35f, 0.2f}, {-0.25f, 0.2f, 0}, {0.6f, 0.35f, 0.2f},
           {0, 0, 25});
     for (int i = 0; i < 4; ++i)
-      shape(o, "HairBrush_Bristles[" + std::to_string(i) + "]", Shape::box(), {0.2f, 0.15f, 0.12f},
+      shape(o, indexed("HairBrush_Bristles", i), Shape::box(), {0.2f, 0.15f, 0.12f},
             {-0.45f + 0.13f * static_cast<float>(i), 0.1f + 0.06f * static_cast<float>(i), -0.12f},
             {0.05f, 0.22f, 0.05f}, {0, 0, 25});
     o.addComponent<engine::BoxCollider>(Vec3{1.3f, 0.8f, 0.3f});

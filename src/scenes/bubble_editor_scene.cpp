@@ -85,7 +85,7 @@ void buildBubbleEditor(engine::World& world) {
   titleText.setFontSize(72);
   titleText.setColor({0.95f, 0.97f, 1, 1});
   for (int i = 0; i < 5; ++i) {
-    engine::SceneObject& hint = element(canvas, "BubbleEditor_Hint[" + std::to_string(i) + "]", {0.5f, 1}, {0.5f, 1},
+    engine::SceneObject& hint = element(canvas, indexed("BubbleEditor_Hint", i), {0.5f, 1}, {0.5f, 1},
                                         {0, -150 - 54.0f * static_cast<float>(i)}, {1000, 54});
     auto& text = hint.addComponent<engine::Text>();
     text.setText(kHints[i]);

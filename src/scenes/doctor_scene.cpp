@@ -327,7 +327,7 @@ void buildDoctor(World& world) {
     item.DetecterPoint = &tip;
     for (std::size_t i = 0; i < t.points.size(); ++i)
       item.Point.push_back(
-          &point(world, indexed((std::string(t.name) + "_Point").c_str(), static_cast<int>(i)), t.points[i]));
+          &point(world, indexed(std::string(t.name) + "_Point", static_cast<int>(i)), t.points[i]));
     item.MinClampY = kMinClampY;
     item.MaxClampY = kMaxClampY;
     // The finger holds the tip; the offset's z is never used (tools stay at z 0).

@@ -229,7 +229,7 @@ void buildMiniGame(World& world) {
   for (int i = 0; i < 4; ++i) {
     const float a = static_cast<float>(i) * 90 + 45;
     const float x = 0.6f * std::cos(a * engine::kDegToRad), z = 0.6f * std::sin(a * engine::kDegToRad);
-    shape(trampolineObject, "Trampoline_Leg[" + std::to_string(i) + "]", Shape::cylinder(), {0.2f, 0.2f, 0.22f},
+    shape(trampolineObject, indexed("Trampoline_Leg", i), Shape::cylinder(), {0.2f, 0.2f, 0.22f},
           {x, 0.25f, z}, {0.08f, 0.25f, 0.08f});
   }
   shape(trampolineObject, "Trampoline_Frame", Shape::cylinder(40), {0.20f, 0.45f, 0.85f}, {0, 0.52f, 0},
@@ -267,7 +267,7 @@ void buildMiniGame(World& world) {
       shape(world, "Football", Shape::sphere(), {0.97f, 0.97f, 0.97f}, {-2.1f, 0.35f, 0.6f}, {0.7f, 0.7f, 0.7f});
   for (int i = 0; i < 5; ++i) {
     const float a = static_cast<float>(i) * 72 * engine::kDegToRad;
-    shape(ball, "Football_Patch[" + std::to_string(i) + "]", Shape::sphere(12), {0.12f, 0.12f, 0.14f},
+    shape(ball, indexed("Football_Patch", i), Shape::sphere(12), {0.12f, 0.12f, 0.14f},
           {0.44f * std::sin(a), 0.18f * static_cast<float>(i % 2) - 0.05f, -0.44f * std::cos(a) * 0.6f - 0.2f},
           {0.28f, 0.28f, 0.28f});
   }

@@ -87,7 +87,7 @@ engine::Color inkOn(engine::Color background) {
   return luminance > 0.6f ? engine::Color{0.15f, 0.12f, 0.1f, 1} : engine::Color{1, 1, 1, 1};
 }
 
-std::string indexed(const char* list, int i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
+std::string indexed(const std::string& list, int i) { return list + "[" + std::to_string(i) + "]"; }
 
 std::string texture(engine::World& world, const std::string& name) {
   auto& textures = engine::Textures::in(world);

@@ -63,7 +63,7 @@ std::string circleTexture(engine::World& world);
 
 // The name of a list's element, "List[i]", as the objects made for a list
 // field are named.
-std::string indexed(const char* list, int i);
+std::string indexed(const std::string& list, int i);
 
 // The name of the texture assets/textures/<name>.png, loaded into the world
 // once; a missing file is logged and draws as a plain rectangle.

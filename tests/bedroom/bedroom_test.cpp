@@ -12,6 +12,7 @@
 #include "core/room_kit.h"
 #include "core/saved_keys.h"
 #include "engine/interface/ui.h"
+#include "scenes/ui_kit.h"
 #include "support/game_world.h"
 #include "support/pointer.h"
 
@@ -271,7 +272,7 @@ TEST_P(BedroomBlanketDrop, OnABoundIsAcceptedAndOutsideGoesBack) {
     EXPECT_EQ(g.object("Blanket").localScale(), (Vec3{1, 1, 1}));
     EXPECT_FALSE(g.shown("Mosquitos[0]"));
     g.idle(1);  // the step waits 0 s: the next frame
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(g.shown("Mosquitos[" + std::to_string(i) + "]"));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(g.shown(scenes::indexed("Mosquitos", i)));
   }
 }
 
@@ -477,7 +478,7 @@ struct Hunt : Bedroom {
   explicit Hunt(std::uint64_t seed = 1) : Bedroom([seed](Bedroom& b) { b.world->random().reseed(seed); }) {
     for (int i = 0; i < 4; ++i) object(name(i)).setActive(true);
   }
-  static std::string name(int i) { return "Mosquitos[" + std::to_string(i) + "]"; }
+  static std::string name(int i) { return scenes::indexed("Mosquitos", i); }
   void swat(int i) { finger->tap(screenOf(name(i))); }
 };
 

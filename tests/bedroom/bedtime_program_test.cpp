@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/game_world.h"
+#include "scenes/ui_kit.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   const int dark = r.frameOf("click", {{"object", "LightON_Button"}});
   ASSERT_GT(spread, 0);
   for (int i = 1; i < 4; ++i)
-    EXPECT_EQ(r.frameOf("active", {{"object", "Mosquitos[" + std::to_string(i) + "]"}, {"on", true}}), spread);
+    EXPECT_EQ(r.frameOf("active", {{"object", scenes::indexed("Mosquitos", i)}, {"on", true}}), spread);
   EXPECT_GT(mask, spread);
   EXPECT_GT(rocking, mask);
   EXPECT_GT(lightButton, rocking);
@@ -82,7 +83,7 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   // after the last.
   int lastSwat = 0;
   for (int i = 0; i < 4; ++i) {
-    const std::string name = "Mosquitos[" + std::to_string(i) + "]";
+    const std::string name = scenes::indexed("Mosquitos", i);
     const int swat = r.frameOf("layer", {{"object", name}, {"layer", 0}});
     EXPECT_GT(swat, spread) << name;
     EXPECT_EQ(r.frameOf("audio", {{"object", name}, {"op", "stop"}}), swat) << name;

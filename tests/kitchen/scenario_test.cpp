@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "scenes/ui_kit.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -79,10 +81,10 @@ int nth(const std::vector<int>& frames, std::size_t n) { return n < frames.size(
 // had been eaten, and the mouth was wiped before the cycle's ad.
 void expectFruitCycle(const Trace& run, const std::string& list) {
   for (int i = 0; i < 4; ++i) {
-    const std::string fruit = list + "[" + std::to_string(i) + "]";
+    const std::string fruit = scenes::indexed(list, i);
     ASSERT_FALSE(run.on(fruit).empty()) << fruit;
     if (i > 0) {
-      const std::string before = list + "[" + std::to_string(i - 1) + "]";
+      const std::string before = scenes::indexed(list, i - 1);
       EXPECT_EQ(run.on(fruit).back(), run.off(before).back()) << fruit;  // the next comes as the last goes
     }
   }
