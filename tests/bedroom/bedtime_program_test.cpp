@@ -48,12 +48,11 @@ struct Bedtime {
 
 // `ads`: the house network's settings; fill=0 has no ad to show.
 Bedtime play(const std::string& trace, const std::string& ads = "fill=0") {
-  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene BedRoom --seconds 30 --ads " + ads +
-                              " --input '" + BEDTIME_SCRIPT + "' --trace '" + trace + "' > /dev/null 2>&1";
+  auto ran = game_test::runProgram(
+      "--headless --scene BedRoom --seconds 30 --ads " + ads + " --input '" + BEDTIME_SCRIPT + "'", trace);
   Bedtime run;
-  run.rc = std::system(command.c_str());
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) run.events.push_back(json::parse(line));
+  run.rc = ran.exitCode;
+  run.events = std::move(ran.events);
   return run;
 }
 

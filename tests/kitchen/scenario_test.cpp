@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scenes/ui_kit.h"
+#include "support/support.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -64,12 +65,11 @@ struct KitchenScenario : ::testing::Test {
     EXPECT_EQ(sh("settings set-int \"Kitchen Pack\" " + std::to_string(pack) + data), 0);
     const fs::path trace = dir / "trace.jsonl";
     const std::string input = std::string(PRICKLET_SOURCE_DIR) + "/tests/kitchen/scripts/" + script;
-    EXPECT_EQ(sh("--headless --scene Kitchen --seconds " + std::to_string(seconds) + " --input " + input + " --trace " +
-                 trace.string() + data),
-              0);
+    auto ran = test_support::runProgram(
+        "--headless --scene Kitchen --seconds " + std::to_string(seconds) + " --input " + input + data, trace.string());
+    EXPECT_EQ(ran.exitCode, 0);
     Trace run;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) run.events.push_back(json::parse(line));
+    run.events = std::move(ran.events);
     return run;
   }
 };

@@ -19,6 +19,8 @@
 namespace game_test {
 
 using test_support::kFrame;
+using test_support::readTrace;
+using test_support::runProgram;
 using test_support::tempPath;
 using test_support::writeWav;
 

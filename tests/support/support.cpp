@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace test_support {
@@ -46,6 +49,19 @@ void writeWav(const std::string& path, const std::vector<float>& samples, int ra
   ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
   sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
   sf_close(f);
+}
+
+ProgramRun runProgram(const std::string& args, const std::string& trace) {
+  const std::string command = std::string(PRICKLET_BIN) + " " + args + " --trace '" + trace + "' > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readTrace(trace)};
+}
+
+std::vector<nlohmann::json> readTrace(const std::string& path) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
 }
 
 }  // namespace test_support

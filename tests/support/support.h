@@ -24,6 +24,18 @@ std::vector<nlohmann::json> traceEvents(engine::World& world, const std::string&
 // A fresh directory for the running test, and a path in it.
 std::string tempPath(const std::string& name);
 
+// The game program run with `args` (as a shell reads them), writing its trace
+// to `trace`, what it prints thrown away: its exit code (-1 for a run that did
+// not exit) and the trace's events in order.
+struct ProgramRun {
+  int exitCode = -1;
+  std::vector<nlohmann::json> events;
+};
+ProgramRun runProgram(const std::string& args, const std::string& trace);
+
+// The events of a trace file, one a line.
+std::vector<nlohmann::json> readTrace(const std::string& path);
+
 // A mono WAV file of floats (a microphone file, a recording to compare).
 void writeWav(const std::string& path, const std::vector<float>& samples, int rate);
 

@@ -32,13 +32,6 @@ Sound readWav(const std::string& path) {
   return s;
 }
 
-std::vector<nlohmann::json> readTrace(const std::string& path) {
-  std::vector<nlohmann::json> out;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-  return out;
-}
-
 // The recording from clip sample `from` to `to`, as heard when played `speed`
 // times faster at `rate` (linear interpolation is close enough for a match).
 std::vector<float> playedBack(const Sound& in, int from, int to, double speed, int rate) {
@@ -101,13 +94,13 @@ TEST(VoiceTalkBackProgram, SaysASpokenSentenceBackFasterInTheMainRoom) {
   in.samples.resize(in.samples.size() + static_cast<std::size_t>(4 * in.rate), 0.0f);
   game_test::writeWav(mic, in.samples, in.rate);
 
-  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene MainRoom --seconds 8 --mic '" + mic +
-                              "' --audio-out '" + heardFile + "' --trace '" + traceFile + "' 2> /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto run = game_test::runProgram(
+      "--headless --scene MainRoom --seconds 8 --mic '" + mic + "' --audio-out '" + heardFile + "'", traceFile);
+  ASSERT_EQ(run.exitCode, 0);
 
   std::vector<std::string> triggers;
   nlohmann::json play, stop;
-  for (const auto& e : readTrace(traceFile)) {
+  for (const auto& e : run.events) {
     if (e["ev"] == "anim" && e["object"] == "Cactus") triggers.push_back(e["trigger"]);
     if (e["ev"] == "audio" && e["object"] == "AnimationHandler" && e["op"] == "play" && play.is_null()) play = e;
     if (e["ev"] == "audio" && e["object"] == "AnimationHandler" && e["op"] == "stop" && stop.is_null()) stop = e;

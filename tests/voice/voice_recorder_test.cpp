@@ -241,15 +241,13 @@ TEST(VoiceRecorderProgram, TheLabsButtonRecordsAndTheRecordingIsPlayedBack) {
   const std::string trace = game_test::tempPath("trace.jsonl");
   const std::string input = game_test::tempPath("input.txt");
   std::ofstream(input) << "10 tap @Record_Button\n";
-  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene VoiceLab --seconds 5 --mic '" +
-                              micWith({{0.3, 0.6}}) + "' --input '" + input + "' --trace '" + trace + "' 2> /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto run = game_test::runProgram(
+      "--headless --scene VoiceLab --seconds 5 --mic '" + micWith({{0.3, 0.6}}) + "' --input '" + input + "'", trace);
+  ASSERT_EQ(run.exitCode, 0);
 
   std::vector<std::string> said;
   nlohmann::json start, playback;
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) {
-    const auto e = nlohmann::json::parse(line);
+  for (const auto& e : run.events) {
     if (e["ev"] == "scene") {
       EXPECT_EQ(e["index"], -1) << "a tool outside the build list";
     }
