@@ -22,7 +22,7 @@ engine::Vec3 pointerWorldPoint(engine::World& world, float depth, const engine::
   return screenToWorld(world, world.input().pointerPosition(), depth, camera);
 }
 
-engine::Vec2 screenPositionOf(const engine::SceneObject& point) {
+engine::Vec2 screenPointOf(const engine::SceneObject& point) {
   if (auto* element = point.getComponent<engine::UIElement>()) return element->screenPosition();
   return {point.position().x, point.position().y};
 }

@@ -11,7 +11,7 @@ namespace {
 // The pet walks off the screen towards an interface element: the world X of
 // its screen point at the pointer's depth through the main camera.
 float walkOffX(engine::World& world, const engine::SceneObject& point) {
-  return core::screenToWorld(world, core::screenPositionOf(point)).x;
+  return core::screenToWorld(world, core::screenPointOf(point)).x;
 }
 
 }  // namespace

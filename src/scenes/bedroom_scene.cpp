@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/hand_hint.h"
+#include "core/room_kit.h"
 #include "engine/audio/audio.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"

@@ -8,7 +8,6 @@
 #include <memory>
 #include <set>
 
-#include "core/hand_hint.h"
 #include "core/room_kit.h"
 #include "core/saved_keys.h"
 #include "engine/interface/ui.h"
@@ -48,7 +47,7 @@ struct Bedroom : game_test::GameWorld {
     return *object(name).getComponent<T>();
   }
   bool shown(const std::string& name) const { return object(name).activeSelf(); }
-  Vec2 screenOf(Vec3 p) const { return core::screenOf(*world, p); }
+  Vec2 screenOf(Vec3 p) const { return core::worldToScreen(*world, p); }
   Vec2 screenOf(const std::string& name) const { return screenOf(object(name).position()); }
   void idle(int n) {
     for (int i = 0; i < n; ++i) finger->idle();

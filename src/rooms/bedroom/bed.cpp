@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/hand_hint.h"
-#include "core/point_pick.h"
 #include "core/room_kit.h"
 #include "engine/interface/ui.h"
 #include "rooms/bedroom/bedroom.h"
@@ -87,8 +85,8 @@ void BlanketWrap::onFirstFrame() {
   OriginalPosition = object().position();
   if (auto* hand = HandBlanketWrap.get()) {
     hand->setActive(true);
-    core::placeOnScreen(*hand, core::screenOf(world(), OriginalPosition, Camera.get()));
-    Tween = slideHand(*hand, core::screenOf(world(), {0, -1.5f, 0}, Camera.get()), 1.5f);
+    core::placeOnScreen(*hand, core::worldToScreen(world(), OriginalPosition, Camera.get()));
+    Tween = slideHand(*hand, core::worldToScreen(world(), {0, -1.5f, 0}, Camera.get()), 1.5f);
   }
 }
 
@@ -132,9 +130,9 @@ void SleepingMask::ShowHand() {
   auto* hand = Hand.get();
   if (!hand) return;
   hand->setActive(true);
-  core::placeOnScreen(*hand, core::screenOf(world(), object().position(), Camera.get()));
+  core::placeOnScreen(*hand, core::worldToScreen(world(), object().position(), Camera.get()));
   const float faceY = Character && Character->SleepingMask_Point ? Character->SleepingMask_Point->position().y : 0;
-  Tween = slideHand(*hand, core::screenOf(world(), {0, faceY - 0.5f, 0}, Camera.get()), 1);
+  Tween = slideHand(*hand, core::worldToScreen(world(), {0, faceY - 0.5f, 0}, Camera.get()), 1);
 }
 
 void SleepingMask::onFrame() {

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "core/core.h"
-#include "core/icon_slide.h"
 #include "core/saved_keys.h"
 #include "engine/interface/ui.h"
 #include "engine/render/platform.h"

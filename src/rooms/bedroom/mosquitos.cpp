@@ -1,7 +1,5 @@
 // The mosquito hunt: each mosquito flies to its start, wanders in front of the
 // bed and falls when tapped; the fourth swat brings the sleeping mask.
-#include "core/hand_hint.h"
-#include "core/point_pick.h"
 #include "core/room_kit.h"
 #include "rooms/bedroom/bedroom.h"
 
@@ -65,7 +63,7 @@ engine::Task Mosquitos::RandomMove(float Timer) {
 }
 
 void Mosquitos::PlaceHand() {
-  if (Hand) core::placeOnScreen(*Hand, core::screenOf(world(), object().position() + kHandOffset, Camera.get()));
+  if (Hand) core::placeOnScreen(*Hand, core::worldToScreen(world(), object().position() + kHandOffset, Camera.get()));
 }
 
 void Mosquitos::ShowHand() {

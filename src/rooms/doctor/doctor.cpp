@@ -2,7 +2,6 @@
 #include "rooms/doctor/doctor.h"
 
 #include "core/core.h"
-#include "core/icon_slide.h"
 #include "core/saved_keys.h"
 
 namespace doctor {

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/local_x.h"
 #include "core/room_kit.h"
 #include "engine/trace.h"
 #include "rooms/doctor/doctor.h"
@@ -332,7 +331,7 @@ void DoctorItem::ManageSpoonful() {
     }
     // Back to its icon by itself, to be taken and filled again.
     const Ref<SceneObject> icon = self->Spoon_Screen;
-    const Vec3 home = icon ? core::screenToWorld(self->world(), core::screenPositionOf(*icon), core::kPointerDepth,
+    const Vec3 home = icon ? core::screenToWorld(self->world(), core::screenPointOf(*icon), core::kPointerDepth,
                                                  self->Camera.get())
                            : self->object().position();
     after(tween::move(self->object(), home, 1), [self] {

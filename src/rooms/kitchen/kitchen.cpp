@@ -1,6 +1,5 @@
 #include "rooms/kitchen/kitchen.h"
 
-#include "core/icon_slide.h"
 #include "core/room_kit.h"
 #include "core/saved_keys.h"
 #include "engine/interface/ui.h"
@@ -90,7 +89,7 @@ void Kitchen::ManageStep() {
           if (Bowl) {
             const engine::Vec3 at = Bowl->position();
             const float x =
-                LeftPoint_InScreen ? core::screenToWorld(world(), core::screenPositionOf(*LeftPoint_InScreen)).x : at.x;
+                LeftPoint_InScreen ? core::screenToWorld(world(), core::screenPointOf(*LeftPoint_InScreen)).x : at.x;
             tween::move(*Bowl, {x, at.y, at.z}, kEdgeEntry).onComplete([self = engine::Ref<Kitchen>(this)] {
               if (self) self->ResetBowl();
             });
@@ -128,7 +127,7 @@ void Kitchen::FruitStep(const std::vector<engine::Ref<engine::SceneObject>>& pac
 tween::Handle Kitchen::EdgeEntry(engine::SceneObject& item, const engine::Ref<engine::SceneObject>& marker) {
   if (marker) {
     const engine::Vec3 p = item.position();
-    item.setPosition({core::screenToWorld(world(), core::screenPositionOf(*marker)).x, p.y, p.z});
+    item.setPosition({core::screenToWorld(world(), core::screenPointOf(*marker)).x, p.y, p.z});
   }
   return tween::moveX(item, 0, kEdgeEntry);
 }

@@ -1,4 +1,3 @@
-#include "core/icon_slide.h"
 #include "core/room_kit.h"
 #include "engine/render/render.h"
 #include "rooms/common/room_setup.h"
@@ -128,7 +127,7 @@ void KitchenItem::Drop() {
         // A full spoon is not put away: it waits at its icon's place, still
         // held, and the next touch anywhere takes it up again.
         object().setPosition(
-            core::screenToWorld(world(), core::screenPositionOf(*Spoon_Screen), core::kPointerDepth, Camera.get()));
+            core::screenToWorld(world(), core::screenPointOf(*Spoon_Screen), core::kPointerDepth, Camera.get()));
       }
       break;
     case Type::Kleenex:
