@@ -124,11 +124,8 @@ void tutorialButton(SceneObject& group, BathRoom& room, const std::string& tool,
 SceneObject& tutorialPage(SceneObject& panel, BathRoom& room, const std::string& tool, const char* type,
                           const char* title) {
   SceneObject& page = element(panel, tool + "_Tutorial", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  SceneObject& caption = element(page, tool + "_Tutorial_Title", {0.5f, 1}, {0.5f, 1}, {0, -90}, {700, 100});
-  auto& text = caption.addComponent<engine::Text>();
-  text.setText(title);
-  text.setFontSize(60);
-  text.setColor({0.15f, 0.25f, 0.4f, 1});
+  textElement(page, tool + "_Tutorial_Title", title, {0.5f, 1}, {0.5f, 1}, {0, -90}, {700, 100}, 60,
+              {0.15f, 0.25f, 0.4f, 1});
   SceneObject& close = roundButton(page, "ExitTutorial_" + tool, "OK", {0.5f, 0}, {0, 110}, 130, {0.35f, 0.75f, 0.45f});
   close.getComponent<engine::Button>()->onClick([r = engine::Ref<BathRoom>(room), t = std::string(type)] {
     if (r) r->ExitTutorial(t);

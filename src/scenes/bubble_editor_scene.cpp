@@ -79,19 +79,11 @@ void buildBubbleEditor(engine::World& world) {
   engine::SceneObject& screen = world.createObject("Canvas");
   screen.addComponent<engine::Canvas>();
   engine::SceneObject& canvas = safePanel(screen);
-  engine::SceneObject& title = element(canvas, "BubbleEditor_Title", {0.5f, 1}, {0.5f, 1}, {0, -70}, {1000, 100});
-  auto& titleText = title.addComponent<engine::Text>();
-  titleText.setText("Bubble editor");
-  titleText.setFontSize(72);
-  titleText.setColor({0.95f, 0.97f, 1, 1});
-  for (int i = 0; i < 5; ++i) {
-    engine::SceneObject& hint = element(canvas, indexed("BubbleEditor_Hint", i), {0.5f, 1}, {0.5f, 1},
-                                        {0, -150 - 54.0f * static_cast<float>(i)}, {1000, 54});
-    auto& text = hint.addComponent<engine::Text>();
-    text.setText(kHints[i]);
-    text.setFontSize(40);
-    text.setColor({0.85f, 0.92f, 0.96f, 1});
-  }
+  textElement(canvas, "BubbleEditor_Title", "Bubble editor", {0.5f, 1}, {0.5f, 1}, {0, -70}, {1000, 100}, 72,
+              {0.95f, 0.97f, 1, 1});
+  for (int i = 0; i < 5; ++i)
+    textElement(canvas, indexed("BubbleEditor_Hint", i), kHints[i], {0.5f, 1}, {0.5f, 1},
+                {0, -150 - 54.0f * static_cast<float>(i)}, {1000, 54}, 40, {0.85f, 0.92f, 0.96f, 1});
 }
 
 }  // namespace scenes

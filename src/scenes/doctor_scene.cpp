@@ -259,11 +259,8 @@ Screens screens(SceneObject& canvas, SceneObject& screen) {
   chartImage.setColor({1, 1, 1, 0.9f});
   chartImage.setRaycastTarget(false);
   heart(chart, "Heart[1]", {0, 0.5f}, {50, 0});
-  SceneObject& reading = element(chart, "TM_Temperature", {0, 0}, {1, 1}, {30, 0}, {-60, 0});
-  auto& text = reading.addComponent<engine::Text>();
-  text.setText("--.-");
-  text.setFontSize(72);
-  text.setColor({0.15f, 0.12f, 0.1f, 1});
+  SceneObject& reading =
+      textElement(chart, "TM_Temperature", "--.-", {0, 0}, {1, 1}, {30, 0}, {-60, 0}, 72, {0.15f, 0.12f, 0.1f, 1});
 
   // The heart monitor, waiting beyond the left edge (anchored x -175, its
   // half width) until the stethoscope slides it in to 175.
@@ -288,7 +285,7 @@ Screens screens(SceneObject& canvas, SceneObject& screen) {
   auto& flashImage = flash.addComponent<engine::Image>();
   flashImage.setColor({1, 1, 1, 0});
   flashImage.setRaycastTarget(false);
-  return {&ekg, &line, &flash, &text};
+  return {&ekg, &line, &flash, reading.getComponent<engine::Text>()};
 }
 
 }  // namespace

@@ -120,16 +120,6 @@ engine::ObjectTemplate blocTemplate() {
           }};
 }
 
-SceneObject& label(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 position,
-                   Vec2 size, float fontSize, Color color) {
-  SceneObject& o = element(parent, name, anchor, anchor, position, size);
-  auto& t = o.addComponent<engine::Text>();
-  t.setText(text);
-  t.setFontSize(fontSize);
-  t.setColor(color);
-  return o;
-}
-
 // The locked look, a button's first child: a grey veil with a padlock,
 // hidden until the game locks the button.
 void lockedLook(SceneObject& button) {
@@ -215,7 +205,7 @@ void buildMiniGame(World& world) {
   gym.TreadmillPoint_Start = &start;
   gym.TreadmillPoint_End = &end;
   gym.Clip_Gym = engine::loadClipAsset(world, "Clip_Gym", "sounds/gym.wav");
-  SceneObject& count = label(canvas, "TM_Count", "0", {0, 0.5f}, {130, 270}, {220, 110}, 84, ink);
+  SceneObject& count = textElement(canvas, "TM_Count", "0", {0, 0.5f}, {0, 0.5f}, {130, 270}, {220, 110}, 84, ink);
   gym.TM_Count = count.getComponent<engine::Text>();
   gym.Walk_Button->setActive(false);
   gym.Run_Button->setActive(false);
@@ -281,7 +271,7 @@ void buildMiniGame(World& world) {
   auto& game = gameObject.addComponent<minigame::MiniGame>();
   engine::Ref<minigame::MiniGame> gameRef(game);
   game.Prefab_Bloc = blocTemplate();
-  SceneObject& score = label(canvas, "Score", "0", {0.5f, 1}, {0, -230}, {500, 180}, 150, white);
+  SceneObject& score = textElement(canvas, "Score", "0", {0.5f, 1}, {0.5f, 1}, {0, -230}, {500, 180}, 150, white);
   score.setActive(false);
   game.Score = &score;
   game.Button_Dance = room.game->UISettings.Dance_Button;
@@ -302,10 +292,12 @@ void buildMiniGame(World& world) {
   SceneObject& panel = element(canvas, "Panel_GameOver", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {860, 900});
   auto& panelImage = panel.addComponent<engine::Image>();
   panelImage.setColor({0.16f, 0.36f, 0.30f, 0.92f});
-  label(panel, "GameOver_Title", "GAME OVER", {0.5f, 1}, {0, -120}, {800, 140}, 100, white);
-  SceneObject& tmScore = label(panel, "TM_Score", "SCORE : 0", {0.5f, 1}, {0, -280}, {800, 100}, 64, white);
+  textElement(panel, "GameOver_Title", "GAME OVER", {0.5f, 1}, {0.5f, 1}, {0, -120}, {800, 140}, 100, white);
+  SceneObject& tmScore =
+      textElement(panel, "TM_Score", "SCORE : 0", {0.5f, 1}, {0.5f, 1}, {0, -280}, {800, 100}, 64, white);
   SceneObject& tmBest =
-      label(panel, "TM_BestScore", "BEST SCORE : 0", {0.5f, 1}, {0, -390}, {800, 100}, 64, {1, 0.85f, 0.4f, 1});
+      textElement(panel, "TM_BestScore", "BEST SCORE : 0", {0.5f, 1}, {0.5f, 1}, {0, -390}, {800, 100}, 64,
+                  {1, 0.85f, 0.4f, 1});
   game.TM_Score = tmScore.getComponent<engine::Text>();
   game.TM_BestScore = tmBest.getComponent<engine::Text>();
   game.Play_Button.push_back(&button(
@@ -332,7 +324,8 @@ void buildMiniGame(World& world) {
   auto& handImage = hand.addComponent<engine::Image>();
   handImage.setSprite(texture(world, "hand"));
   handImage.setRaycastTarget(false);
-  label(guide, "Guide_Text", "Tap to jump onto the block!", {0.5f, 0.5f}, {0, 500}, {1000, 120}, 64, white);
+  textElement(guide, "Guide_Text", "Tap to jump onto the block!", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 500}, {1000, 120},
+              64, white);
   guide.setActive(false);
 
   game.Football = &ball;
