@@ -21,7 +21,6 @@
 #include "engine/render/render.h"
 #include "engine/render/video.h"
 #include "rooms/bathroom/bathroom.h"
-#include "scenes/builders.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"

@@ -13,7 +13,6 @@
 #include "engine/render/animator.h"
 #include "engine/render/render.h"
 #include "engine/render/video.h"
-#include "scenes/builders.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"

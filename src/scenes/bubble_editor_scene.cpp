@@ -10,7 +10,6 @@
 #include "engine/render/render.h"
 #include "pet/pet.h"
 #include "rooms/bathroom/level_editor.h"
-#include "scenes/builders.h"
 #include "scenes/pet_template.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"

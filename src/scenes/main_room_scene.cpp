@@ -1,6 +1,5 @@
 // "MainRoom": the pet in its vase by the window; the dance button and the
 // voice loop come on with the room.
-#include "scenes/builders.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"

@@ -18,7 +18,6 @@
 #include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "scenes/builders.h"
 #include "scenes/layers.h"
 #include "scenes/pet_template.h"
 #include "scenes/room.h"

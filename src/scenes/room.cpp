@@ -10,6 +10,7 @@
 #include "engine/render/render.h"
 #include "pet/pet.h"
 #include "scenes/pet_template.h"
+#include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
 
@@ -22,22 +23,6 @@ using engine::SceneObject;
 using engine::Shape;
 using engine::Vec2;
 using engine::World;
-
-struct RoomButton {
-  const char* name;
-  const char* label;
-  Color color;
-  void (shell::MainGame::*onClick)();
-};
-
-const RoomButton kRoomButtons[] = {
-    {"Room_MainRoom", "Home", {0.95f, 0.62f, 0.25f}, &shell::MainGame::OnClick_MainRoom},
-    {"Room_BathRoom", "Bath", {0.35f, 0.70f, 0.95f}, &shell::MainGame::OnClick_BathRoom},
-    {"Room_BedRoom", "Bed", {0.55f, 0.45f, 0.85f}, &shell::MainGame::OnClick_BedRoom},
-    {"Room_Kitchen", "Food", {0.95f, 0.80f, 0.25f}, &shell::MainGame::OnClick_Kitchen},
-    {"Room_MiniGame", "Play", {0.40f, 0.78f, 0.40f}, &shell::MainGame::OnClick_MiniGame},
-    {"Room_Doctor", "Doctor", {0.92f, 0.40f, 0.45f}, &shell::MainGame::OnClick_Doctor},
-};
 
 void backdrop(World& world, const RoomLook& look, const RoomGeometry& g) {
   if (g.orthographic) {
@@ -155,22 +140,25 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   SceneObject& exit = element(canvas, "PointMoveToAnotherScene", {1, 0.5f}, {1, 0.5f}, {260, -420}, {10, 10});
 
   shell::MainGame::UI ui;
+  // The room bar: a button a row of the room table, "Room_<scene>", in a row
+  // centred across the bottom above the banner.
   constexpr float kButton = 150;
   constexpr float kGap = 24;
-  const float first = -2.5f * (kButton + kGap);
+  const auto table = rooms();
+  const float first = -static_cast<float>(table.size() - 1) / 2 * (kButton + kGap);
   constexpr float kRow = kBannerHeight + kGap + kButton / 2;
-  for (int i = 0; i < 6; ++i) {
-    const auto& b = kRoomButtons[i];
-    SceneObject& button = roundButton(canvas, b.name, b.label, {0.5f, 0},
-                                      {first + static_cast<float>(i) * (kButton + kGap), kRow}, kButton, b.color);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const RoomRow& row = table[i];
+    SceneObject& button = roundButton(canvas, std::string("Room_") + row.scene, row.label, {0.5f, 0},
+                                      {first + static_cast<float>(i) * (kButton + kGap), kRow}, kButton, row.color);
     engine::Ref<shell::MainGame> target(game);
-    auto onClick = b.onClick;
-    button.getComponent<engine::Button>()->onClick([target, onClick] {
-      if (auto* g = target.get()) (g->*onClick)();
+    button.getComponent<engine::Button>()->onClick([target, scene = std::string(row.scene)] {
+      if (auto* g = target.get()) g->OnClick_Room(scene);
     });
     ui.AllButtons.push_back(&button);
-    if (onClick == &shell::MainGame::OnClick_MainRoom) room.home = button.getComponent<engine::Button>();
+    game.Rooms.push_back({row.scene, row.walkedTo, row.leaving});
   }
+  room.home = ui.AllButtons.front()->getComponent<engine::Button>();
   // Escape in a room is its Home button, by the button's own click: during a
   // scene change, with every room button off, the key does nothing either.
   room.home->setBackKey(true);

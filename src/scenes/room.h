@@ -1,7 +1,7 @@
 // What every room scene has: the camera and the room's walls, the game
-// controller with the pet at its spawn point, the six room buttons, the dance
-// button, the loading panel with its progress bar, and the holder of the
-// pet's talk-back source. A room's own builder calls buildRoom first and adds
+// controller with the pet at its spawn point, the room bar (a button a row of
+// the room table, scenes/scenes.h), the dance button, the loading panel with
+// its progress bar, and the holder of the pet's talk-back source. A room's own builder calls buildRoom first and adds
 // its furniture and its room behaviour after.
 #pragma once
 

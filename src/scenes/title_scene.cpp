@@ -3,7 +3,6 @@
 #include "ads/ad_manager.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
-#include "scenes/builders.h"
 #include "scenes/pet_template.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"

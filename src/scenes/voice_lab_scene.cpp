@@ -6,7 +6,6 @@
 #include "engine/audio/audio.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
-#include "scenes/builders.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 #include "voice/voice_recognition.h"

@@ -9,15 +9,15 @@ engine::Ref<MainGame> MainGame::Instance;
 
 namespace {
 
-// Only the main room has a dance to stop and a vase for the pet to jump out
-// of on its way to a care room or the gym.
-void leaveFor(MainGame& game, const std::string& name) {
-  if (game.world().activeSceneName() == "MainRoom") {
-    game.StopDance();
-    game.LoadScene(name, true);
-  } else {
-    game.LoadScene(name, false);
-  }
+const RoomWay* wayOf(const std::vector<RoomWay>& rooms, const std::string& scene) {
+  for (const auto& r : rooms)
+    if (r.scene == scene) return &r;
+  return nullptr;
+}
+
+WalkOut leavingOf(const std::vector<RoomWay>& rooms, const std::string& scene) {
+  const RoomWay* here = wayOf(rooms, scene);
+  return here ? here->leaving : WalkOut::None;
 }
 
 void setInteractable(const MainGame::UI& ui, bool on) {
@@ -73,17 +73,29 @@ void MainGame::AfterDance() {
 
 // ---------------------------------------------------------------- rooms
 
-void MainGame::OnClick_MainRoom() { LoadScene("MainRoom", false); }
+void MainGame::OnClick_Room(const std::string& scene) {
+  // Only a room the pet leaves out of its vase (the main room) has a dance to
+  // stop and a vase to jump out of on the way.
+  const RoomWay* to = wayOf(Rooms, scene);
+  if (to && to->walkedTo && leavingOf(Rooms, world().activeSceneName()) == WalkOut::FromVase) {
+    StopDance();
+    LoadScene(scene, true);
+  } else {
+    LoadScene(scene, false);
+  }
+}
 
-void MainGame::OnClick_BathRoom() { leaveFor(*this, "BathRoom"); }
+void MainGame::OnClick_MainRoom() { OnClick_Room("MainRoom"); }
 
-void MainGame::OnClick_BedRoom() { leaveFor(*this, "BedRoom"); }
+void MainGame::OnClick_BathRoom() { OnClick_Room("BathRoom"); }
 
-void MainGame::OnClick_Kitchen() { leaveFor(*this, "Kitchen"); }
+void MainGame::OnClick_BedRoom() { OnClick_Room("BedRoom"); }
 
-void MainGame::OnClick_MiniGame() { leaveFor(*this, "MiniGame"); }
+void MainGame::OnClick_Kitchen() { OnClick_Room("Kitchen"); }
 
-void MainGame::OnClick_Doctor() { LoadScene("Doctor", false); }
+void MainGame::OnClick_MiniGame() { OnClick_Room("MiniGame"); }
+
+void MainGame::OnClick_Doctor() { OnClick_Room("Doctor"); }
 
 void MainGame::LoadScene(const std::string& Name, bool WithAnimation) {
   setInteractable(UISettings, false);
@@ -91,13 +103,14 @@ void MainGame::LoadScene(const std::string& Name, bool WithAnimation) {
   if (auto* voice = voice::VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
 
   if (WithAnimation) {
-    // Only these two rooms have a walk-out; the load follows from its last
-    // tween. A room without its pet has nobody to walk, so it goes on at once.
-    const std::string& scene = world().activeSceneName();
-    if (scene == "MainRoom" || scene == "BathRoom") {
+    // The room table says which rooms have a walk-out; the load follows from
+    // its last tween. A room without its pet has nobody to walk, so it goes
+    // on at once.
+    const WalkOut leaving = leavingOf(Rooms, world().activeSceneName());
+    if (leaving != WalkOut::None) {
       if (!Character) {
         LoadAfterMove();
-      } else if (scene == "MainRoom") {
+      } else if (leaving == WalkOut::FromVase) {
         startTask(Character->JumpFromVase(0.25f, PointJumpFromVase, PointMoveToAnotherScene));
       } else {
         startTask(Character->MoveToNextScene(0.25f, PointMoveToAnotherScene));

@@ -104,13 +104,15 @@ TEST(ShellScreens, EveryButtonTakesItsPressClearOfTheBanner) {
   };
   struct Scene {
     const char* name;
-    std::vector<const char*> buttons;
+    std::vector<std::string> buttons;
   };
+  // The main room's room bar: a button a row of the room table.
+  std::vector<std::string> roomBar;
+  for (const auto& row : scenes::rooms()) roomBar.push_back(std::string("Room_") + row.scene);
+  roomBar.push_back("Dance_Button");
   const Scene sceneList[] = {
       {scenes::kTitle, {"Title_Play"}},
-      {"MainRoom",
-       {"Room_MainRoom", "Room_BathRoom", "Room_BedRoom", "Room_Kitchen", "Room_MiniGame", "Room_Doctor",
-        "Dance_Button"}},
+      {"MainRoom", roomBar},
       {"Doctor", {"Room_MainRoom", "Room_Doctor"}},
   };
   for (const Screen& s : screens)
@@ -123,7 +125,7 @@ TEST(ShellScreens, EveryButtonTakesItsPressClearOfTheBanner) {
       const std::string where =
           std::string(scene.name) + " on " + std::to_string(s.width) + "x" + std::to_string(s.height);
       ASSERT_NE(w.world->find("AdBannerStrip"), nullptr) << where << ": the banner is up";
-      for (const char* name : scene.buttons) {
+      for (const std::string& name : scene.buttons) {
         const engine::SceneObject& button = w.object(name);
         const engine::Rect r = button.getComponent<engine::UIElement>()->screenRect();
         EXPECT_GE(r.x, 0) << name << ", " << where;
