@@ -1,5 +1,6 @@
 #include "scenes/room.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/ad_manager.h"
@@ -142,15 +143,21 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   shell::MainGame::UI ui;
   // The room bar: a button a row of the room table, "Room_<scene>", in a row
   // centred across the bottom above the banner.
+  // The buttons are 150 wide with a gap of 24 while they fit across the
+  // reference width (1080, less 18 a side); more of them share it.
   constexpr float kButton = 150;
   constexpr float kGap = 24;
+  constexpr float kBarWidth = 1044;
   const auto table = rooms();
-  const float first = -static_cast<float>(table.size() - 1) / 2 * (kButton + kGap);
+  const float count = static_cast<float>(table.size());
+  const float pitch = std::min(kButton + kGap, kBarWidth / count);
+  const float size = pitch - kGap;
+  const float first = -(count - 1) / 2 * pitch;
   constexpr float kRow = kBannerHeight + kGap + kButton / 2;
   for (std::size_t i = 0; i < table.size(); ++i) {
     const RoomRow& row = table[i];
     SceneObject& button = roundButton(canvas, std::string("Room_") + row.scene, row.label, {0.5f, 0},
-                                      {first + static_cast<float>(i) * (kButton + kGap), kRow}, kButton, row.color);
+                                      {first + static_cast<float>(i) * pitch, kRow}, size, row.color);
     engine::Ref<shell::MainGame> target(game);
     button.getComponent<engine::Button>()->onClick([target, scene = std::string(row.scene)] {
       if (auto* g = target.get()) g->OnClick_Room(scene);
