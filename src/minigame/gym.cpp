@@ -1,7 +1,7 @@
 #include <string>
 
 #include "core/room_kit.h"
-#include "minigame/minigame_detail.h"
+#include "core/stack_jump_seams.h"
 #include "minigame/minigame.h"
 #include "rooms/common/room_setup.h"
 
@@ -10,7 +10,6 @@ namespace minigame {
 namespace {
 
 using core::show;
-using detail::stopDance;
 
 bool stackJumpInGame() {
   auto* game = MiniGame::Instance.get();
@@ -40,7 +39,6 @@ MainGym::MainGym() {
 
 void MainGym::onCreated() {
   AS = object().getComponent<engine::AudioSource>();
-  MainGame = dynamic_cast<engine::Behaviour*>(world().findBehaviour<core::DanceLeader>());
 }
 
 void MainGym::onFirstFrame() { SetData(); }
@@ -67,7 +65,7 @@ void MainGym::Workout(const std::string& state, engine::SceneObject* hidden, eng
   if (inGame()) return;
   // The pet is bouncing on the trampoline.
   if (auto* trampoline = world().findBehaviour<Trampoline>(); trampoline && trampoline->running()) return;
-  stopDance(MainGame);
+  core::StopDance(world());
   show(Walk_Button, false);
   show(Run_Button, false);
   rooms::voiceLoop(rooms::VoiceLoop::Off);
@@ -165,7 +163,7 @@ void Trampoline::StartRun() {
   if (auto* gym = world().findBehaviour<MainGym>(); gym && gym->working()) return;
   // The bounces take the pet from a dance for good: the run's end gives back
   // the dance button and the listening that the dance's own end would.
-  if (auto* leader = world().findBehaviour<core::DanceLeader>()) leader->StopDanceForGood();
+  core::StopDanceForGood(world());
   if (auto* game = MiniGame::Instance.get()) {
     show(game->Football, false);
     show(game->Button_Dance, false);

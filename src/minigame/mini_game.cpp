@@ -3,7 +3,7 @@
 
 #include "core/room_kit.h"
 #include "core/saved_keys.h"
-#include "minigame/minigame_detail.h"
+#include "core/stack_jump_seams.h"
 #include "minigame/minigame.h"
 #include "rooms/common/room_setup.h"
 
@@ -51,7 +51,6 @@ void MiniGame::onCreated() { Instance = this; }
 void MiniGame::onFirstFrame() {
   Character = rooms::findPet(world());
   MainCamera = world().findBehaviour<pet::MainCamera>();
-  MainGame = dynamic_cast<engine::Behaviour*>(world().findBehaviour<core::DanceLeader>());
   SetData();
 }
 
@@ -81,7 +80,7 @@ void MiniGame::PlayStackJump() {
   Started = true;
   // The game lasts until the scene is reloaded: the dance it cuts short must
   // not end later in the middle of it.
-  detail::stopDanceForGood(MainGame);
+  core::StopDanceForGood(world());
   show(Score.get(), true);
   show(Football.get(), false);
   show(Button_Dance.get(), false);

@@ -72,7 +72,6 @@ class MiniGame : public engine::Behaviour, public core::DanceFollower, public co
   engine::Touch Touch;
   engine::Ref<pet::Character> Character;
   engine::Ref<pet::MainCamera> MainCamera;
-  engine::Ref<engine::Behaviour> MainGame;
   std::vector<engine::Ref<Bloc>> ListBloc;
 
  public:
@@ -187,7 +186,6 @@ class MainGym : public engine::Behaviour, public core::DanceFollower {
 
  private:
   engine::Ref<pet::Character> Character;
-  engine::Ref<engine::Behaviour> MainGame;
 
  public:
   void Walk();
