@@ -78,7 +78,6 @@ constexpr float kMaskDepth = 10;
 
 void BlanketWrap::onCreated() {
   Camera = engine::Camera::main(world());
-  BedRoom = world().findBehaviour<bedroom::BedRoom>();
 }
 
 void BlanketWrap::onFirstFrame() {
@@ -100,7 +99,7 @@ void BlanketWrap::onFrame() {
           BlanketWrap* wrap = me.get();
           if (!wrap || !wrap->Blanket) return;
           tween::scale(*wrap->Blanket, {1, 1, 1}, 0.5f).ease(tween::Ease::OutBack).onComplete([me] {
-            if (BlanketWrap* w = me.get(); w && w->BedRoom) w->startTask(w->BedRoom->Step(0, 0));
+            if (auto* room = BedRoom::Instance.get(); me && room) me->startTask(room->Step(0, 0));
           });
         });
       });
@@ -112,7 +111,6 @@ void BlanketWrap::onFixedStep() { DragToBed::FixedStep(*this, SearchBlanketWrap,
 
 void SleepingMask::onCreated() {
   Camera = engine::Camera::main(world());
-  BedRoom = world().findBehaviour<bedroom::BedRoom>();
   Character = rooms::findPet(world());
 }
 
@@ -146,7 +144,7 @@ void SleepingMask::onFrame() {
     tween::scale(o, {1, 1, 1}, 0.25f).ease(tween::Ease::OutBack);
     engine::Ref<SleepingMask> me(self);
     tween::moveLocal(o, {0, 0, 0}, 0.25f).onComplete([me] {
-      if (SleepingMask* m = me.get(); m && m->BedRoom) m->startTask(m->BedRoom->Step(1, 2));
+      if (auto* room = BedRoom::Instance.get(); me && room) me->startTask(room->Step(1, 2));
     });
   });
 }
@@ -159,7 +157,6 @@ void Bed::ManageControlle(bool Value) { Play = Value; }
 
 void Bed::onCreated() {
   Camera = engine::Camera::main(world());
-  BedRoom = world().findBehaviour<bedroom::BedRoom>();
 }
 
 engine::Vec3 Bed::PointerOnFloorLine() const {
@@ -211,7 +208,7 @@ void Bed::onFrame() {
       if (!bed) return;
       tween::rotate(bed->object(), {0, 0, 1.5f}, 2).ease(tween::Ease::Linear).loops(-1, tween::LoopType::Yoyo);
       show(bed->HandBed, false);
-      if (bed->BedRoom) bed->startTask(bed->BedRoom->Step(1, 3));
+      if (auto* room = BedRoom::Instance.get()) bed->startTask(room->Step(1, 3));
     });
   }
 }

@@ -22,7 +22,10 @@ int intoRange(int index, int n) { return n > 0 ? ((index % n) + n) % n : 0; }
 
 }  // namespace
 
-void BedRoom::onCreated() { AS = object().getComponent<engine::AudioSource>(); }
+void BedRoom::onCreated() {
+  Instance = this;
+  AS = object().getComponent<engine::AudioSource>();
+}
 
 void BedRoom::onFirstFrame() { SetData(); }
 

@@ -20,7 +20,6 @@ Mosquitos::Mosquitos() {
 
 void Mosquitos::onCreated() {
   Camera = engine::Camera::main(world());
-  BedRoom = world().findBehaviour<bedroom::BedRoom>();
   AS = object().getComponent<engine::AudioSource>();
 }
 
@@ -109,7 +108,8 @@ void Mosquitos::Death() {
       cancelInvoke("ShowHand");
     }
   }
-  if (BedRoom) BedRoom->IndexMosquitos += 1;
+  auto* room = BedRoom::Instance.get();
+  if (room) room->IndexMosquitos += 1;
   Tween.kill();
   // Off the living mosquitoes' layers, so it cannot be swatted again as it
   // falls: at the end of the frame (see onAfterFrame).
@@ -125,7 +125,7 @@ void Mosquitos::Death() {
   cancelInvoke("ManageAudio");
   for (auto& animator : AM)
     if (auto* a = animator.get()) a->setEnabled(false);
-  if (BedRoom && BedRoom->IndexMosquitos > 3) startTask(BedRoom->Step(1, 1));
+  if (room && room->IndexMosquitos > 3) startTask(room->Step(1, 1));
 }
 
 }  // namespace bedroom
