@@ -203,8 +203,9 @@ std::optional<HouseAdsConfig> parseHouseAdsConfig(std::string_view text, std::st
 }
 
 std::string formatHouseAdsConfig(const HouseAdsConfig& c) {
-  return "fill=" + engine::shortestText(c.fill) + ",load=" + engine::shortestText(c.load) + ",fail=" + engine::shortestText(c.fail) +
-         ",length=" + engine::shortestText(c.length);
+  using engine::shortestText;
+  return "fill=" + shortestText(c.fill) + ",load=" + shortestText(c.load) + ",fail=" + shortestText(c.fail) +
+         ",length=" + shortestText(c.length);
 }
 
 AdService& installHouseAds(engine::World& world, const HouseAdsConfig& config) {

@@ -357,29 +357,19 @@ void buildDoctor(World& world) {
   // Shown where the tools' icons end up, without a slide.
   SceneObject& kocherIcon = icon(*room.canvas, doctor, "AdsonKocher_Screen", "icon_forceps", "Adson Kocher", -kIconX);
 
-  for (SceneObject* o : made) {
-    auto& item = *o->getComponent<DoctorItem>();
-    item.AdsonKocher = &kocher;
-    item.Temperature_Screen = icons[0];
-    item.Lung_Inspetion_Screen = icons[1];
-    item.Oxygen_Phase_Screen = icons[2];
-    item.Rentgen_Phase_Screen = icons[3];
-    item.AdsonKocher_Screen = &kocherIcon;
-    item.Spoon_Screen = icons[4];
+  // The tools and their icons into the office's fields and every tool's, by
+  // the office's table of tools (the forceps last).
+  made.push_back(&kocher);
+  icons.push_back(&kocherIcon);
+  for (int i = 0; i < doctor::kToolCount; ++i) {
+    const doctor::ToolFields& f = doctor::toolFields(i);
+    doctor.*f.tool = made[static_cast<std::size_t>(i)];
+    doctor.*f.icon = icons[static_cast<std::size_t>(i)];
+    for (int j = 0; j < doctor::kExaminationSteps; ++j)
+      made[static_cast<std::size_t>(j)]->getComponent<DoctorItem>()->*f.itemIcon = icons[static_cast<std::size_t>(i)];
   }
-
-  doctor.Temperature = made[0];
-  doctor.Temperature_Screen = icons[0];
-  doctor.Lung_Inspetion = made[1];
-  doctor.Lung_Inspetion_Screen = icons[1];
-  doctor.Oxygen_Phase = made[2];
-  doctor.Oxygen_Phase_Screen = icons[2];
-  doctor.Rentgen_Phase = made[3];
-  doctor.Rentgen_Phase_Screen = icons[3];
-  doctor.AdsonKocher = &kocher;
-  doctor.AdsonKocher_Screen = &kocherIcon;
-  doctor.Spoon = made[4];
-  doctor.Spoon_Screen = icons[4];
+  for (int j = 0; j < doctor::kExaminationSteps; ++j)
+    made[static_cast<std::size_t>(j)]->getComponent<DoctorItem>()->AdsonKocher = &kocher;
 }
 
 }  // namespace scenes

@@ -98,19 +98,9 @@ void DoctorItem::onFrame() {
 }
 
 engine::Ref<engine::SceneObject> DoctorItem::OwnIcon() const {
-  switch (ItemType) {
-    case Type::Temperature:
-      return Temperature_Screen;
-    case Type::Lung:
-      return Lung_Inspetion_Screen;
-    case Type::Oxygen:
-      return Oxygen_Phase_Screen;
-    case Type::Rentgen:
-      return Rentgen_Phase_Screen;
-    case Type::Spoon:
-      return Spoon_Screen;
-  }
-  return {};
+  const int tool = static_cast<int>(ItemType);
+  if (tool < 0 || tool >= kExaminationSteps) return {};
+  return this->*toolFields(tool).itemIcon;
 }
 
 void DoctorItem::Drop() {
