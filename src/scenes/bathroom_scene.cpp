@@ -31,12 +31,6 @@ namespace {
 
 using bathroom::BathRoom;
 using bathroom::BathRoomElement;
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::Vec3;
-using engine::World;
 
 // The bubbles move themselves to these layers; the masks are made of them.
 static_assert(kSoapBubbleOnLayer == bathroom::kLatheredLayer);

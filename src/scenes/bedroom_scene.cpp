@@ -21,13 +21,6 @@ namespace scenes {
 
 namespace {
 
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::Vec3;
-using engine::World;
-
 constexpr Color kWood{0.62f, 0.42f, 0.30f};
 
 // The mattress's top: where the pet's root stands in bed.

@@ -18,10 +18,6 @@ namespace scenes {
 
 namespace {
 
-using engine::Color;
-using engine::Shape;
-using engine::Vec3;
-
 // The pet fills most of the view, so that a bubble at the editor's starting
 // scale of 1 is a third of its body's width; its front stands a little
 // behind the pointer plane (z 0), where new pairs start.

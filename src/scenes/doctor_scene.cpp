@@ -26,13 +26,7 @@ namespace scenes {
 namespace {
 
 using doctor::DoctorItem;
-using engine::Color;
 using engine::Ref;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::Vec3;
-using engine::World;
 
 engine::SpriteRenderer& sprite(SceneObject& o, const std::string& name, Vec2 size, int order = 0) {
   auto& s = o.addComponent<engine::SpriteRenderer>(texture(o.world(), name));

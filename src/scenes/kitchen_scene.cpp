@@ -25,11 +25,6 @@ namespace scenes {
 
 namespace {
 
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::Vec3;
 using kitchen::KitchenItem;
 
 constexpr float kCounterTop = -1.9f;

@@ -10,8 +10,7 @@ namespace {
 
 // A window on the back wall, with its frame and a bit of sky.
 void window(engine::World& world, engine::Vec3 centre) {
-  using engine::Shape;
-  shape(world, "Window_Frame", Shape::box(), {0.98f, 0.98f, 0.95f}, centre, {2.6f, 2.2f, 0.1f});
+    shape(world, "Window_Frame", Shape::box(), {0.98f, 0.98f, 0.95f}, centre, {2.6f, 2.2f, 0.1f});
   shape(world, "Window_Sky", Shape::box(), {0.60f, 0.82f, 0.98f}, centre + engine::Vec3{0, 0, -0.06f},
         {2.3f, 1.9f, 0.05f});
   shape(world, "Window_Bar", Shape::box(), {0.98f, 0.98f, 0.95f}, centre + engine::Vec3{0, 0, -0.1f},
@@ -21,8 +20,7 @@ void window(engine::World& world, engine::Vec3 centre) {
 }  // namespace
 
 void buildMainRoom(engine::World& world) {
-  using engine::Shape;
-  Room room = buildRoom(world, {{0.96f, 0.88f, 0.74f}, {0.72f, 0.52f, 0.36f}, {0.45f, 0.70f, 0.90f}});
+    Room room = buildRoom(world, {{0.96f, 0.88f, 0.74f}, {0.72f, 0.52f, 0.36f}, {0.45f, 0.70f, 0.90f}});
   // Home is where the game is: Escape leaves it, as on the title screen.
   room.home->setBackKey(false);
   window(world, {-2.2f, 3.4f, 4.85f});

@@ -29,13 +29,6 @@ namespace scenes {
 
 namespace {
 
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::Vec3;
-using engine::World;
-
 constexpr engine::Vec3 kGravity{0, -30, 0};
 constexpr float kPetMass = 1;
 constexpr float kPetScale = 1;

@@ -19,10 +19,6 @@ namespace scenes {
 namespace {
 
 using engine::AnimationState;
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec3;
 
 // The pet is modelled facing local +z; its spawn points turn it round to the
 // camera, and the walk-out's turn to (0, 90, 0) then faces it the way it goes.

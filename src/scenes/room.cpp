@@ -19,12 +19,6 @@ namespace scenes {
 
 namespace {
 
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::World;
-
 void backdrop(World& world, const RoomLook& look, const RoomGeometry& g) {
   if (g.orthographic) {
     // Seen straight on, the floor shows only its front: a block from the

@@ -11,8 +11,7 @@
 namespace scenes {
 
 void buildTitle(engine::World& world) {
-  using engine::Shape;
-  // The run's ad manager: it survives every later scene.
+    // The run's ad manager: it survives every later scene.
   ads::addAdManager(world);
   engine::SceneObject& cameraObject = world.createObject("Main Camera");
   cameraObject.setTag("MainCamera");

@@ -10,6 +10,15 @@
 
 namespace scenes {
 
+// The engine's names every scene builder writes, taken into the scenes'
+// namespace once.
+using engine::Color;
+using engine::SceneObject;
+using engine::Shape;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+
 // A scene object drawn as a coloured shape. Under a parent, the position,
 // scale and Euler angles are local; at the top of the scene, world ones.
 engine::SceneObject& shape(engine::SceneObject& parent, const std::string& name, engine::Shape form,
