@@ -152,21 +152,21 @@ void furniture(World& world) {
   shape(toilet, "Toilet_Flush", Shape::cylinder(12), kChrome, {0, 1.72f, 0.7f}, {0.2f, 0.03f, 0.2f});
 }
 
-}  // namespace
+// The step groups, in the order of each pack's steps; the toilet's is shown
+// at the start (the door waits), the others hidden until their step.
+struct Groups {
+  SceneObject* toilet;
+  SceneObject* sponge;
+  SceneObject* shower;
+  SceneObject* towel;
+  SceneObject* brush;
+  SceneObject* hairBrush;
+  SceneObject* shampo;
+  SceneObject* dryer;
+};
 
-void buildBathRoom(World& world) {
-  Room r = namedRoom(world, {{0.80f, 0.92f, 0.98f}, {0.92f, 0.94f, 0.96f}, {0.30f, 0.62f, 0.90f}}, kCareRoom,
-                     "BathRoom_Sign", "Bathroom", {0, 4.2f, 4.8f});
-  loadTextures(world);
-  furniture(world);
-
-  // After the controller, which spawns the pet the room prepares.
-  SceneObject& roomObject = world.createObject("BathRoom");
-  roomObject.addComponent<engine::AudioSource>();
-  auto& room = roomObject.addComponent<BathRoom>();
-
-  // ---- the step groups and their tools
-  SceneObject& toiletGroup = world.createObject("PackOne[0]");  // shown at the start: the door waits
+Groups stepGroups(World& world, BathRoom& room) {
+  SceneObject& toiletGroup = world.createObject("PackOne[0]");
   SceneObject& sponge = group(world, "PackOne[1]");
   SceneObject& shower = group(world, "PackOne[2]");
   SceneObject& towel = group(world, "PackOne[3]");
@@ -176,12 +176,16 @@ void buildBathRoom(World& world) {
   SceneObject& dryer = group(world, "PackTwo[5]");
   room.PackOne = {&toiletGroup, &sponge, &shower, &towel, &brush};
   room.PackTwo = {&toiletGroup, &hairBrush, &shampo, &shower, &towel, &dryer, &brush};
+  return {&toiletGroup, &sponge, &shower, &towel, &brush, &hairBrush, &shampo, &dryer};
+}
 
-  // The screen point above the shelf, for the tutorial buttons.
-  const Vec2 overShelf{160, 1000};
+// The screen point above the shelf, for the tutorial buttons.
+constexpr Vec2 kOverShelf{160, 1000};
 
+// The door and pack one's tools: each tool a block, its look and its collider.
+void packOneTools(const Groups& g, BathRoom& room) {
   {  // the toilet's door: a stall door, seen edge-on while open
-    auto& e = tool(toiletGroup, "Door", "Door", kDoorOpen, {3.4f, 2.5f});
+    auto& e = tool(*g.toilet, "Door", "Door", kDoorOpen, {3.4f, 2.5f});
     SceneObject& door = e.object();
     door.setLocalScale({0.3f, 1, 1});
     // The collider is the panel's: a press on it finds the door's behaviour above.
@@ -195,7 +199,7 @@ void buildBathRoom(World& world) {
     room.BathRoomElement_Door = &e;
   }
   {  // a yellow sponge full of holes
-    auto& e = tool(sponge, "Sponge", "Sponge", kShelfRest, {1.3f, 1.0f});
+    auto& e = tool(*g.sponge, "Sponge", "Sponge", kShelfRest, {1.3f, 1.0f});
     SceneObject& o = e.object();
     shape(o, "Sponge_Body", Shape::roundedBox(0.2f), {0.98f, 0.85f, 0.25f}, {}, {0.9f, 0.55f, 0.35f});
     for (int i = 0; i < 5; ++i)
@@ -204,10 +208,10 @@ void buildBathRoom(World& world) {
     o.addComponent<engine::BoxCollider>(Vec3{0.95f, 0.6f, 0.4f});
     room.Sponge = &o;
     room.BathRoomElement_Sponge = &e;
-    tutorialButton(sponge, room, "Sponge", "Sponge", overShelf);
+    tutorialButton(*g.sponge, room, "Sponge", "Sponge", kOverShelf);
   }
   {  // a shower head facing down, its water falling while held
-    auto& e = tool(shower, "Shower", "Shower", kShowerRest, {1.5f, 1.2f});
+    auto& e = tool(*g.shower, "Shower", "Shower", kShowerRest, {1.5f, 1.2f});
     SceneObject& o = e.object();
     shape(o, "Shower_Head", Shape::cylinder(), kChrome, {0, 0, 0}, {0.9f, 0.08f, 0.5f});
     shape(o, "Shower_Rose", Shape::cylinder(), {0.55f, 0.8f, 0.95f}, {0, -0.09f, 0}, {0.75f, 0.02f, 0.4f});
@@ -222,10 +226,10 @@ void buildBathRoom(World& world) {
     e.FX_Shower = &water;
     room.Shower = &o;
     room.BathRoomElement_Shower = &e;
-    tutorialButton(shower, room, "Shower", "Shower", {150, 1380});
+    tutorialButton(*g.shower, room, "Shower", "Shower", {150, 1380});
   }
   {  // a pink towel, folded on the shelf, open in the hand
-    auto& e = tool(towel, "Towel", "Towel", kShelfRest, {1.4f, 1.1f});
+    auto& e = tool(*g.towel, "Towel", "Towel", kShelfRest, {1.4f, 1.1f});
     SceneObject& o = e.object();
     e.TowelSprite.push_back(
         sprite(o, "TowelSprite[0]", "towel_folded", kWhite, {}, {1.0f, 0.7f}, 1).getComponent<engine::SpriteRenderer>());
@@ -235,11 +239,11 @@ void buildBathRoom(World& world) {
     o.addComponent<engine::BoxCollider>(Vec3{1.0f, 0.7f, 0.3f});
     room.Towel = &o;
     room.BathRoomElement_Towel = &e;
-    tutorialButton(towel, room, "Towel", "Towel", overShelf);
+    tutorialButton(*g.towel, room, "Towel", "Towel", kOverShelf);
   }
   {  // the toothbrush: held 0.75 right of and 1 above the pointer, its head
      // over the point the ray starts from
-    auto& e = tool(brush, "ToothBrush", "ToothBrush", kShelfRest, {1.8f, 0.7f});
+    auto& e = tool(*g.brush, "ToothBrush", "ToothBrush", kShelfRest, {1.8f, 0.7f});
     SceneObject& o = e.object();
     e.ToothBrushSprite.push_back(sprite(o, "ToothBrushSprite[0]", "toothbrush_bare", kWhite, {}, {1.6f, 0.4f}, 1)
                                      .getComponent<engine::SpriteRenderer>());
@@ -249,10 +253,14 @@ void buildBathRoom(World& world) {
     o.addComponent<engine::BoxCollider>(Vec3{1.6f, 0.5f, 0.3f});
     room.ToothBrush = &o;
     room.BathRoomElement_ToothBrush = &e;
-    tutorialButton(brush, room, "ToothBrush", "ToothBrush", overShelf);
+    tutorialButton(*g.brush, room, "ToothBrush", "ToothBrush", kOverShelf);
   }
+}
+
+// Pack two's own tools (it shares the shower, the towel and the toothbrush).
+void packTwoTools(const Groups& g, BathRoom& room) {
   {  // the hair brush: its bristles a quarter unit up and left of the handle's middle
-    auto& e = tool(hairBrush, "HairBrush", "Hair Brush", kShelfRest, {1.5f, 0.9f});
+    auto& e = tool(*g.hairBrush, "HairBrush", "Hair Brush", kShelfRest, {1.5f, 0.9f});
     SceneObject& o = e.object();
     shape(o, "HairBrush_Handle", Shape::roundedBox(0.2f), {0.55f, 0.35f, 0.2f}, {0.3f, -0.15f, 0},
           {0.8f, 0.18f, 0.15f}, {0, 0, 25});
@@ -265,10 +273,10 @@ void buildBathRoom(World& world) {
     o.addComponent<engine::BoxCollider>(Vec3{1.3f, 0.8f, 0.3f});
     room.HairBrush = &o;
     room.BathRoomElement_HairBrush = &e;
-    tutorialButton(hairBrush, room, "HairBrush", "Hair Brush", overShelf);
+    tutorialButton(*g.hairBrush, room, "HairBrush", "Hair Brush", kOverShelf);
   }
   {  // the shampoo: upright on the shelf, tipped over the pointer while held
-    auto& e = tool(shampo, "Shampo", "Shampo", kShelfRest, {1.0f, 1.4f});
+    auto& e = tool(*g.shampo, "Shampo", "Shampo", kShelfRest, {1.0f, 1.4f});
     SceneObject& o = e.object();
     e.ShampoSprite.push_back(sprite(o, "ShampoSprite[0]", "shampo_closed", kWhite, {}, {0.6f, 1.1f}, 1)
                                  .getComponent<engine::SpriteRenderer>());
@@ -278,10 +286,10 @@ void buildBathRoom(World& world) {
     o.addComponent<engine::BoxCollider>(Vec3{0.7f, 1.1f, 0.3f});
     room.Shampo = &o;
     room.BathRoomElement_Shampo = &e;
-    tutorialButton(shampo, room, "Shampo", "Shampo", overShelf);
+    tutorialButton(*g.shampo, room, "Shampo", "Shampo", kOverShelf);
   }
   {  // the hair dryer: held 3 right of the pointer, blowing at it
-    auto& e = tool(dryer, "HairDrayer", "Hair Drayer", kShelfRest, {1.6f, 1.2f});
+    auto& e = tool(*g.dryer, "HairDrayer", "Hair Drayer", kShelfRest, {1.6f, 1.2f});
     SceneObject& o = e.object();
     shape(o, "HairDrayer_Body", Shape::capsule(), {0.95f, 0.45f, 0.55f}, {0.1f, 0.15f, 0}, {0.5f, 0.55f, 0.5f},
           {0, 0, 90});
@@ -299,10 +307,12 @@ void buildBathRoom(World& world) {
     e.FX_HairDrayer = &air;
     room.HairDrayer = &o;
     room.BathRoomElement_HairDrayer = &e;
-    tutorialButton(dryer, room, "HairDrayer", "Hair Drayer", overShelf);
+    tutorialButton(*g.dryer, room, "HairDrayer", "Hair Drayer", kOverShelf);
   }
+}
 
-  // ---- points
+// The tools' rest points, the pet's places, the bounds, masks, clips and icons.
+void restPointsAndSettings(World& world, BathRoom& room) {
   room.DoorOpen_Point = &point(world, "DoorOpen_Point", kDoorOpen, {}, {0.3f, 1, 1});
   room.DoorClosed_Point = &point(world, "DoorClosed_Point", kDoorClosed);
   room.Sponge_Point = &point(world, "Sponge_Point", kShelfRest);
@@ -337,9 +347,11 @@ void buildBathRoom(World& world) {
   room.Shampo_Icon = "shampoo";
   room.HairDrayer_Icon = "hairdryer";
   room.HairBrush_Icon = "hairbrush";
+}
 
-  // ---- the progress bar, with the current tool's icon and the done mark
-  SceneObject& bar = element(*r.canvas, "Progress_Bar", {0.5f, 1}, {0.5f, 1}, {60, -200}, {620, 70});
+// The progress bar, with the current tool's icon and the done mark.
+void progressBar(SceneObject& canvas, BathRoom& room) {
+  SceneObject& bar = element(canvas, "Progress_Bar", {0.5f, 1}, {0.5f, 1}, {60, -200}, {620, 70});
   {
     auto& back = bar.addComponent<engine::Image>();
     back.setColor({0.15f, 0.30f, 0.45f, 0.85f});
@@ -365,8 +377,10 @@ void buildBathRoom(World& world) {
   }
   bar.setActive(false);
   room.Progress_Bar = &bar;
+}
 
-  // ---- the tutorial panel, over the room's buttons
+// The tutorial panel, over the room's buttons: a page and a clip a tool.
+void tutorialPanel(World& world, BathRoom& room) {
   SceneObject& tutorials = world.createObject("TutorialCanvas");
   tutorials.addComponent<engine::Canvas>().setSortingOrder(3);
   SceneObject& panel = element(tutorials, "Panel_Tutorial", {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -396,8 +410,10 @@ void buildBathRoom(World& world) {
   room.HairBrush_Clip = tutorialClip(world, "tutorial_hairbrush", "HairBrush_Clip");
   room.Shampo_Clip = tutorialClip(world, "tutorial_shampo", "Shampo_Clip");
   room.HairDrayer_Clip = tutorialClip(world, "tutorial_hairdrayer", "HairDrayer_Clip");
+}
 
-  // ---- the fade: a dark disc that grows over the whole screen and back
+// The fade: a dark disc that grows over the whole screen and back.
+void fadeDisc(World& world, BathRoom& room) {
   SceneObject& fadeCanvas = world.createObject("FadeCanvas");
   fadeCanvas.addComponent<engine::Canvas>().setSortingOrder(5);
   SceneObject& fade = element(fadeCanvas, "Fade", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1200, 1200});
@@ -408,6 +424,28 @@ void buildBathRoom(World& world) {
   fade.setLocalScale({0, 0, 0});
   fade.setActive(false);
   room.Fade = &fade;
+}
+
+}  // namespace
+
+void buildBathRoom(World& world) {
+  Room r = namedRoom(world, {{0.80f, 0.92f, 0.98f}, {0.92f, 0.94f, 0.96f}, {0.30f, 0.62f, 0.90f}}, kCareRoom,
+                     "BathRoom_Sign", "Bathroom", {0, 4.2f, 4.8f});
+  loadTextures(world);
+  furniture(world);
+
+  // After the controller, which spawns the pet the room prepares.
+  SceneObject& roomObject = world.createObject("BathRoom");
+  roomObject.addComponent<engine::AudioSource>();
+  auto& room = roomObject.addComponent<BathRoom>();
+
+  const Groups groups = stepGroups(world, room);
+  packOneTools(groups, room);
+  packTwoTools(groups, room);
+  restPointsAndSettings(world, room);
+  progressBar(*r.canvas, room);
+  tutorialPanel(world, room);
+  fadeDisc(world, room);
 }
 
 }  // namespace scenes
