@@ -148,36 +148,10 @@ SceneObject& treadmill(World& world, Vec3 at) {
   return root;
 }
 
-}  // namespace
-
-void buildMiniGame(World& world) {
-  engine::Physics::in(world).setGravity(kGravity);
-  const RoomLook look{{0.78f, 0.88f, 0.96f}, {0.45f, 0.72f, 0.40f}, {0.98f, 0.60f, 0.25f}};
-  Room room = buildRoom(world, look, kMiniGameRoom);
-  room.game->Prefab_Cactus = miniGamePet();
-  if (auto* follow = room.camera->getComponent<pet::MainCamera>()) {
-    follow->OffSet = kCameraOffset;
-    follow->Speed = kCameraSpeed;
-  }
-  if (auto* camera = room.camera->getComponent<engine::Camera>()) camera->setBackgroundColor({0.55f, 0.78f, 0.96f, 1});
-  // The wall goes on up behind the stack as the camera climbs.
-  shape(world, "Wall_High", Shape::box(), look.wall, {0, 40, 5.05f}, {16, 60, 0.2f});
-  shape(world, "Stripe", Shape::box(), look.accent, {0, 6, 4.9f}, {16, 0.25f, 0.05f});
-
-  // The ground the pet stands on and the first block slides over.
-  SceneObject& ground = world.createObject("Ground");
-  ground.setPosition({0, -0.5f, 0});
-  ground.addComponent<engine::BoxCollider>(Vec3{16, 1, 13});
-  shape(world, "Column_Mark", Shape::cylinder(40), {0.98f, 0.85f, 0.35f}, {0, 0.005f, 0}, {1.7f, 0.005f, 1.7f});
-  SceneObject& blocPoint = world.createObject("Bloc_Point");
-  blocPoint.setPosition({0, kBlocSize.y / 2, 0});
-
+// The gym: the treadmill with its walk and run buttons and its count.
+void gymParts(World& world, const Room& room) {
   SceneObject& canvas = *room.canvas;
-  const Color white{1, 1, 1, 1};
   const Color ink{0.15f, 0.12f, 0.1f, 1};
-
-  // --- the gym: made before the game, so its set-up (which turns the voice
-  // loop on) runs before the game's, and a retry's StopIt stands.
   SceneObject& gymObject = world.createObject("MainGym");
   gymObject.addComponent<engine::AudioSource>();
   auto& gym = gymObject.addComponent<minigame::MainGym>();
@@ -201,8 +175,10 @@ void buildMiniGame(World& world) {
   gym.TM_Count = count.getComponent<engine::Text>();
   gym.Walk_Button->setActive(false);
   gym.Run_Button->setActive(false);
+}
 
-  // The trampoline, parked off the right of the screen.
+// The trampoline, parked off the right of the screen.
+void trampolineParts(World& world, SceneObject& canvas) {
   const Vec3 parked{6.5f, 0, 1.2f};
   const Vec3 inUse{2.3f, 0, 1.2f};
   SceneObject& trampolineObject = world.createObject("Trampoline");
@@ -243,8 +219,10 @@ void buildMiniGame(World& world) {
                                {0.30f, 0.55f, 0.95f}, [trampolineRef] {
                                  if (trampolineRef) trampolineRef->StartRun();
                                });
+}
 
-  // The ball, left of the pet.
+// The ball, left of the pet.
+SceneObject& footballParts(World& world) {
   SceneObject& ball =
       shape(world, "Football", Shape::sphere(), {0.97f, 0.97f, 0.97f}, {-2.1f, 0.35f, 0.6f}, {0.7f, 0.7f, 0.7f});
   for (int i = 0; i < 5; ++i) {
@@ -257,8 +235,14 @@ void buildMiniGame(World& world) {
   ball.setLayer(kFootballLayer);
   auto& football = ball.addComponent<minigame::Football>();
   football.Football_Mask = engine::layerBit(kFootballLayer);
+  return ball;
+}
 
-  // --- the stack-jump game.
+// The stack-jump game: its score, its play and doctor buttons, the game-over
+// panel and the first game's guide.
+void stackJumpGame(World& world, const Room& room, SceneObject& ball, SceneObject& blocPoint) {
+  SceneObject& canvas = *room.canvas;
+  const Color white{1, 1, 1, 1};
   SceneObject& gameObject = world.createObject("MiniGame");
   auto& game = gameObject.addComponent<minigame::MiniGame>();
   engine::Ref<minigame::MiniGame> gameRef(game);
@@ -328,6 +312,39 @@ void buildMiniGame(World& world) {
                  {0.65f, 0.40f, 0.90f, 1},
                  {0.95f, 0.55f, 0.20f, 1},
                  {0.20f, 0.60f, 0.55f, 1}};
+}
+
+}  // namespace
+
+void buildMiniGame(World& world) {
+  engine::Physics::in(world).setGravity(kGravity);
+  const RoomLook look{{0.78f, 0.88f, 0.96f}, {0.45f, 0.72f, 0.40f}, {0.98f, 0.60f, 0.25f}};
+  Room room = buildRoom(world, look, kMiniGameRoom);
+  room.game->Prefab_Cactus = miniGamePet();
+  if (auto* follow = room.camera->getComponent<pet::MainCamera>()) {
+    follow->OffSet = kCameraOffset;
+    follow->Speed = kCameraSpeed;
+  }
+  if (auto* camera = room.camera->getComponent<engine::Camera>()) camera->setBackgroundColor({0.55f, 0.78f, 0.96f, 1});
+  // The wall goes on up behind the stack as the camera climbs.
+  shape(world, "Wall_High", Shape::box(), look.wall, {0, 40, 5.05f}, {16, 60, 0.2f});
+  shape(world, "Stripe", Shape::box(), look.accent, {0, 6, 4.9f}, {16, 0.25f, 0.05f});
+
+  // The ground the pet stands on and the first block slides over.
+  SceneObject& ground = world.createObject("Ground");
+  ground.setPosition({0, -0.5f, 0});
+  ground.addComponent<engine::BoxCollider>(Vec3{16, 1, 13});
+  shape(world, "Column_Mark", Shape::cylinder(40), {0.98f, 0.85f, 0.35f}, {0, 0.005f, 0}, {1.7f, 0.005f, 1.7f});
+  SceneObject& blocPoint = world.createObject("Bloc_Point");
+  blocPoint.setPosition({0, kBlocSize.y / 2, 0});
+
+
+  // The gym is made before the game, so its set-up (which turns the voice
+  // loop on) runs before the game's, and a retry's StopIt stands.
+  gymParts(world, room);
+  trampolineParts(world, *room.canvas);
+  SceneObject& ball = footballParts(world);
+  stackJumpGame(world, room, ball, blocPoint);
 }
 
 }  // namespace scenes
