@@ -238,6 +238,41 @@ SceneObject& fruit(engine::World& world, const std::string& name, const Fruit& f
   return o;
 }
 
+// The hand that shows the kitchen's gestures, over everything on the screen;
+// it never takes a press.
+SceneObject& handPointer(World& world, SceneObject& canvas) {
+  SceneObject& handObject = element(canvas, "Hand_Kitchen", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130});
+  auto& handUi = *handObject.getComponent<engine::UIElement>();
+  // Its fingertip is where the hint points.
+  handUi.setPivot({0.34f, 1});
+  auto& handImage = handObject.addComponent<engine::Image>();
+  handImage.setSprite(texture(world, "hand_kitchen"));
+  handImage.setRaycastTarget(false);
+  auto& hand = handObject.addComponent<kitchen::HandKitchen>();
+  // Element 0: where the icon stands once slid in; then the world points.
+  auto iconMarker = [&](const std::string& list, float waitX) {
+    return engine::Ref<SceneObject>(&marker(canvas, list + "[0]", {1, 0.5f}, {-waitX, kIconY}));
+  };
+  const Vec3 bowlTop{kBowlAt.x, kBowlAt.y + 0.15f, 0};
+  hand.Point_Milk = {iconMarker("Point_Milk", kitchen::kMilkIconX), &point(world, "Point_Milk[1]", bowlTop)};
+  hand.Point_Oatmeal = {iconMarker("Point_Oatmeal", kitchen::kOatmealIconX),
+                        &point(world, "Point_Oatmeal[1]", bowlTop)};
+  hand.Point_SpoonMix = {iconMarker("Point_SpoonMix", kitchen::kSpoonIconX)};
+  // A stir round the oatmeal, from the left and back.
+  const Vec2 stir[] = {{-0.4f, 0.05f}, {0, 0.12f}, {0.4f, 0.05f}, {0, -0.08f}, {-0.36f, 0.03f}};
+  for (int i = 0; i < 5; ++i)
+    hand.Point_SpoonMix.push_back(
+        &point(world, indexed("Point_SpoonMix", i + 1), {kBowlAt.x + stir[i].x, kBowlAt.y + stir[i].y, 0}));
+  hand.Point_SpoonMouth = {iconMarker("Point_SpoonMouth", kitchen::kSpoonIconX),
+                           &point(world, "Point_SpoonMouth[1]", bowlTop),
+                           &point(world, "Point_SpoonMouth[2]", bowlTop)};
+  hand.Point_Kleenex = {iconMarker("Point_Kleenex", kitchen::kKleenexIconX),
+                        &point(world, "Point_Kleenex[1]", bowlTop)};
+  hand.Fruit_Point = &point(world, "Fruit_Point", kFruitHome);
+  handObject.setActive(false);
+  return handObject;
+}
+
 }  // namespace
 
 void buildKitchen(engine::World& world) {
@@ -343,37 +378,7 @@ void buildKitchen(engine::World& world) {
   kitchen.RightPoint_InScreen = &marker(canvas, "RightPoint_InScreen", {1, 0.5f}, {220, 0});
   kitchen.LeftPoint_InScreen = &marker(canvas, "LeftPoint_InScreen", {0, 0.5f}, {-220, 0});
 
-  // The hand, over everything on the screen; it never takes a press.
-  SceneObject& handObject = element(canvas, "Hand_Kitchen", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130});
-  auto& handUi = *handObject.getComponent<engine::UIElement>();
-  // Its fingertip is where the hint points.
-  handUi.setPivot({0.34f, 1});
-  auto& handImage = handObject.addComponent<engine::Image>();
-  handImage.setSprite(texture(world, "hand_kitchen"));
-  handImage.setRaycastTarget(false);
-  auto& hand = handObject.addComponent<kitchen::HandKitchen>();
-  // Element 0: where the icon stands once slid in; then the world points.
-  auto iconMarker = [&](const std::string& list, float waitX) {
-    return engine::Ref<SceneObject>(&marker(canvas, list + "[0]", {1, 0.5f}, {-waitX, kIconY}));
-  };
-  const Vec3 bowlTop{kBowlAt.x, kBowlAt.y + 0.15f, 0};
-  hand.Point_Milk = {iconMarker("Point_Milk", kitchen::kMilkIconX), &point(world, "Point_Milk[1]", bowlTop)};
-  hand.Point_Oatmeal = {iconMarker("Point_Oatmeal", kitchen::kOatmealIconX),
-                        &point(world, "Point_Oatmeal[1]", bowlTop)};
-  hand.Point_SpoonMix = {iconMarker("Point_SpoonMix", kitchen::kSpoonIconX)};
-  // A stir round the oatmeal, from the left and back.
-  const Vec2 stir[] = {{-0.4f, 0.05f}, {0, 0.12f}, {0.4f, 0.05f}, {0, -0.08f}, {-0.36f, 0.03f}};
-  for (int i = 0; i < 5; ++i)
-    hand.Point_SpoonMix.push_back(
-        &point(world, indexed("Point_SpoonMix", i + 1), {kBowlAt.x + stir[i].x, kBowlAt.y + stir[i].y, 0}));
-  hand.Point_SpoonMouth = {iconMarker("Point_SpoonMouth", kitchen::kSpoonIconX),
-                           &point(world, "Point_SpoonMouth[1]", bowlTop),
-                           &point(world, "Point_SpoonMouth[2]", bowlTop)};
-  hand.Point_Kleenex = {iconMarker("Point_Kleenex", kitchen::kKleenexIconX),
-                        &point(world, "Point_Kleenex[1]", bowlTop)};
-  hand.Fruit_Point = &point(world, "Fruit_Point", kFruitHome);
-  handObject.setActive(false);
-  kitchen.Hand_Kitchen = &handObject;
+  kitchen.Hand_Kitchen = &handPointer(world, canvas);
 }
 
 }  // namespace scenes
