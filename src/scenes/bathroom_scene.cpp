@@ -21,6 +21,7 @@
 #include "engine/render/render.h"
 #include "engine/render/video.h"
 #include "rooms/bathroom/bathroom.h"
+#include "scenes/drag_cues.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
@@ -379,6 +380,18 @@ void progressBar(SceneObject& canvas, BathRoom& room) {
   room.Progress_Bar = &bar;
 }
 
+// A tap on a tool shows the drag it wants, towards where the game
+// controller put the pet; the door shows its own from the start of the
+// toilet step until it is first taken.
+void dragCues(World& world, SceneObject& canvas, BathRoom& room) {
+  core::DragCue& cue = dragCue(canvas,
+                               {room.Door, room.Sponge, room.Shower, room.Towel, room.ToothBrush, room.Shampo,
+                                room.HairDrayer, room.HairBrush},
+                               room.Default_Mask, world.findIncludingInactive("CactusPoint"));
+  cue.Lead = room.Door;
+  cue.Lead_To = &point(world, "DoorHint_Point", {kMinClampDoor + 2.6f, kDoorOpen.y, 0});
+}
+
 // The tutorial panel, over the room's buttons: a page and a clip a tool.
 void tutorialPanel(World& world, BathRoom& room) {
   SceneObject& tutorials = world.createObject("TutorialCanvas");
@@ -444,6 +457,7 @@ void buildBathRoom(World& world) {
   packTwoTools(groups, room);
   restPointsAndSettings(world, room);
   progressBar(*r.canvas, room);
+  dragCues(world, *r.canvas, room);
   tutorialPanel(world, room);
   fadeDisc(world, room);
 }

@@ -17,6 +17,7 @@
 #include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "scenes/drag_cues.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
@@ -364,6 +365,9 @@ void buildDoctor(World& world) {
   }
   for (int j = 0; j < doctor::kExaminationSteps; ++j)
     made[static_cast<std::size_t>(j)]->getComponent<DoctorItem>()->AdsonKocher = &kocher;
+  // A tap on a tool's icon shows the drag it wants, onto the pet; the
+  // forceps' icon, shown where it ends up, is not one of them.
+  dragCue(*room.canvas, {icons.begin(), icons.end() - 1}, 0, world.findIncludingInactive("CactusPoint"));
 }
 
 }  // namespace scenes

@@ -17,6 +17,7 @@
 #include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "scenes/drag_cues.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
@@ -273,6 +274,14 @@ SceneObject& handPointer(World& world, SceneObject& canvas) {
   return handObject;
 }
 
+// A tap on an icon shows the drag it wants: to the bowl, the tissue to the
+// pet's mouth.
+void dragCues(World& world, SceneObject& canvas, kitchen::Kitchen& kitchen) {
+  dragCue(canvas, {kitchen.Milk_Screen, kitchen.Oatmeal_Screen, kitchen.Spoon_Screen, kitchen.Kleenex_Screen}, 0,
+          &point(world, "DragCue_Goal", {kBowlAt.x, kBowlAt.y + 0.15f, 0}))
+      .Goal_Names = {"", "", "", "MouthKitchen"};
+}
+
 }  // namespace
 
 void buildKitchen(engine::World& world) {
@@ -379,6 +388,7 @@ void buildKitchen(engine::World& world) {
   kitchen.LeftPoint_InScreen = &marker(canvas, "LeftPoint_InScreen", {0, 0.5f}, {-220, 0});
 
   kitchen.Hand_Kitchen = &handPointer(world, canvas);
+  dragCues(world, canvas, kitchen);
 }
 
 }  // namespace scenes

@@ -3,6 +3,8 @@
 #include "ads/ad_manager.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
+#include "scenes/controls_ui.h"
+#include "scenes/parents_ui.h"
 #include "scenes/pet_template.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
@@ -42,6 +44,9 @@ void buildTitle(engine::World& world) {
   play.getComponent<engine::Button>()->onClick([target = engine::Ref<shell::MainMenu>(mainMenu)] {
     if (auto* m = target.get()) m->Play();
   });
+  // Ads and links, behind the grown-ups' check.
+  parentsCorner(canvas);
+  soundButton(canvas);
 }
 
 }  // namespace scenes

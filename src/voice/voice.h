@@ -78,6 +78,12 @@ class VoiceRecognitionRepeating : public engine::Behaviour {
   int lastSample = 0;
 
  public:
+  // What the loop is doing, for a sign on the screen: switched off, waiting
+  // for the microphone's first samples, listening, hearing speech, or saying
+  // it back.
+  enum class State { Off, Waiting, Listening, Hearing, Talking };
+  State state() const;
+
   void Record();
   void StopIt();
   void RecordAgain();
@@ -109,6 +115,9 @@ class VoiceRecognitionRepeating : public engine::Behaviour {
   void MuteIt();
   void StopListen();
   float GetAveragedVolume();
+  // Where speech the first measurement of a detection found under way began,
+  // looking back from the capture position `now` (see lookBackFrom_).
+  int StartOfSpeechBefore(int now);
 
   // The idle state of the rooms where the loop drives the pet.
   void PlaySceneIdle();
@@ -119,6 +128,11 @@ class VoiceRecognitionRepeating : public engine::Behaviour {
   bool talkBackPlaying() const;
 
   engine::TaskId waitingForMicrophone_;
+  // The capture position where the loop last stopped measuring: the end of a
+  // detection, or of a reply (so that the pet never replays its own voice);
+  // 0 with a fresh clip. Speech that a detection finds under way at its first
+  // measurement began after it.
+  int lookBackFrom_ = 0;
 };
 
 }  // namespace voice

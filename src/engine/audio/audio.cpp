@@ -161,6 +161,19 @@ void Audio::setMuted(bool on) {
 }
 
 bool Audio::muted() const { return a_->muted; }
+const std::string& Audio::outProblem() const { return a_->outProblem; }
+
+const std::string& Audio::finishOutFile() {
+  if (a_->outFile) {
+    // The header's sizes are written last: a full disk may fail only here.
+    auto* file = static_cast<SNDFILE*>(a_->outFile);
+    sf_write_sync(file);
+    if (a_->outProblem.empty() && sf_error(file) != SF_ERR_NO_ERROR) a_->outProblem = sf_strerror(file);
+    if (sf_close(file) != 0 && a_->outProblem.empty()) a_->outProblem = "it could not be closed";
+    a_->outFile = nullptr;
+  }
+  return a_->outProblem;
+}
 int Audio::outputRate() const { return a_->options.outputRate; }
 std::int64_t Audio::framesMixed() const { return a_->framesMixed; }
 
@@ -168,6 +181,7 @@ std::uint64_t Audio::underruns() const { return a_->underruns + (a_->output ? a_
 
 void Audio::open() {
   auto& o = a_->options;
+  a_->outProblem.clear();
   Log& log = world_.log();
   if (o.outputRate <= 0) {
     log.write("audio: output rate " + std::to_string(o.outputRate) + " is not usable, 48000 instead");
@@ -181,8 +195,10 @@ void Audio::open() {
     // Close-on-exec: a program the game starts must not hold the recording open.
     const int fd = ::open(o.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     a_->outFile = fd < 0 ? nullptr : sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-    if (!a_->outFile)
-      log.write("audio out: cannot write " + o.outFile + ": " + (fd < 0 ? std::strerror(errno) : sf_strerror(nullptr)));
+    if (!a_->outFile) {
+      a_->outProblem = fd < 0 ? std::strerror(errno) : sf_strerror(nullptr);
+      log.write("audio out: cannot write " + o.outFile + ": " + a_->outProblem);
+    }
   }
   // The output device opens when the desktop backend starts it (on a thread,
   // while the window opens) or, at the latest, before the first mix.
@@ -226,10 +242,7 @@ void Audio::close() {
   // A device that was opening is taken, so that its failure is told and it closes below.
   if (a_->opening.joinable()) waitForDevices();
   a_->outputWanted = false;
-  if (a_->outFile) {
-    sf_close(static_cast<SNDFILE*>(a_->outFile));
-    a_->outFile = nullptr;
-  }
+  finishOutFile();
   if (a_->output) {
     a_->underruns += a_->output->underruns();
     a_->output.reset();
@@ -275,7 +288,8 @@ void Audio::mix(int frames, bool held) {
       for (std::size_t i = 0; i < a.sources.size(); ++i) render(*a.sources[i], n, bus);
     // Muted, the sources still play (and can be measured); nobody hears them.
     if (a.muted) std::fill_n(bus, 2 * n, 0.0f);
-    if (a.outFile) sf_writef_float(static_cast<SNDFILE*>(a.outFile), bus, n);
+    if (a.outFile && sf_writef_float(static_cast<SNDFILE*>(a.outFile), bus, n) != n && a.outProblem.empty())
+      a.outProblem = sf_strerror(static_cast<SNDFILE*>(a.outFile));
     if (a.output) a.output->write(bus, n);
     a.framesMixed += n;
     frames -= n;

@@ -263,6 +263,7 @@ struct AudioState {
   bool outputWanted = false;  // devices asked for and the output not yet opened
   bool hadOutput = false;
   void* outFile = nullptr;  // SNDFILE*
+  std::string outProblem;   // why the recording of what is heard failed
   std::vector<float> bus = std::vector<float>(kChunk * 2);
   std::int64_t framesMixed = 0;
   std::uint64_t underruns = 0;  // of devices already closed

@@ -30,6 +30,19 @@ std::string MicrophoneChoice::audioMicFile() const {
   return "none";
 }
 
+FramePacer::FramePacer(double framesPerSecond) : period_(1.0 / framesPerSecond) {}
+
+bool FramePacer::shouldRun(double now) {
+  if (started_ && now < deadline_ - period_ / 4) return false;
+  if (!started_ || now >= deadline_ + period_) {
+    started_ = true;
+    deadline_ = now + period_;
+  } else {
+    deadline_ += period_;
+  }
+  return true;
+}
+
 int runFrames(World& world, Backend& backend, const RunLimits& limits, const InputScript* script) {
   std::string why;
   if (!backend.open(world, &why)) {
@@ -65,7 +78,7 @@ int runFrames(World& world, Backend& backend, const RunLimits& limits, const Inp
     std::fprintf(stderr, "pricklet: %s\n", script->failure()->c_str());
     return kRunScriptTargetMissing;
   }
-  return ok ? kRunOk : kRunFailed;
+  return ok ? kRunOk : kRunOutputFailed;
 }
 
 }  // namespace engine

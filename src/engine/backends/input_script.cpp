@@ -4,12 +4,15 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/log.h"
+
 namespace engine {
 
 namespace {
 
 [[noreturn]] void fail(int line, const std::string& what) {
-  throw ScriptError("input script line " + std::to_string(line) + ": " + what);
+  // What the script holds is quoted in the message: its control characters escaped.
+  throw ScriptError("input script line " + std::to_string(line) + ": " + printable(what));
 }
 
 bool parseFloat(const std::string& s, float& out) {
@@ -148,6 +151,10 @@ std::vector<ScriptLine> parseInputScript(const std::string& text) {
       if (i >= w.size() || !parseInt(w[i], l.frames) || l.frames < 1 || l.frames > kMaxScriptFrame)
         fail(number, "drag needs a number of frames, 1 to " + std::to_string(kMaxScriptFrame));
       ++i;
+    } else if (ev == "focus") {
+      if (i >= w.size() || (w[i] != "lost" && w[i] != "back")) fail(number, "focus needs lost or back");
+      l.kind = ScriptLine::Kind::Focus;
+      l.focused = w[i++] == "back";
     } else if (ev == "wait") {
       if (i + 1 >= w.size() || w[i] != "scene") fail(number, "wait needs \"scene NAME\"");
       l.kind = ScriptLine::Kind::WaitScene;
@@ -230,7 +237,7 @@ bool InputScript::run(World& world, Input& input, const ScriptLine& line, int fr
     if (!p && t.optional)
       skip = true;
     else if (!p)
-      failure_ = "input script line " + std::to_string(line.lineNumber) + ": cannot find target " + t.text;
+      failure_ = "input script line " + std::to_string(line.lineNumber) + ": cannot find target " + printable(t.text);
     return p;
   };
   using K = ScriptLine::Kind;
@@ -281,6 +288,9 @@ bool InputScript::run(World& world, Input& input, const ScriptLine& line, int fr
     }
     case K::Axis:
       input.setAxis(line.name, line.value);
+      return true;
+    case K::Focus:
+      world.setFocus(line.focused);
       return true;
     case K::WaitScene:
       return true;

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "engine/audio/audio.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshots.h"
+#include "engine/render/window_manager.h"
 
 namespace engine {
 
@@ -219,7 +222,11 @@ struct Window {
   int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
   PictureFit fit;
   bool fullScreen = false;
-  int windowedW = 0, windowedH = 0;  // the size to come back to from full screen
+  // Without a window manager full screen is the backend's own: the window
+  // moved over the whole display (SDL's full screen would only change what
+  // SDL believes the size to be).
+  bool managed = true;
+  int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;  // where to come back to from full screen
 
   // Window points to window pixels, origin at the bottom left.
   Vec2 fromWindow(int x, int y) const {
@@ -234,7 +241,21 @@ struct Window {
   // no window manager restores it.
   void toggleFullScreen() {
     fullScreen = !fullScreen;
-    if (fullScreen) SDL_GetWindowSize(window, &windowedW, &windowedH);
+    if (fullScreen) {
+      SDL_GetWindowPosition(window, &windowedX, &windowedY);
+      SDL_GetWindowSize(window, &windowedW, &windowedH);
+    }
+    SDL_Rect display;
+    if (!managed && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) == 0) {
+      if (fullScreen) {
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+      } else {
+        SDL_SetWindowSize(window, windowedW, windowedH);
+        SDL_SetWindowPosition(window, windowedX, windowedY);
+      }
+      return;
+    }
     SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fullScreen) SDL_SetWindowSize(window, windowedW, windowedH);
   }
@@ -255,6 +276,32 @@ void fitScreen(World& world, const Window& w, const DesktopOptions& o) {
     area = Rect{o.safeArea->x * s, o.safeArea->y * s, o.safeArea->width * s, o.safeArea->height * s};
   }
   applySafeArea(world, area);
+}
+
+// The first window: the size asked for, made smaller, keeping its shape,
+// where the display's usable area (without panels and docks) is smaller, and
+// centred in that area, so that its title bar and the room buttons are on
+// screen. A window manager's frame, once known, is counted too.
+SDL_Rect firstWindowPlace(int width, int height, int top = 0, int left = 0, int bottom = 0, int right = 0) {
+  SDL_Rect usable{0, 0, width, height};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  const int roomW = std::max(usable.w - left - right, 1), roomH = std::max(usable.h - top - bottom, 1);
+  SDL_Rect r{0, 0, width, height};
+  // In whole numbers, as the picture's fit: the tighter side decides.
+  const auto w = static_cast<std::int64_t>(width), h = static_cast<std::int64_t>(height);
+  if (w > roomW || h > roomH) {
+    if (w * roomH > h * roomW) {
+      r.w = roomW;
+      r.h = static_cast<int>(std::max<std::int64_t>(h * roomW / w, 1));
+    } else {
+      r.h = roomH;
+      r.w = static_cast<int>(std::max<std::int64_t>(w * roomH / h, 1));
+    }
+  }
+  r.x = usable.x + left + (roomW - r.w) / 2;
+  r.y = usable.y + top + (roomH - r.h) / 2;
+  return r;
 }
 
 // The game's own icon on its window, from the assets folder (none without it).
@@ -282,6 +329,16 @@ struct DesktopBackend::State {
   bool focused = true;
   bool sdl = false;
   std::chrono::steady_clock::time_point start, last;
+  std::optional<FramePacer> pacer;
+
+  double now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  // Sleeps until the pacer lets the next frame run.
+  void waitForNextFrame() {
+    if (!pacer || pacer->shouldRun(now())) return;
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(pacer->deadline())));
+    while (!pacer->shouldRun(now())) std::this_thread::yield();
+  }
 };
 
 DesktopBackend::DesktopBackend(DesktopOptions options)
@@ -303,6 +360,18 @@ bool DesktopBackend::open(World& world, std::string* why) {
   // The screen may sleep until the game asks it not to (a sleep timeout of "never").
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open the display");
+  // Without a display SDL settles for a driver that shows nothing, and the
+  // game would run unseen until killed. Asked for by name, such a driver is
+  // what the player wants.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+    SDL_Quit();
+    if (why)
+      *why = std::string("no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none; SDL found only its ") +
+             driver + " driver): start it from a desktop session, or run it with --headless";
+    return false;
+  }
   // The sound devices take a while to find (SDL tries one sound system after
   // another); they do so while the window opens, not before it.
   Audio* audio = world.service<Audio>();
@@ -316,9 +385,18 @@ bool DesktopBackend::open(World& world, std::string* why) {
   Window& w = s_->w;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                  (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  w.window =
-      SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-  if (w.window) w.context = SDL_GL_CreateContext(w.window);
+  const SDL_Rect place = firstWindowPlace(o.width, o.height);
+  w.window = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.w, place.h, flags);
+  if (w.window) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+      const SDL_Rect framed = firstWindowPlace(o.width, o.height, top, left, bottom, right);
+      SDL_SetWindowSize(w.window, framed.w, framed.h);
+      SDL_SetWindowPosition(w.window, framed.x, framed.y);
+    }
+    w.managed = detail::hasWindowManager(w.window);
+    w.context = SDL_GL_CreateContext(w.window);
+  }
   Renderer& renderer = Renderer::in(world);
   bool gl = w.context && SDL_GL_MakeCurrent(w.window, w.context) == 0 && epoxy_gl_version() >= 33;
   if (gl) {
@@ -355,6 +433,12 @@ bool DesktopBackend::open(World& world, std::string* why) {
 
   s_->sdl = true;
   s_->start = s_->last = std::chrono::steady_clock::now();
+  if (o.paced) {
+    double rate = FramePacer::kFramesPerSecond;
+    if (o.fixedFrameTime && *o.fixedFrameTime > 0) rate = std::min(rate, 1.0 / *o.fixedFrameTime);
+    s_->pacer.emplace(rate);
+    s_->pacer->shouldRun(s_->now());  // the first frame's
+  }
   return true;
 }
 
@@ -373,12 +457,15 @@ bool DesktopBackend::pollEvents(World& world) {
         // full-screen ad; it goes on when neither holds it.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s_->focused) {
           s_->focused = false;
-          world.pause();
-          world.setUnfocusedHold(true);
+          world.setFocus(false);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !s_->focused) {
           s_->focused = true;
-          world.setUnfocusedHold(false);
-          world.resume();
+          // A button let go over another window sends this one no release:
+          // the mouse is up if its button is no longer down.
+          int x = 0, y = 0;
+          if (!(SDL_GetMouseState(&x, &y) & SDL_BUTTON(SDL_BUTTON_LEFT)))
+            input.mouseUp(w.fit.clamp(w.fit.toPicture(w.fromWindow(x, y))));
+          world.setFocus(true);
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           w.measure();
           s_->picture.resize(w.fit, w.pixelW, w.pixelH);
@@ -455,6 +542,7 @@ bool DesktopBackend::afterFrame(World& world, int framesRun, bool last) {
   s_->picture.present(s_->w.fit, s_->w.pixelW, s_->w.pixelH);
   SDL_GL_SwapWindow(s_->w.window);
   if (options_.presented) options_.presented(framesRun);
+  if (!last) s_->waitForNextFrame();
   return ok;
 }
 
