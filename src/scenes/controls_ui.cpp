@@ -4,7 +4,6 @@
 #include "scenes/icons.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
-#include "scenes/wide_button.h"
 #include "shell/controls.h"
 
 namespace scenes {

@@ -3,7 +3,6 @@
 #include "engine/interface/ui.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
-#include "scenes/wide_button.h"
 #include "shell/parents.h"
 
 namespace scenes {

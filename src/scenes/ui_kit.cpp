@@ -87,6 +87,19 @@ engine::Color inkOn(engine::Color background) {
   return luminance > 0.6f ? engine::Color{0.15f, 0.12f, 0.1f, 1} : engine::Color{1, 1, 1, 1};
 }
 
+engine::Button& wideButton(engine::SceneObject& parent, const std::string& name, const std::string& label,
+                           engine::Vec2 position, engine::Vec2 size, engine::Color color, float fontSize) {
+  engine::SceneObject& o = element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+  o.addComponent<engine::Image>().setColor(color);
+  auto& button = o.addComponent<engine::Button>();
+  textElement(o, name + "_Label", label, {0, 0}, {1, 1}, {0, 0}, {0, 0}, fontSize, inkOn(color));
+  return button;
+}
+
+engine::Text& wideButtonLabel(engine::Button& button) {
+  return *button.object().findChild(button.object().name() + "_Label")->getComponent<engine::Text>();
+}
+
 std::string indexed(const std::string& list, int i) { return list + "[" + std::to_string(i) + "]"; }
 
 std::string texture(engine::World& world, const std::string& name) {

@@ -8,6 +8,11 @@
 #include "engine/render/render.h"
 #include "engine/world.h"
 
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
 namespace scenes {
 
 // The engine's names every scene builder writes, taken into the scenes'
@@ -65,6 +70,15 @@ engine::SceneObject& textElement(engine::SceneObject& parent, const std::string&
 // Dark ink on a light colour, white on a dark one, so that a label stays
 // readable on whatever it is printed on.
 engine::Color inkOn(engine::Color background);
+
+// A wide rectangular button centred on `parent` at `position`, its label (in
+// inkOn its colour) its only child: the buttons of the panels that ask the
+// player or the parents something.
+engine::Button& wideButton(engine::SceneObject& parent, const std::string& name, const std::string& label,
+                           engine::Vec2 position, engine::Vec2 size, engine::Color color, float fontSize);
+
+// The label of a button made by wideButton.
+engine::Text& wideButtonLabel(engine::Button& button);
 
 // The name of the white disc with a soft edge (an asset, loaded once per
 // world); interface images tint it with their colour.
