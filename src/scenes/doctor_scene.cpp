@@ -92,15 +92,7 @@ const std::vector<Tool>& tools() {
 
 SceneObject& icon(SceneObject& canvas, doctor::Doctor& office, const std::string& name, const std::string& look,
                   const std::string& type, float x) {
-  SceneObject& o = element(canvas, name, kIconAnchor, kIconAnchor, {x, 0}, {kIconSize, kIconSize});
-  o.addComponent<engine::Image>().setSprite(texture(canvas.world(), look));
-  o.addComponent<engine::PointerDownHandler>().add(
-      [target = Ref<doctor::Doctor>(office)](const std::string& t) {
-        if (auto* d = target.get()) d->PointerDown(t);
-      },
-      type);
-  o.setActive(false);
-  return o;
+  return pressIcon(canvas, name, kIconAnchor, {x, 0}, kIconSize, look, office, type);
 }
 
 void furniture(World& world) {

@@ -73,17 +73,7 @@ float iconWaitX(const std::string& type) {
 // takes no press until its first slide-in has ended.
 SceneObject& icon(SceneObject& canvas, kitchen::Kitchen& kitchen, const std::string& name, const char* type,
                   const char* look) {
-  SceneObject& o = element(canvas, name, {1, 0.5f}, {1, 0.5f}, {iconWaitX(type), kIconY}, {kIconSize, kIconSize});
-  auto& image = o.addComponent<engine::Image>();
-  image.setSprite(texture(canvas.world(), look));
-  image.setRaycastTarget(false);
-  o.addComponent<engine::PointerDownHandler>().add(
-      [target = engine::Ref<kitchen::Kitchen>(kitchen)](const std::string& t) {
-        if (auto* k = target.get()) k->PointerDown(t);
-      },
-      type);
-  o.setActive(false);
-  return o;
+  return pressIcon(canvas, name, {1, 0.5f}, {iconWaitX(type), kIconY}, kIconSize, look, kitchen, type, false);
 }
 
 // A marker on the screen: an interface element whose place is a screen point.

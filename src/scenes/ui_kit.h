@@ -4,14 +4,11 @@
 
 #include <string>
 
+#include "engine/interface/ui.h"
 #include "engine/math.h"
 #include "engine/render/render.h"
+#include "engine/ref.h"
 #include "engine/world.h"
-
-namespace engine {
-class Button;
-class Text;
-}  // namespace engine
 
 namespace scenes {
 
@@ -91,5 +88,26 @@ std::string indexed(const std::string& list, int i);
 // The name of the texture assets/textures/<name>.png, loaded into the world
 // once; a missing file is logged and draws as a plain rectangle.
 std::string texture(engine::World& world, const std::string& name);
+
+// A tool's icon: a square image of the texture `look`, inactive until its
+// step, whose press hands `type` to the room's PointerDown (the tool comes
+// out under the finger). `takesRays` false leaves the image out of the
+// interface's hit tests, as the kitchen's icons are.
+template <class Room>
+engine::SceneObject& pressIcon(engine::SceneObject& canvas, const std::string& name, engine::Vec2 anchor,
+                               engine::Vec2 position, float size, const std::string& look, Room& room,
+                               const std::string& type, bool takesRays = true) {
+  engine::SceneObject& o = element(canvas, name, anchor, anchor, position, {size, size});
+  auto& image = o.addComponent<engine::Image>();
+  image.setSprite(texture(canvas.world(), look));
+  if (!takesRays) image.setRaycastTarget(false);
+  o.addComponent<engine::PointerDownHandler>().add(
+      [target = engine::Ref<Room>(room)](const std::string& t) {
+        if (auto* r = target.get()) r->PointerDown(t);
+      },
+      type);
+  o.setActive(false);
+  return o;
+}
 
 }  // namespace scenes
