@@ -354,25 +354,17 @@ void restPointsAndSettings(World& world, BathRoom& room) {
 void progressBar(SceneObject& canvas, BathRoom& room) {
   SceneObject& bar = element(canvas, "Progress_Bar", {0.5f, 1}, {0.5f, 1}, {60, -200}, {620, 70});
   {
-    auto& back = bar.addComponent<engine::Image>();
-    back.setColor({0.15f, 0.30f, 0.45f, 0.85f});
-    back.setRaycastTarget(false);
+    paint(bar, {0.15f, 0.30f, 0.45f, 0.85f}, {}, false);
     SceneObject& fill = element(bar, "Progress", {0, 0}, {1, 1}, {0, 0}, {-16, -16});
-    auto& image = fill.addComponent<engine::Image>();
-    image.setColor({0.45f, 0.85f, 1.0f, 1});
+    auto& image = paint(fill, {0.45f, 0.85f, 1.0f, 1});
     image.setFillAmount(0);
     image.setRaycastTarget(false);
     room.Progress = &image;
     SceneObject& icon = element(bar, "Icon", {0, 0.5f}, {0, 0.5f}, {-70, 0}, {120, 120});
-    auto& iconImage = icon.addComponent<engine::Image>();
-    iconImage.setColor(kWhite);
-    iconImage.setRaycastTarget(false);
+    auto& iconImage = paint(icon, kWhite, {}, false);
     room.Icon = &iconImage;
     SceneObject& done = element(bar, "Done_Icon", {1, 0.5f}, {1, 0.5f}, {60, 0}, {110, 110});
-    auto& doneImage = done.addComponent<engine::Image>();
-    doneImage.setSprite("done");
-    doneImage.setColor(kWhite);
-    doneImage.setRaycastTarget(false);
+    paint(done, kWhite, "done", false);
     done.setActive(false);
     room.Done_Icon = &done;
   }
@@ -401,8 +393,7 @@ void tutorialPanel(World& world, BathRoom& room) {
   SceneObject& frame = element(panel, "Tutorial_Frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {820, 980});
   frame.addComponent<engine::Image>().setColor({0.95f, 0.97f, 1.0f, 1});
   SceneObject& screen = element(frame, "Video", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {600, 600});
-  auto& screenImage = screen.addComponent<engine::Image>();
-  screenImage.setColor(kWhite);
+  auto& screenImage = paint(screen, kWhite);
   auto& video = screen.addComponent<engine::VideoPlayer>();
   video.setTarget(&screenImage);
   video.setLooping(true);
@@ -430,10 +421,7 @@ void fadeDisc(World& world, BathRoom& room) {
   SceneObject& fadeCanvas = world.createObject("FadeCanvas");
   fadeCanvas.addComponent<engine::Canvas>().setSortingOrder(5);
   SceneObject& fade = element(fadeCanvas, "Fade", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1200, 1200});
-  auto& cover = fade.addComponent<engine::Image>();
-  cover.setSprite(circleTexture(world));
-  cover.setColor({0.08f, 0.1f, 0.2f, 1});
-  cover.setRaycastTarget(false);
+  paint(fade, {0.08f, 0.1f, 0.2f, 1}, circleTexture(world), false);
   fade.setLocalScale({0, 0, 0});
   fade.setActive(false);
   room.Fade = &fade;

@@ -232,14 +232,11 @@ SceneObject& dreamBubble(SceneObject& canvas, engine::Ref<engine::VideoPlayer>& 
   for (int i = 0; i < 2; ++i) {
     SceneObject& puff = element(bubble, indexed("DreamBubble_Puff", i), {0.5f, 0.5f}, {0.5f, 0.5f}, puffs[i],
                                 {puffSize[i], puffSize[i]});
-    auto& image = puff.addComponent<engine::Image>();
-    image.setSprite(disc);
-    image.setColor(kCloud);
+    paint(puff, kCloud, disc);
   }
   SceneObject& screen = element(bubble, "DreamBubble_Screen", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {270, 270});
   // White: the image's colour tints the clip's frames.
-  auto& image = screen.addComponent<engine::Image>();
-  image.setColor({1, 1, 1, 1});
+  auto& image = paint(screen, {1, 1, 1, 1});
   auto& video = bubble.addComponent<engine::VideoPlayer>();
   video.setTarget(&image);
   video.setLooping(true);

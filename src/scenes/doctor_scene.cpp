@@ -241,9 +241,7 @@ SceneObject& heart(SceneObject& parent, const std::string& name, Vec2 anchor, Ve
 Screens screens(SceneObject& canvas, SceneObject& screen) {
   // The patient's chart at the top: the thermometer's reading.
   SceneObject& chart = element(canvas, "Temperature_Chart", {0.5f, 1}, {0.5f, 1}, {0, -120}, {380, 110});
-  auto& chartImage = chart.addComponent<engine::Image>();
-  chartImage.setColor({1, 1, 1, 0.9f});
-  chartImage.setRaycastTarget(false);
+  paint(chart, {1, 1, 1, 0.9f}, {}, false);
   heart(chart, "Heart[1]", {0, 0.5f}, {50, 0});
   SceneObject& reading =
       textElement(chart, "TM_Temperature", "--.-", {0, 0}, {1, 1}, {30, 0}, {-60, 0}, 72, {0.15f, 0.12f, 0.1f, 1});
@@ -251,13 +249,9 @@ Screens screens(SceneObject& canvas, SceneObject& screen) {
   // The heart monitor, waiting beyond the left edge (anchored x -175, its
   // half width) until the stethoscope slides it in to 175.
   SceneObject& ekg = element(canvas, "EKG", {0, 0.8f}, {0, 0.8f}, {-175, 0}, {350, 220});
-  auto& ekgImage = ekg.addComponent<engine::Image>();
-  ekgImage.setColor({0.04f, 0.12f, 0.10f, 0.95f});
-  ekgImage.setRaycastTarget(false);
+  paint(ekg, {0.04f, 0.12f, 0.10f, 0.95f}, {}, false);
   SceneObject& baseline = element(ekg, "EKG_Baseline", {0, 0.5f}, {1, 0.5f}, {0, -10}, {-20, 3});
-  auto& baseImage = baseline.addComponent<engine::Image>();
-  baseImage.setColor({0.2f, 0.55f, 0.3f, 1});
-  baseImage.setRaycastTarget(false);
+  paint(baseline, {0.2f, 0.55f, 0.3f, 1}, {}, false);
   // One beat sweeps across the monitor from the left, once a second.
   SceneObject& line = element(ekg, "EKG_Line", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 0}, {50, 150});
   auto& lineImage = line.addComponent<engine::Image>();
@@ -268,9 +262,7 @@ Screens screens(SceneObject& canvas, SceneObject& screen) {
 
   // Over the whole screen, clear until the X-ray's shot.
   SceneObject& flash = element(screen, "Flash", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto& flashImage = flash.addComponent<engine::Image>();
-  flashImage.setColor({1, 1, 1, 0});
-  flashImage.setRaycastTarget(false);
+  paint(flash, {1, 1, 1, 0}, {}, false);
   return {&ekg, &line, &flash, reading.getComponent<engine::Text>()};
 }
 

@@ -123,10 +123,7 @@ engine::ObjectTemplate blocTemplate() {
 // hidden until the game locks the button.
 void lockedLook(SceneObject& button) {
   SceneObject& veil = element(button, "Locked", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto& image = veil.addComponent<engine::Image>();
-  image.setSprite(circleTexture(button.world()));
-  image.setColor({0.25f, 0.25f, 0.28f, 0.82f});
-  image.setRaycastTarget(false);
+  paint(veil, {0.25f, 0.25f, 0.28f, 0.82f}, circleTexture(button.world()), false);
   // A badge at the lower right, clear of the label.
   SceneObject& padlock = element(veil, "Locked_Padlock", {0.8f, 0.2f}, {0.8f, 0.2f}, {0, 0}, {84, 84});
   auto& icon = padlock.addComponent<engine::Image>();
@@ -273,8 +270,7 @@ void stackJumpGame(World& world, const Room& room, SceneObject& ball, SceneObjec
 
   // The game-over panel, shown a second after the fall.
   SceneObject& panel = element(canvas, "Panel_GameOver", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {860, 900});
-  auto& panelImage = panel.addComponent<engine::Image>();
-  panelImage.setColor({0.16f, 0.36f, 0.30f, 0.92f});
+  paint(panel, {0.16f, 0.36f, 0.30f, 0.92f});
   textElement(panel, "GameOver_Title", "GAME OVER", {0.5f, 1}, {0.5f, 1}, {0, -120}, {800, 140}, 100, white);
   SceneObject& tmScore =
       textElement(panel, "TM_Score", "SCORE : 0", {0.5f, 1}, {0.5f, 1}, {0, -280}, {800, 100}, 64, white);
@@ -300,9 +296,7 @@ void stackJumpGame(World& world, const Room& room, SceneObject& ball, SceneObjec
 
   // The guide of the first game: it lets the taps through to the game.
   SceneObject& guide = element(canvas, "Guide", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto& shade = guide.addComponent<engine::Image>();
-  shade.setColor({0, 0, 0, 0.35f});
-  shade.setRaycastTarget(false);
+  paint(guide, {0, 0, 0, 0.35f}, {}, false);
   SceneObject& hand = element(guide, "Guide_Hand", {0.5f, 0.5f}, {0.5f, 0.5f}, {150, -60}, {200, 200});
   auto& handImage = hand.addComponent<engine::Image>();
   handImage.setSprite(texture(world, "hand"));

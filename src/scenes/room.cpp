@@ -63,9 +63,7 @@ SceneObject& loadingPanel(World& world, engine::Ref<engine::Image>& bar) {
   panel.addComponent<engine::Image>().setColor({0.16f, 0.36f, 0.30f, 1});
   textElement(panel, "Loading_Title", "Loading...", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {800, 120}, 72, {1, 1, 1, 1});
   SceneObject& back = element(panel, "Loading_Back", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {720, 48});
-  auto& backImage = back.addComponent<engine::Image>();
-  backImage.setColor({0.08f, 0.18f, 0.15f, 1});
-  backImage.setRaycastTarget(false);
+  paint(back, {0.08f, 0.18f, 0.15f, 1}, {}, false);
   SceneObject& fill = element(panel, "Loading", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {720, 48});
   auto& fillImage = fill.addComponent<engine::Image>();
   bar = &fillImage;
@@ -88,9 +86,7 @@ SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std
                          Vec2 position, float size, Color color,
                          const std::function<void(SceneObject& button)>& firstChildren) {
   SceneObject& o = element(canvas, name, anchor, anchor, position, {size, size});
-  auto& image = o.addComponent<engine::Image>();
-  image.setSprite(circleTexture(canvas.world()));
-  image.setColor(color);
+  paint(o, color, circleTexture(canvas.world()));
   o.addComponent<engine::Button>();
   if (firstChildren) firstChildren(o);
   textElement(o, "Label", label, {0, 0}, {1, 1}, {0, 0}, {0, 0}, size * 0.24f, inkOn(color));

@@ -71,6 +71,14 @@ engine::SceneObject& element(engine::SceneObject& parent, const std::string& nam
   return o;
 }
 
+engine::Image& paint(engine::SceneObject& element, engine::Color color, const std::string& sprite, bool takesRays) {
+  auto& image = element.addComponent<engine::Image>();
+  if (!sprite.empty()) image.setSprite(sprite);
+  image.setColor(color);
+  if (!takesRays) image.setRaycastTarget(false);
+  return image;
+}
+
 engine::SceneObject& textElement(engine::SceneObject& parent, const std::string& name, const std::string& text,
                                  engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 position,
                                  engine::Vec2 size, float fontSize, engine::Color color) {

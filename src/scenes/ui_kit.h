@@ -59,6 +59,12 @@ engine::SceneObject& point(engine::SceneObject& parent, const std::string& name,
 engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,
                              engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size);
 
+// Paints an element with an image: `color` over its rectangle, or tinting
+// `sprite` when one is given; `takesRays` false lets presses through to what
+// lies under it.
+engine::Image& paint(engine::SceneObject& element, engine::Color color, const std::string& sprite = {},
+                     bool takesRays = true);
+
 // An element that shows a line of text in its rectangle.
 engine::SceneObject& textElement(engine::SceneObject& parent, const std::string& name, const std::string& text,
                                  engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 position,
