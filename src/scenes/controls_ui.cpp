@@ -19,9 +19,7 @@ SceneObject& iconButton(SceneObject& canvas, const std::string& name, engine::Ve
   return roundButton(canvas, name, "", anchor, position, kSize, kControl, [&](SceneObject& button) {
     SceneObject& o =
         element(button, name + "_Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kSize * 0.62f, kSize * 0.62f});
-    auto& image = o.addComponent<engine::Image>();
-    image.setSprite(sprite);
-    image.setRaycastTarget(false);
+    auto& image = paint(o, {1, 1, 1, 1}, sprite, false);
     if (icon) *icon = &image;
   });
 }
@@ -62,14 +60,14 @@ void quitQuestion(SceneObject& canvas) {
       "Quit_Question", [target](SceneObject& root) {
         root.addComponent<engine::Canvas>().setSortingOrder(20);
         SceneObject& shade = element(root, "Quit_Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-        shade.addComponent<engine::Image>().setColor({0.05f, 0.08f, 0.10f, 0.7f});
+        paint(shade, {0.05f, 0.08f, 0.10f, 0.7f});
         auto cancel = [target] {
           if (auto* q = target.get()) q->Cancel();
         };
         // A press beside the question keeps playing.
         shade.addComponent<engine::Button>().onClick(cancel);
         SceneObject& card = element(shade, "Quit_Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 520});
-        card.addComponent<engine::Image>().setColor({0.97f, 0.95f, 0.90f, 1});
+        paint(card, {0.97f, 0.95f, 0.90f, 1});
         textElement(card, "Quit_Title", "Leave the game?", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 130}, {800, 110}, 72,
                     {0.15f, 0.12f, 0.10f, 1});
         wideButton(card, "Quit_Yes", "Quit", {-190, -90}, {340, 150}, {0.62f, 0.36f, 0.36f}, 60).onClick([target] {

@@ -16,23 +16,15 @@ constexpr Vec2 kBubbleAt{230, 330};
 
 SceneObject& sign(SceneObject& parent, const std::string& name, Color disc, Icon icon) {
   SceneObject& o = element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kSign, kSign});
-  auto& back = o.addComponent<engine::Image>();
-  back.setSprite(circleTexture(parent.world()));
-  back.setColor(disc);
-  back.setRaycastTarget(false);
+  paint(o, disc, circleTexture(parent.world()), false);
   SceneObject& mark = element(o, name + "_Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kSign * 0.7f, kSign * 0.7f});
-  auto& image = mark.addComponent<engine::Image>();
-  image.setSprite(drawnIcon(parent.world(), icon));
-  image.setRaycastTarget(false);
+  paint(mark, {1, 1, 1, 1}, drawnIcon(parent.world(), icon), false);
   return o;
 }
 
 SceneObject& disc(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size) {
   SceneObject& o = element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
-  auto& image = o.addComponent<engine::Image>();
-  image.setSprite(circleTexture(parent.world()));
-  image.setColor({1, 1, 1, 1});
-  image.setRaycastTarget(false);
+  paint(o, {1, 1, 1, 1}, circleTexture(parent.world()), false);
   return o;
 }
 

@@ -16,7 +16,7 @@ const Color kDone{0.30f, 0.62f, 0.38f, 1};
 
 void panelCard(SceneObject& shade, const engine::Ref<shell::ParentsPanel>& target) {
   SceneObject& card = element(shade, "Parents_Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 900});
-  card.addComponent<engine::Image>().setColor(kCard);
+  paint(card, kCard);
   textElement(card, "Parents_Title", "Parents", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 340}, {800, 110}, 76, kInk);
   textElement(card, "Parents_Note", "Tap a switch to turn it on or off.", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250},
               {860, 70}, 40, kInk);
@@ -59,7 +59,7 @@ void parentsCorner(SceneObject& canvas) {
   parents.Prefab_Panel = {"Parents_Panel", [target](SceneObject& root) {
                             root.addComponent<engine::Canvas>().setSortingOrder(15);
                             SceneObject& shade = element(root, "Parents_Shade", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-                            shade.addComponent<engine::Image>().setColor({0.05f, 0.08f, 0.10f, 0.86f});
+                            paint(shade, {0.05f, 0.08f, 0.10f, 0.86f});
                             panelCard(shade, target);
                           }};
 }

@@ -98,7 +98,7 @@ engine::Color inkOn(engine::Color background) {
 engine::Button& wideButton(engine::SceneObject& parent, const std::string& name, const std::string& label,
                            engine::Vec2 position, engine::Vec2 size, engine::Color color, float fontSize) {
   engine::SceneObject& o = element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-  o.addComponent<engine::Image>().setColor(color);
+  paint(o, color);
   auto& button = o.addComponent<engine::Button>();
   textElement(o, name + "_Label", label, {0, 0}, {1, 1}, {0, 0}, {0, 0}, fontSize, inkOn(color));
   return button;
