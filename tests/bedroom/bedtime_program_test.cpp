@@ -11,13 +11,12 @@
 
 #include "support/game_world.h"
 #include "scenes/ui_kit.h"
-#include "support/program_run.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Bedtime : program_run::Run {
+struct Bedtime : test_support::ProgramRun {
   // The room's own clicks, without the grown-ups' check's keys.
   std::vector<json> roomClicks() const {
     std::vector<json> out;
@@ -29,17 +28,13 @@ struct Bedtime : program_run::Run {
 
 // `ads`: the house network's settings; fill=0 has no ad to show.
 Bedtime play(const std::string& trace, const std::string& ads = "fill=0") {
-  auto ran = game_test::runProgram(
-      "--headless --scene BedRoom --seconds 30 --ads " + ads + " --input '" + BEDTIME_SCRIPT + "'", trace);
-  Bedtime run;
-  run.rc = ran.exitCode;
-  run.events = std::move(ran.events);
-  return run;
+  return {game_test::runProgram(
+      "--headless --scene BedRoom --seconds 30 --ads " + ads + " --input '" + BEDTIME_SCRIPT + "'", trace)};
 }
 
 TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   const Bedtime r = play(game_test::tempPath("bedtime.jsonl"));
-  ASSERT_EQ(r.rc, 0);
+  ASSERT_EQ(r.exitCode, 0);
 
   // The stages, each after the one before.
   const int spread = r.frameOf("active", {{"object", "Mosquitos[0]"}, {"on", true}});
@@ -116,7 +111,7 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
 
 TEST(BedroomBedtime, TheFirstSwitchsAdHoldsTheRoomAndTheDreamPlaysAfterIt) {
   const Bedtime r = play(game_test::tempPath("ads.jsonl"), "fill=1,load=0.5,length=3");
-  ASSERT_EQ(r.rc, 0);
+  ASSERT_EQ(r.exitCode, 0);
   const json* dark = r.first("click", {{"object", "LightON_Button"}});
   const json* shown = r.first("ad", {{"op", "showInterstitial"}});
   const json* closed =
@@ -140,7 +135,7 @@ TEST(BedroomBedtime, TheFirstSwitchsAdHoldsTheRoomAndTheDreamPlaysAfterIt) {
 TEST(BedroomBedtime, RepeatsExactly) {
   const Bedtime a = play(game_test::tempPath("a.jsonl"));
   const Bedtime b = play(game_test::tempPath("b.jsonl"));
-  ASSERT_EQ(a.rc, 0);
+  ASSERT_EQ(a.exitCode, 0);
   EXPECT_EQ(a.events, b.events);
 }
 
