@@ -8,6 +8,7 @@
 #include <set>
 
 #include "adservice/house_network.h"
+#include "engine/trace.h"
 
 namespace adservice {
 
@@ -163,12 +164,6 @@ std::string trimmed(std::string_view s) {
   return std::string(s);
 }
 
-std::string shortest(float v) {
-  char buf[32];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
-}
-
 }  // namespace
 
 std::optional<HouseAdsConfig> parseHouseAdsConfig(std::string_view text, std::string* error) {
@@ -208,8 +203,9 @@ std::optional<HouseAdsConfig> parseHouseAdsConfig(std::string_view text, std::st
 }
 
 std::string formatHouseAdsConfig(const HouseAdsConfig& c) {
-  return "fill=" + shortest(c.fill) + ",load=" + shortest(c.load) + ",fail=" + shortest(c.fail) +
-         ",length=" + shortest(c.length);
+  using engine::shortestText;
+  return "fill=" + shortestText(c.fill) + ",load=" + shortestText(c.load) + ",fail=" + shortestText(c.fail) +
+         ",length=" + shortestText(c.length);
 }
 
 AdService& installHouseAds(engine::World& world, const HouseAdsConfig& config) {

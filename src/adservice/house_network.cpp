@@ -6,7 +6,6 @@ namespace adservice::detail {
 
 namespace {
 
-constexpr double kSlack = 1e-6;  // so that 30 frames at 60 fps make 0.5 s
 // Over every room's interface, the full-screen ad over the banner.
 constexpr int kBannerSortingOrder = 900;
 constexpr int kOverlaySortingOrder = 1000;
@@ -167,14 +166,14 @@ void HouseNetwork::advance(float unscaledDt) {
   auto due = [&](std::optional<double>& left) {
     if (!left) return false;
     *left -= unscaledDt;
-    return *left <= kSlack;
+    return *left <= engine::kTimeSlack;
   };
   if (due(bannerLoad_)) finishBannerLoad();
   if (due(interstitialLoad_)) finishInterstitialLoad();
   if (due(rewardedLoad_)) finishRewardedLoad();
   if (showing_) {
     showingLeft_ -= unscaledDt;
-    if (showingLeft_ <= kSlack)
+    if (showingLeft_ <= engine::kTimeSlack)
       close(true);
     else
       showCountdown();
@@ -299,7 +298,7 @@ void HouseNetwork::clickBanner() {
 
 void HouseNetwork::showCountdown() {
   if (!countdown_ || !showing_) return;
-  const int seconds = std::max(0, static_cast<int>(std::ceil(showingLeft_ - kSlack)));
+  const int seconds = std::max(0, static_cast<int>(std::ceil(showingLeft_ - engine::kTimeSlack)));
   countdown_->setText((*showing_ == Kind::Interstitial ? "Back to the game in " : "Reward in ") +
                       std::to_string(seconds));
 }

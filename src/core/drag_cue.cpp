@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "core/hand_hint.h"
-#include "core/point_pick.h"
 #include "core/room_kit.h"
 #include "engine/interface/interface.h"
 #include "engine/physics/physics.h"
@@ -26,7 +24,7 @@ bool waiting(const engine::Ref<engine::SceneObject>& o) { return o && o->activeI
 
 engine::Vec2 DragCue::ScreenOf(const engine::SceneObject& o) const {
   if (const auto* e = o.getComponent<engine::UIElement>()) return e->screenRect().center();
-  return screenOf(world(), o.position());
+  return worldToScreen(world(), o.position());
 }
 
 engine::SceneObject* DragCue::ToolAt(engine::Vec2 screen) const {

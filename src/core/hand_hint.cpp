@@ -1,8 +1,8 @@
-#include "core/hand_hint.h"
+#include "core/room_kit.h"
 
 namespace core {
 
-engine::Vec2 screenOf(engine::World& world, engine::Vec3 point, const engine::Camera* camera) {
+engine::Vec2 worldToScreen(engine::World& world, engine::Vec3 point, const engine::Camera* camera) {
   const engine::Camera* c = camera ? camera : engine::Camera::main(world);
   if (!c) return {point.x, point.y};
   const engine::Vec3 s = c->worldToScreenPoint(point);

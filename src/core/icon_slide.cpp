@@ -1,4 +1,4 @@
-#include "core/icon_slide.h"
+#include "core/room_kit.h"
 
 #include "engine/interface/ui.h"
 

@@ -1,4 +1,4 @@
-#include "core/local_x.h"
+#include "core/room_kit.h"
 
 #include "engine/interface/ui.h"
 

@@ -1,4 +1,4 @@
-#include "core/point_pick.h"
+#include "core/room_kit.h"
 
 namespace core {
 

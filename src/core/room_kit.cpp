@@ -22,18 +22,19 @@ engine::Vec3 pointerWorldPoint(engine::World& world, float depth, const engine::
   return screenToWorld(world, world.input().pointerPosition(), depth, camera);
 }
 
-engine::Vec2 screenPositionOf(const engine::SceneObject& point) {
+engine::Vec2 screenPointOf(const engine::SceneObject& point) {
   if (auto* element = point.getComponent<engine::UIElement>()) return element->screenPosition();
   return {point.position().x, point.position().y};
 }
 
 bool pointerHit(engine::World& world, std::uint32_t mask, float maxDistance, engine::RaycastHit& hit,
-                const engine::Camera* camera) {
+                const engine::Camera* camera, engine::Ray* ray) {
   hit = {};
   const engine::Camera* c = cameraOr(world, camera);
   if (!c) return false;
-  const engine::Ray ray = c->screenPointToRay(world.input().pointerPosition());
-  if (auto found = engine::Physics::in(world).raycast(ray, maxDistance, mask)) hit = *found;
+  const engine::Ray cast = c->screenPointToRay(world.input().pointerPosition());
+  if (ray) *ray = cast;
+  if (auto found = engine::Physics::in(world).raycast(cast, maxDistance, mask)) hit = *found;
   return hit.collider != nullptr;
 }
 
@@ -46,6 +47,10 @@ bool forwardHit(engine::World& world, engine::Vec3 from, std::uint32_t mask, flo
 
 void holdAt(engine::SceneObject& tool, engine::Vec3 pointer, engine::Vec2 offset) {
   tool.setPosition({pointer.x + offset.x, pointer.y + offset.y, tool.position().z});
+}
+
+void show(const engine::Ref<engine::SceneObject>& o, bool on) {
+  if (o) o->setActive(on);
 }
 
 }  // namespace core

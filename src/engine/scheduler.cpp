@@ -9,7 +9,6 @@
 namespace engine {
 
 namespace {
-constexpr double kTimeSlack = 1e-6;
 
 detail::TaskEntry& entryOf(Task::Handle h) {
   detail::TaskEntry* e = h.promise().entry;

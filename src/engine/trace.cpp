@@ -85,6 +85,12 @@ void Trace::appendNumber(std::string& out, double v) {
   out.append(buf, r.ptr);
 }
 
+std::string shortestText(float value) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
 Trace::Event::Event(Event&& o) noexcept : trace_(o.trace_), line_(std::move(o.line_)) { o.trace_ = nullptr; }
 
 Trace::Event::~Event() {

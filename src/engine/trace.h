@@ -11,6 +11,11 @@
 
 namespace engine {
 
+// The shortest decimal text that reads back as the same float ("0.1", "36",
+// "35.100002"): how a float is written for people, in logs, on labels and in
+// settings strings. The trace writes its numbers the same way, as doubles.
+std::string shortestText(float value);
+
 class Trace {
  public:
   class Event {

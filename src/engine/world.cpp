@@ -12,9 +12,6 @@ namespace {
 // A frame that takes longer than this runs at most this many fixed steps and
 // drops the rest, so a stall does not snowball into more stalls.
 constexpr int kMaxFixedStepsPerFrame = 17;
-// Game time is a sum of float frame durations; waits compare against it with
-// this much slack so that 15 frames at 60 fps make exactly 0.25 s.
-constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
 World::World()

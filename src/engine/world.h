@@ -26,6 +26,13 @@ class SettingsStore;
 
 inline constexpr float kFixedStep = 0.02f;
 
+// What every comparison of a time with a due time allows for: frame durations
+// summed in floating point fall a hair short of the whole, and without the
+// slack 15 frames at 60 fps would not make 0.25 s. Waits, delayed calls,
+// fixed steps, delayed destroys, tweens, particle plays, video frames and the
+// ad service's clocks all use it.
+inline constexpr double kTimeSlack = 1e-6;
+
 struct Time {
   float deltaTime = 0;          // this frame, scaled
   float unscaledDeltaTime = 0;  // this frame, as the caller gave it

@@ -59,7 +59,7 @@ void Bloc::ManageDetecter(const std::string& Value, engine::Behaviour& Player) {
     }
     if (game) game->AddScore();
   } else if (Value == "Lose") {
-    if (auto* pet = dynamic_cast<Character*>(&Player)) pet->Death(Direct);
+    if (auto* pet = dynamic_cast<pet::Character*>(&Player)) pet->Death(Direct);
   }
   Stop = true;
   if (RB) object().removeComponent(*RB);

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "core/room_kit.h"
-#include "minigame/detail.h"
+#include "core/stack_jump_seams.h"
 #include "minigame/minigame.h"
 #include "rooms/common/room_setup.h"
 
@@ -9,8 +9,7 @@ namespace minigame {
 
 namespace {
 
-using detail::setShown;
-using detail::stopDance;
+using core::show;
 
 bool stackJumpInGame() {
   auto* game = MiniGame::Instance.get();
@@ -36,13 +35,13 @@ namespace {
 // The treadmill and the trampoline take the pet one at a time: while one has
 // it, the other's buttons would do nothing, so they go, and come back after.
 void showBounce(engine::World& world, bool on) {
-  if (auto* trampoline = world.findBehaviour<Trampoline>()) setShown(trampoline->Control, on);
+  if (auto* trampoline = world.findBehaviour<Trampoline>()) show(trampoline->Control, on);
 }
 
 void showWalkAndRun(engine::World& world, bool on) {
   if (auto* gym = world.findBehaviour<MainGym>()) {
-    setShown(gym->Walk_Button, on);
-    setShown(gym->Run_Button, on);
+    show(gym->Walk_Button, on);
+    show(gym->Run_Button, on);
   }
 }
 
@@ -57,7 +56,6 @@ MainGym::MainGym() {
 
 void MainGym::onCreated() {
   AS = object().getComponent<engine::AudioSource>();
-  MainGame = dynamic_cast<engine::Behaviour*>(world().findBehaviour<core::DanceLeader>());
 }
 
 void MainGym::onFirstFrame() { SetData(); }
@@ -65,9 +63,9 @@ void MainGym::onFirstFrame() { SetData(); }
 void MainGym::SetData() {
   Character = rooms::findPet(world());
   rooms::voiceLoop(rooms::VoiceLoop::On);
-  setShown(Walk_Button, true);
-  setShown(Run_Button, true);
-  setShown(Dance_Button, true);
+  show(Walk_Button, true);
+  show(Run_Button, true);
+  show(Dance_Button, true);
 }
 
 bool MainGym::inGame() const { return stackJumpInGame(); }
@@ -84,30 +82,30 @@ void MainGym::Workout(const std::string& state, engine::SceneObject* hidden, eng
   if (inGame()) return;
   // The pet is bouncing on the trampoline.
   if (auto* trampoline = world().findBehaviour<Trampoline>(); trampoline && trampoline->running()) return;
-  stopDance(MainGame);
-  setShown(Walk_Button, false);
-  setShown(Run_Button, false);
+  core::StopDance(world());
+  show(Walk_Button, false);
+  show(Run_Button, false);
   showBounce(world(), false);
   rooms::voiceLoop(rooms::VoiceLoop::Off);
   if (!Treadmill || !TreadmillPoint_End) return;
   Working = true;
-  engine::Ref<engine::SceneObject> keep(hidden), show(shown);
+  engine::Ref<engine::SceneObject> keep(hidden), next(shown);
   if (samePlace(Treadmill->position(), TreadmillPoint_End->position())) {
     // A switch inside a workout: its sound, counter and end go on.
     if (Character) Character->PlayAnimation(state);
-    setShown(keep, false);
-    setShown(show, true);
+    show(keep, false);
+    show(next, true);
     return;
   }
   engine::Ref<MainGym> self(this);
-  Move = tween::move(*Treadmill, TreadmillPoint_End->position(), kTreadmillMove).onComplete([self, state, keep, show] {
+  Move = tween::move(*Treadmill, TreadmillPoint_End->position(), kTreadmillMove).onComplete([self, state, keep, next] {
     if (!self) return;
     if (self->Character) self->Character->PlayAnimation(state);
     const float length = self->Clip_Gym ? self->Clip_Gym->length() : 0;
     if (self->AS && self->Clip_Gym) self->AS->playOneShot(self->Clip_Gym);
     self->invoke("StopingTreadmill", length);
-    setShown(keep, false);
-    setShown(show, true);
+    show(keep, false);
+    show(next, true);
     self->invoke("Counting", 1);
   });
 }
@@ -123,8 +121,8 @@ void MainGym::Counting() {
 }
 
 void MainGym::StopingTreadmill() {
-  setShown(Walk_Button, false);
-  setShown(Run_Button, false);
+  show(Walk_Button, false);
+  show(Run_Button, false);
   if (Character) Character->PlayAnimation("Idle");
   cancelInvoke("Counting");
   if (!Treadmill || !TreadmillPoint_Start) return;
@@ -137,16 +135,16 @@ void MainGym::StopingTreadmill() {
     // Once a stack-jump game has begun the gym stays shut and the pet deaf.
     if (self->inGame()) return;
     rooms::voiceLoop(rooms::VoiceLoop::On);
-    setShown(self->Walk_Button, true);
-    setShown(self->Run_Button, true);
+    show(self->Walk_Button, true);
+    show(self->Run_Button, true);
     showBounce(self->world(), true);
   });
 }
 
 void MainGym::EndWorkout(bool buttonsShown) {
   if (AS) AS->stop();
-  setShown(Walk_Button, buttonsShown);
-  setShown(Run_Button, buttonsShown);
+  show(Walk_Button, buttonsShown);
+  show(Run_Button, buttonsShown);
   showBounce(world(), buttonsShown);
   cancelInvoke("StopingTreadmill");
   cancelInvoke("Counting");
@@ -185,17 +183,17 @@ void Trampoline::StartRun() {
   if (auto* gym = world().findBehaviour<MainGym>(); gym && gym->working()) return;
   // The bounces take the pet from a dance for good: the run's end gives back
   // the dance button and the listening that the dance's own end would.
-  if (auto* leader = world().findBehaviour<core::DanceLeader>()) leader->StopDanceForGood();
+  core::StopDanceForGood(world());
   if (auto* game = MiniGame::Instance.get()) {
-    setShown(game->Football, false);
-    setShown(game->Button_Dance, false);
-    if (!game->Play_Button.empty()) setShown(game->Play_Button[0], false);
+    show(game->Football, false);
+    show(game->Button_Dance, false);
+    if (!game->Play_Button.empty()) show(game->Play_Button[0], false);
   }
   showWalkAndRun(world(), false);
   ManageTrampoline(true);
 }
 
-void Trampoline::GameStarted() { setShown(Control, false); }
+void Trampoline::GameStarted() { show(Control, false); }
 
 void Trampoline::ManageTrampoline(bool Value) {
   engine::Ref<Trampoline> self(this);
@@ -256,10 +254,8 @@ void Football::onEnabled() { object().setPosition(OriginalPosition); }
 
 void Football::onFrame() {
   if (!world().input().pointerPressed() || Drag) return;
-  if (const auto* camera = engine::Camera::main(world()))
-    Ray = camera->screenPointToRay(world().input().pointerPosition());
   engine::RaycastHit hit;
-  if (!core::pointerHit(world(), Football_Mask, kBallRay, hit)) return;
+  if (!core::pointerHit(world(), Football_Mask, kBallRay, hit, nullptr, &Ray)) return;
   engine::Ref<Football> self(this);
   tween::jump(object(), object().position(), 2, 5, 4).onComplete([self] {
     if (self) self->Drag = false;

@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/room_kit.h"
 #include "core/saved_keys.h"
-#include "minigame/detail.h"
+#include "core/stack_jump_seams.h"
 #include "minigame/minigame.h"
 #include "rooms/common/room_setup.h"
 
@@ -16,7 +17,7 @@ engine::SceneObject* at(const std::vector<engine::Ref<engine::SceneObject>>& lis
   return i < list.size() ? list[i].get() : nullptr;
 }
 
-using detail::setShown;
+using core::show;
 
 // A locked button shows its first child (the locked look) and no longer reacts.
 void lock(engine::SceneObject* button) {
@@ -49,8 +50,7 @@ void MiniGame::onCreated() { Instance = this; }
 
 void MiniGame::onFirstFrame() {
   Character = rooms::findPet(world());
-  MainCamera = world().findBehaviour<::MainCamera>();
-  MainGame = dynamic_cast<engine::Behaviour*>(world().findBehaviour<core::DanceLeader>());
+  MainCamera = world().findBehaviour<pet::MainCamera>();
   SetData();
 }
 
@@ -59,8 +59,8 @@ engine::RigidBody* MiniGame::petBody() const {
 }
 
 void MiniGame::SetData() {
-  setShown(at(Play_Button, 0), true);
-  setShown(at(Doctor_Button, 0), true);
+  show(at(Play_Button, 0), true);
+  show(at(Doctor_Button, 0), true);
   if (Character && Character->Vase) Character->Vase->setActive(false);
   if (keys::read(world().settings(), keys::Doctor) == 2)
     lock(at(Play_Button, 0));
@@ -80,12 +80,12 @@ void MiniGame::PlayStackJump() {
   Started = true;
   // The game lasts until the scene is reloaded: the dance it cuts short must
   // not end later in the middle of it.
-  detail::stopDanceForGood(MainGame);
-  setShown(Score.get(), true);
-  setShown(Football.get(), false);
-  setShown(Button_Dance.get(), false);
-  setShown(at(Play_Button, 0), false);
-  setShown(at(Doctor_Button, 0), false);
+  core::StopDanceForGood(world());
+  show(Score.get(), true);
+  show(Football.get(), false);
+  show(Button_Dance.get(), false);
+  show(at(Play_Button, 0), false);
+  show(at(Doctor_Button, 0), false);
   // The gym's controls leave the screen for the game.
   if (auto* gym = world().findBehaviour<MainGym>()) gym->GameStarted();
   if (auto* trampoline = world().findBehaviour<Trampoline>()) trampoline->GameStarted();
@@ -102,13 +102,13 @@ void MiniGame::PlayStackJump() {
 engine::Task MiniGame::ShowGuide(float Timer) {
   co_await engine::seconds(Timer);
   if (keys::isDone(keys::read(world().settings(), keys::Guide))) co_return;
-  setShown(Guide.get(), true);
+  show(Guide.get(), true);
   world().setTimeScale(kGuideTimeScale);
   SlowMotion = true;
 }
 
 void MiniGame::DismissGuide() {
-  setShown(Guide.get(), false);
+  show(Guide.get(), false);
   world().setTimeScale(1);
   SlowMotion = false;
   keys::write(world().settings(), keys::Guide, keys::Done);
@@ -148,9 +148,9 @@ void MiniGame::Dance() {}
 void MiniGame::ResetAfterTrampoline() {
   // A run that ends after a game has begun leaves the game's screen alone.
   if (Started) return;
-  setShown(Football.get(), true);
-  setShown(Button_Dance.get(), true);
-  setShown(at(Play_Button, 0), true);
+  show(Football.get(), true);
+  show(Button_Dance.get(), true);
+  show(at(Play_Button, 0), true);
   rooms::voiceLoop(rooms::VoiceLoop::On);
 }
 

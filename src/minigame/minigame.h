@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/stack_jump.h"
+#include "core/stack_jump_seams.h"
 #include "engine/audio/audio.h"
 #include "engine/input.h"
 #include "engine/interface/ui.h"
@@ -70,9 +70,8 @@ class MiniGame : public engine::Behaviour, public core::DanceFollower, public co
 
  private:
   engine::Touch Touch;
-  engine::Ref<::Character> Character;
-  engine::Ref<::MainCamera> MainCamera;
-  engine::Ref<engine::Behaviour> MainGame;
+  engine::Ref<pet::Character> Character;
+  engine::Ref<pet::MainCamera> MainCamera;
   std::vector<engine::Ref<Bloc>> ListBloc;
 
  public:
@@ -205,8 +204,7 @@ class MainGym : public engine::Behaviour, public core::DanceFollower {
   engine::Ref<engine::Text> TM_Count;
 
  private:
-  engine::Ref<::Character> Character;
-  engine::Ref<engine::Behaviour> MainGame;
+  engine::Ref<pet::Character> Character;
 
  public:
   void Walk();
@@ -261,7 +259,7 @@ class Trampoline : public engine::Behaviour {
 
  private:
   engine::Ref<engine::AudioSource> AS;
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
 
  public:
   // The control that starts a run ("Trampoline_Button").

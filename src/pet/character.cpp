@@ -4,12 +4,14 @@
 #include "pet/pet.h"
 #include "tween/tween.h"
 
+namespace pet {
+
 namespace {
 
 // The pet walks off the screen towards an interface element: the world X of
 // its screen point at the pointer's depth through the main camera.
 float walkOffX(engine::World& world, const engine::SceneObject& point) {
-  return core::screenToWorld(world, core::screenPositionOf(point)).x;
+  return core::screenToWorld(world, core::screenPointOf(point)).x;
 }
 
 }  // namespace
@@ -17,7 +19,7 @@ float walkOffX(engine::World& world, const engine::SceneObject& point) {
 void Character::onCreated() {
   AM = object().getComponent<engine::Animator>();
   RB = object().getComponent<engine::RigidBody>();
-  MainCamera = world().findBehaviour<::MainCamera>();
+  MainCamera = world().findBehaviour<pet::MainCamera>();
 }
 
 void Character::PlayAnimation(const std::string& Name) {
@@ -92,3 +94,5 @@ engine::Task Character::MoveToNextScene(float Timer, engine::Ref<engine::SceneOb
     if (self) core::LoadAfterMove(self->world());
   });
 }
+
+}  // namespace pet

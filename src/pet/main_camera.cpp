@@ -1,5 +1,7 @@
 #include "pet/pet.h"
 
+namespace pet {
+
 void MainCamera::SetTarget(engine::Ref<engine::SceneObject> target) {
   Target = target;
   FollowTarget = true;
@@ -21,3 +23,5 @@ void MainCamera::onAfterFrame() {
   }
   MyTransform->setPosition(at + (goal - at) * (step / distance));
 }
+
+}  // namespace pet

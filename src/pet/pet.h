@@ -19,6 +19,8 @@
 #include "engine/task.h"
 #include "engine/world.h"
 
+namespace pet {
+
 class MainCamera;
 
 // The pet: a cactus in a vase. It drives its animator by state name and
@@ -46,7 +48,7 @@ class Character : public engine::Behaviour {
 
  private:
   engine::RaycastHit Hit;
-  engine::Ref<::MainCamera> MainCamera;
+  engine::Ref<pet::MainCamera> MainCamera;
 
  public:
   void PlayAnimation(const std::string& Name);
@@ -59,7 +61,7 @@ class Character : public engine::Behaviour {
                             engine::Ref<engine::SceneObject> Point02);
   engine::Task MoveToNextScene(float Timer, engine::Ref<engine::SceneObject> Point01);
 
-  // The stack-jump game's side of the pet (stack_jump.cpp): the landing test
+  // The stack-jump game's side of the pet (character_stack_jump.cpp): the landing test
   // that judges the block it touched, and the fall that ends the game.
   void DetectBloc(engine::SceneObject& Bloc);
   void Death(const std::string& Direction);
@@ -100,3 +102,5 @@ class MainCamera : public engine::Behaviour {
   void onFirstFrame() override;
   void onAfterFrame() override;
 };
+
+}  // namespace pet

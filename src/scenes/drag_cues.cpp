@@ -10,9 +10,7 @@ core::DragCue& dragCue(engine::SceneObject& canvas, const std::vector<engine::Re
   engine::SceneObject& hand = element(canvas, "DragCue_Hand", {0, 0}, {0, 0}, {0, 0}, {150, 150});
   // The fingertip is the pivot.
   hand.getComponent<engine::UIElement>()->setPivot({0.5f, 0.9f});
-  auto& image = hand.addComponent<engine::Image>();
-  image.setSprite(texture(canvas.world(), "hand"));
-  image.setRaycastTarget(false);
+  paint(hand, {1, 1, 1, 1}, texture(canvas.world(), "hand"), false);
   hand.setActive(false);
   auto& cue = canvas.world().createObject("DragCue").addComponent<core::DragCue>();
   cue.Tools = tools;

@@ -1,5 +1,6 @@
 #include "scenes/room.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/ad_manager.h"
@@ -9,36 +10,15 @@
 #include "engine/interface/ui.h"
 #include "engine/render/render.h"
 #include "pet/pet.h"
-#include "scenes/controls.h"
-#include "scenes/pet.h"
+#include "scenes/controls_ui.h"
+#include "scenes/pet_template.h"
+#include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
 
 namespace scenes {
 
 namespace {
-
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::World;
-
-struct RoomButton {
-  const char* name;
-  const char* label;
-  Color color;
-  void (MainGame::*onClick)();
-};
-
-const RoomButton kRoomButtons[] = {
-    {"Room_MainRoom", "Home", {0.95f, 0.62f, 0.25f}, &MainGame::OnClick_MainRoom},
-    {"Room_BathRoom", "Bath", {0.35f, 0.70f, 0.95f}, &MainGame::OnClick_BathRoom},
-    {"Room_BedRoom", "Bed", {0.55f, 0.45f, 0.85f}, &MainGame::OnClick_BedRoom},
-    {"Room_Kitchen", "Food", {0.95f, 0.80f, 0.25f}, &MainGame::OnClick_Kitchen},
-    {"Room_MiniGame", "Play", {0.40f, 0.78f, 0.40f}, &MainGame::OnClick_MiniGame},
-    {"Room_Doctor", "Doctor", {0.92f, 0.40f, 0.45f}, &MainGame::OnClick_Doctor},
-};
 
 void backdrop(World& world, const RoomLook& look, const RoomGeometry& g) {
   if (g.orthographic) {
@@ -70,7 +50,7 @@ SceneObject& mainCamera(World& world, const RoomGeometry& g) {
     camera.setFieldOfView(60);
   }
   camera.setBackgroundColor({0.2f, 0.2f, 0.25f, 1});
-  o.addComponent<MainCamera>();
+  o.addComponent<pet::MainCamera>();
   return o;
 }
 
@@ -83,9 +63,7 @@ SceneObject& loadingPanel(World& world, engine::Ref<engine::Image>& bar) {
   panel.addComponent<engine::Image>().setColor({0.16f, 0.36f, 0.30f, 1});
   textElement(panel, "Loading_Title", "Loading...", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {800, 120}, 72, {1, 1, 1, 1});
   SceneObject& back = element(panel, "Loading_Back", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {720, 48});
-  auto& backImage = back.addComponent<engine::Image>();
-  backImage.setColor({0.08f, 0.18f, 0.15f, 1});
-  backImage.setRaycastTarget(false);
+  paint(back, {0.08f, 0.18f, 0.15f, 1}, {}, false);
   SceneObject& fill = element(panel, "Loading", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {720, 48});
   auto& fillImage = fill.addComponent<engine::Image>();
   bar = &fillImage;
@@ -100,7 +78,7 @@ SceneObject& loadingPanel(World& world, engine::Ref<engine::Image>& bar) {
 
 SceneObject& safePanel(SceneObject& canvas) {
   SceneObject& panel = element(canvas, "SafeArea", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  panel.addComponent<SafeArea>();
+  panel.addComponent<shell::SafeArea>();
   return panel;
 }
 
@@ -108,9 +86,7 @@ SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std
                          Vec2 position, float size, Color color,
                          const std::function<void(SceneObject& button)>& firstChildren) {
   SceneObject& o = element(canvas, name, anchor, anchor, position, {size, size});
-  auto& image = o.addComponent<engine::Image>();
-  image.setSprite(circleTexture(canvas.world()));
-  image.setColor(color);
+  paint(o, color, circleTexture(canvas.world()));
   o.addComponent<engine::Button>();
   if (firstChildren) firstChildren(o);
   textElement(o, "Label", label, {0, 0}, {1, 1}, {0, 0}, {0, 0}, size * 0.24f, inkOn(color));
@@ -123,7 +99,7 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   // any other behaviour of the scene runs.
   SceneObject& controller = world.createObject("MainGame");
   controller.addComponent<engine::AudioSource>();
-  auto& game = controller.addComponent<MainGame>();
+  auto& game = controller.addComponent<shell::MainGame>();
   room.game = &game;
   // A run started in any room has its ad manager; after the first, each
   // scene's copy removes itself.
@@ -144,7 +120,7 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   // The talk-back source, heard at full volume.
   SceneObject& handler = world.createObject("AnimationHandler");
   auto& talk = handler.addComponent<engine::AudioSource>();
-  auto& animationHandler = handler.addComponent<AnimationHandler>();
+  auto& animationHandler = handler.addComponent<pet::AnimationHandler>();
   animationHandler.audioPlayingSource = &talk;
 
   SceneObject& screen = world.createObject("Canvas");
@@ -155,23 +131,32 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   // Right of the screen at the pet's height: where it walks off to.
   SceneObject& exit = element(canvas, "PointMoveToAnotherScene", {1, 0.5f}, {1, 0.5f}, {260, -420}, {10, 10});
 
-  MainGame::UI ui;
+  shell::MainGame::UI ui;
+  // The room bar: a button a row of the room table, "Room_<scene>", in a row
+  // centred across the bottom above the banner.
+  // The buttons are 150 wide with a gap of 24 while they fit across the
+  // reference width (1080, less 18 a side); more of them share it.
   constexpr float kButton = 150;
   constexpr float kGap = 24;
-  const float first = -2.5f * (kButton + kGap);
+  constexpr float kBarWidth = 1044;
+  const auto table = rooms();
+  const float count = static_cast<float>(table.size());
+  const float pitch = std::min(kButton + kGap, kBarWidth / count);
+  const float size = pitch - kGap;
+  const float first = -(count - 1) / 2 * pitch;
   constexpr float kRow = kBannerHeight + kGap + kButton / 2;
-  for (int i = 0; i < 6; ++i) {
-    const auto& b = kRoomButtons[i];
-    SceneObject& button = roundButton(canvas, b.name, b.label, {0.5f, 0},
-                                      {first + static_cast<float>(i) * (kButton + kGap), kRow}, kButton, b.color);
-    engine::Ref<MainGame> target(game);
-    auto onClick = b.onClick;
-    button.getComponent<engine::Button>()->onClick([target, onClick] {
-      if (auto* g = target.get()) (g->*onClick)();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const RoomRow& row = table[i];
+    SceneObject& button = roundButton(canvas, std::string("Room_") + row.scene, row.label, {0.5f, 0},
+                                      {first + static_cast<float>(i) * pitch, kRow}, size, row.color);
+    engine::Ref<shell::MainGame> target(game);
+    button.getComponent<engine::Button>()->onClick([target, scene = std::string(row.scene)] {
+      if (auto* g = target.get()) g->OnClick_Room(scene);
     });
     ui.AllButtons.push_back(&button);
-    if (onClick == &MainGame::OnClick_MainRoom) room.home = button.getComponent<engine::Button>();
+    game.Rooms.push_back({row.scene, row.walkedTo, row.leaving});
   }
+  room.home = ui.AllButtons.front()->getComponent<engine::Button>();
   // Escape in a room is its Home button, by the button's own click: during a
   // scene change, with every room button off, the key does nothing either.
   room.home->setBackKey(true);
@@ -179,7 +164,7 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   constexpr float kDance = 190;
   SceneObject& dance = roundButton(canvas, "Dance_Button", "Dance", {1, 0},
                                    {-140, kRow + kButton / 2 + 2 * kGap + kDance / 2}, kDance, {0.95f, 0.45f, 0.70f});
-  dance.getComponent<engine::Button>()->onClick([target = engine::Ref<MainGame>(game)] {
+  dance.getComponent<engine::Button>()->onClick([target = engine::Ref<shell::MainGame>(game)] {
     if (auto* g = target.get()) g->Dance();
   });
   dance.setActive(false);

@@ -1,7 +1,7 @@
 // What every room scene has: the camera and the room's walls, the game
-// controller with the pet at its spawn point, the six room buttons, the dance
-// button, the loading panel with its progress bar, and the holder of the
-// pet's talk-back source. A room's own builder calls buildRoom first and adds
+// controller with the pet at its spawn point, the room bar (a button a row of
+// the room table, scenes/scenes.h), the dance button, the loading panel with
+// its progress bar, and the holder of the pet's talk-back source. A room's own builder calls buildRoom first and adds
 // its furniture and its room behaviour after.
 #pragma once
 
@@ -11,7 +11,9 @@
 #include "engine/math.h"
 #include "engine/world.h"
 
+namespace shell {
 class MainGame;
+}
 namespace engine {
 class Button;
 }
@@ -65,7 +67,7 @@ inline constexpr RoomGeometry kDoctorRoom{.orthographic = true,
                                           .petZ = 2.6f};
 
 struct Room {
-  MainGame* game = nullptr;
+  shell::MainGame* game = nullptr;
   engine::SceneObject* camera = nullptr;
   // The safe-area panel of the interface; room-specific elements go below it.
   engine::SceneObject* canvas = nullptr;

@@ -45,6 +45,21 @@ engine::ParticleEffect& spray(engine::SceneObject& object, const Spray& look) {
   return fx;
 }
 
+engine::SceneObject& point(engine::World& world, const std::string& name, engine::Vec3 position, engine::Vec3 euler,
+                           engine::Vec3 scale) {
+  engine::SceneObject& o = world.createObject(name);
+  o.setPosition(position);
+  if (scale != engine::Vec3{1, 1, 1}) o.setLocalScale(scale);
+  if (euler != engine::Vec3{}) o.setLocalEulerAngles(euler);
+  return o;
+}
+
+engine::SceneObject& point(engine::SceneObject& parent, const std::string& name, engine::Vec3 position) {
+  engine::SceneObject& o = parent.createChild(name);
+  o.setLocalPosition(position);
+  return o;
+}
+
 engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,
                              engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size) {
   engine::SceneObject& o = parent.createChild(name);
@@ -54,6 +69,14 @@ engine::SceneObject& element(engine::SceneObject& parent, const std::string& nam
   e.setAnchoredPosition(position);
   e.setSizeDelta(size);
   return o;
+}
+
+engine::Image& paint(engine::SceneObject& element, engine::Color color, const std::string& sprite, bool takesRays) {
+  auto& image = element.addComponent<engine::Image>();
+  if (!sprite.empty()) image.setSprite(sprite);
+  image.setColor(color);
+  if (!takesRays) image.setRaycastTarget(false);
+  return image;
 }
 
 engine::SceneObject& textElement(engine::SceneObject& parent, const std::string& name, const std::string& text,
@@ -72,7 +95,20 @@ engine::Color inkOn(engine::Color background) {
   return luminance > 0.6f ? engine::Color{0.15f, 0.12f, 0.1f, 1} : engine::Color{1, 1, 1, 1};
 }
 
-std::string indexed(const char* list, int i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
+engine::Button& wideButton(engine::SceneObject& parent, const std::string& name, const std::string& label,
+                           engine::Vec2 position, engine::Vec2 size, engine::Color color, float fontSize) {
+  engine::SceneObject& o = element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+  paint(o, color);
+  auto& button = o.addComponent<engine::Button>();
+  textElement(o, name + "_Label", label, {0, 0}, {1, 1}, {0, 0}, {0, 0}, fontSize, inkOn(color));
+  return button;
+}
+
+engine::Text& wideButtonLabel(engine::Button& button) {
+  return *button.object().findChild(button.object().name() + "_Label")->getComponent<engine::Text>();
+}
+
+std::string indexed(const std::string& list, int i) { return list + "[" + std::to_string(i) + "]"; }
 
 std::string texture(engine::World& world, const std::string& name) {
   auto& textures = engine::Textures::in(world);

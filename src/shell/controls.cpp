@@ -4,6 +4,8 @@
 #include "engine/audio/audio.h"
 #include "engine/input.h"
 
+namespace shell {
+
 void SoundButton::Toggle() {
   auto& audio = engine::Audio::in(world());
   audio.setMuted(!audio.muted());
@@ -55,3 +57,5 @@ void QuitQuestion::onFrame() {
     if (key != engine::Key::Escape && input.keyPressed(key)) Cancel();
   }
 }
+
+}  // namespace shell

@@ -10,6 +10,8 @@
 #include "engine/ref.h"
 #include "engine/world.h"
 
+namespace shell {
+
 // Shows whether the sound is on, and switches it; follows the M key too.
 class SoundButton : public engine::Behaviour {
  public:
@@ -50,3 +52,5 @@ class QuitQuestion : public engine::Behaviour {
   engine::Ref<engine::SceneObject> Question;
   int askedFrame_ = -1;
 };
+
+}  // namespace shell

@@ -3,19 +3,21 @@
 #include "shell/shell.h"
 #include "voice/voice.h"
 
+namespace shell {
+
 engine::Ref<MainGame> MainGame::Instance;
 
 namespace {
 
-// Only the main room has a dance to stop and a vase for the pet to jump out
-// of on its way to a care room or the gym.
-void leaveFor(MainGame& game, const std::string& name) {
-  if (game.world().activeSceneName() == "MainRoom") {
-    game.StopDance();
-    game.LoadScene(name, true);
-  } else {
-    game.LoadScene(name, false);
-  }
+const RoomWay* wayOf(const std::vector<RoomWay>& rooms, const std::string& scene) {
+  for (const auto& r : rooms)
+    if (r.scene == scene) return &r;
+  return nullptr;
+}
+
+WalkOut leavingOf(const std::vector<RoomWay>& rooms, const std::string& scene) {
+  const RoomWay* here = wayOf(rooms, scene);
+  return here ? here->leaving : WalkOut::None;
 }
 
 void setInteractable(const MainGame::UI& ui, bool on) {
@@ -36,7 +38,7 @@ void MainGame::onCreated() {
   auto& pet = world().instantiate(Prefab_Cactus, CactusPoint->position(),
                                   engine::Quat::fromEuler(CactusPoint->localEulerAngles()));
   pet.setLocalScale(CactusPoint->localScale());
-  Character = pet.getComponent<::Character>();
+  Character = pet.getComponent<pet::Character>();
 }
 
 // ---------------------------------------------------------------- dance
@@ -45,7 +47,7 @@ void MainGame::Dance() {
   core::ShowInterstitial(world(), "");
   if (AS && Clip_Dance) AS->playOneShot(Clip_Dance);
   if (UISettings.Dance_Button) UISettings.Dance_Button->setActive(false);
-  if (auto* voice = VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
+  if (auto* voice = voice::VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
   if (Character) Character->PlayAnimation("Dance");
   invoke("AfterDance", (Clip_Dance ? Clip_Dance->length() : 0.0f) + 1.0f);
   for (auto* follower : world().findBehaviours<core::DanceFollower>()) follower->Dance();
@@ -71,31 +73,44 @@ void MainGame::AfterDance() {
 
 // ---------------------------------------------------------------- rooms
 
-void MainGame::OnClick_MainRoom() { LoadScene("MainRoom", false); }
+void MainGame::OnClick_Room(const std::string& scene) {
+  // Only a room the pet leaves out of its vase (the main room) has a dance to
+  // stop and a vase to jump out of on the way.
+  const RoomWay* to = wayOf(Rooms, scene);
+  if (to && to->walkedTo && leavingOf(Rooms, world().activeSceneName()) == WalkOut::FromVase) {
+    StopDance();
+    LoadScene(scene, true);
+  } else {
+    LoadScene(scene, false);
+  }
+}
 
-void MainGame::OnClick_BathRoom() { leaveFor(*this, "BathRoom"); }
+void MainGame::OnClick_MainRoom() { OnClick_Room("MainRoom"); }
 
-void MainGame::OnClick_BedRoom() { leaveFor(*this, "BedRoom"); }
+void MainGame::OnClick_BathRoom() { OnClick_Room("BathRoom"); }
 
-void MainGame::OnClick_Kitchen() { leaveFor(*this, "Kitchen"); }
+void MainGame::OnClick_BedRoom() { OnClick_Room("BedRoom"); }
 
-void MainGame::OnClick_MiniGame() { leaveFor(*this, "MiniGame"); }
+void MainGame::OnClick_Kitchen() { OnClick_Room("Kitchen"); }
 
-void MainGame::OnClick_Doctor() { LoadScene("Doctor", false); }
+void MainGame::OnClick_MiniGame() { OnClick_Room("MiniGame"); }
+
+void MainGame::OnClick_Doctor() { OnClick_Room("Doctor"); }
 
 void MainGame::LoadScene(const std::string& Name, bool WithAnimation) {
   setInteractable(UISettings, false);
   NameScene = Name;
-  if (auto* voice = VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
+  if (auto* voice = voice::VoiceRecognitionRepeating::Instance.get()) voice->StopIt();
 
   if (WithAnimation) {
-    // Only these two rooms have a walk-out; the load follows from its last
-    // tween. A room without its pet has nobody to walk, so it goes on at once.
-    const std::string& scene = world().activeSceneName();
-    if (scene == "MainRoom" || scene == "BathRoom") {
+    // The room table says which rooms have a walk-out; the load follows from
+    // its last tween. A room without its pet has nobody to walk, so it goes
+    // on at once.
+    const WalkOut leaving = leavingOf(Rooms, world().activeSceneName());
+    if (leaving != WalkOut::None) {
       if (!Character) {
         LoadAfterMove();
-      } else if (scene == "MainRoom") {
+      } else if (leaving == WalkOut::FromVase) {
         startTask(Character->JumpFromVase(0.25f, PointJumpFromVase, PointMoveToAnotherScene));
       } else {
         startTask(Character->MoveToNextScene(0.25f, PointMoveToAnotherScene));
@@ -131,3 +146,5 @@ engine::Task MainGame::LoadYourAsyncScene(float Timer, std::string Name) {
     co_await engine::nextFrame();
   }
 }
+
+}  // namespace shell

@@ -1,6 +1,8 @@
 #include "engine/render/platform.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 void MainMenu::onCreated() {
   // Asking for the recording position of the default microphone is how a
   // phone is made to put up its permission prompt; the answer is not needed,
@@ -9,3 +11,5 @@ void MainMenu::onCreated() {
 }
 
 void MainMenu::Play() { world().loadScene(1); }
+
+}  // namespace shell

@@ -7,6 +7,8 @@
 #include "engine/render/platform.h"
 #include "voice/voice.h"
 
+namespace shell {
+
 namespace {
 
 namespace keys = core::keys;
@@ -28,8 +30,8 @@ void MicSign::onFirstFrame() {
 void MicSign::onFrame() {
   const float dt = world().time().deltaTime;
   clock_ += dt;
-  using State = VoiceRecognitionRepeating::State;
-  auto* loop = VoiceRecognitionRepeating::Instance.get();
+  using State = voice::VoiceRecognitionRepeating::State;
+  auto* loop = voice::VoiceRecognitionRepeating::Instance.get();
   const State state = loop ? loop->state() : State::Off;
   waiting_ = state == State::Waiting ? waiting_ + dt : 0;
   const bool noMicrophone = !engine::microphonePermissionGranted(world()) || waiting_ > WaitBeforeNone;
@@ -56,3 +58,5 @@ void MicSign::Show(engine::SceneObject* sign) {
   for (engine::SceneObject* o : {Listening.get(), Hearing.get(), None.get()})
     if (o && o->activeSelf() != (o == sign)) o->setActive(o == sign);
 }
+
+}  // namespace shell

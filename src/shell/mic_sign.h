@@ -8,6 +8,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace shell {
+
 class MicSign : public engine::Behaviour {
  public:
   // One of the three is shown at a time.
@@ -28,3 +30,5 @@ class MicSign : public engine::Behaviour {
   float clock_ = 0;
   engine::Vec2 bubbleAt_;
 };
+
+}  // namespace shell

@@ -3,6 +3,8 @@
 #include "core/saved_keys.h"
 #include "engine/render/adult_gate.h"
 
+namespace shell {
+
 namespace {
 
 namespace keys = core::keys;
@@ -47,3 +49,5 @@ void ParentsPanel::ShowSettings() {
     Ads_Label->setText(isOn(world(), keys::FullScreenAds) ? "Full-screen ads: on" : "Full-screen ads: off");
   if (Links_Label) Links_Label->setText(isOn(world(), keys::Links) ? "Links: on" : "Links: off");
 }
+
+}  // namespace shell

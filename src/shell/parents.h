@@ -9,6 +9,8 @@
 #include "engine/ref.h"
 #include "engine/world.h"
 
+namespace shell {
+
 class ParentsPanel : public engine::Behaviour {
  public:
   // The panel shown after the check, made from its template the first time.
@@ -31,3 +33,5 @@ class ParentsPanel : public engine::Behaviour {
 
   engine::Ref<engine::SceneObject> Panel;
 };
+
+}  // namespace shell

@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+namespace shell {
+
 void SafeArea::onCreated() { SetSafeArea(); }
 
 void SafeArea::SetSafeArea() {
@@ -14,3 +16,5 @@ void SafeArea::SetSafeArea() {
   RectTransform->setAnchorMin(MinAnchor);
   RectTransform->setAnchorMax(MaxAnchor);
 }
+
+}  // namespace shell

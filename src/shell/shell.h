@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/stack_jump.h"
+#include "core/stack_jump_seams.h"
 #include "engine/audio/audio.h"
 #include "engine/interface/ui.h"
 #include "engine/object.h"
@@ -21,6 +21,8 @@
 #include "engine/task.h"
 #include "engine/world.h"
 #include "pet/pet.h"
+
+namespace shell {
 
 // The title screen.
 class MainMenu : public engine::Behaviour {
@@ -33,6 +35,23 @@ class MainMenu : public engine::Behaviour {
 
 // The game controller of a room scene: spawns the pet, owns the room buttons,
 // changes scenes behind the loading panel and runs the dance.
+// How the pet leaves a room when a scene change asks for its walk-out.
+enum class WalkOut {
+  None,      // it does not: the change waits for nothing and loads nothing
+  FromVase,  // it jumps out of its vase and walks off (the main room)
+  OnFoot,    // it walks off (the bathroom, where it stands out of its vase)
+};
+
+// What the controller knows of a room of the room bar: one row of the
+// scenes' room table (scenes/scenes.cpp), which fills MainGame::Rooms.
+struct RoomWay {
+  std::string scene;
+  // From a room the pet walks out of its vase (the main room), its button
+  // walks the pet out to this one instead of cutting to it.
+  bool walkedTo = false;
+  WalkOut leaving = WalkOut::None;
+};
+
 class MainGame : public engine::Behaviour,
                  public core::SceneChanger,
                  public core::SceneLoader,
@@ -62,7 +81,7 @@ class MainGame : public engine::Behaviour,
 
  private:
   engine::Ref<engine::AudioSource> AS;
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
 
  public:
   static engine::Ref<MainGame> Instance;
@@ -71,6 +90,12 @@ class MainGame : public engine::Behaviour,
   void Dance();
   void StopDance() override;
   void StopDanceForGood() override;
+  // The room bar's buttons, in the order of the room table.
+  std::vector<RoomWay> Rooms;
+
+  // A room button's press: the scene change to `scene`, walked out to from
+  // the main room where the table says so.
+  void OnClick_Room(const std::string& scene);
   void OnClick_MainRoom();
   void OnClick_BathRoom();
   void OnClick_BedRoom();
@@ -115,3 +140,5 @@ class SafeArea : public engine::Behaviour {
  private:
   void SetSafeArea();
 };
+
+}  // namespace shell

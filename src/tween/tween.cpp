@@ -12,14 +12,6 @@ using engine::Quat;
 using engine::SceneObject;
 using engine::Vec3;
 
-namespace {
-
-// Frame durations are floats summed in game time; a tween whose end is within
-// this of the elapsed time ends in this frame rather than in the next one.
-constexpr double kTimeSlack = 1e-6;
-
-}  // namespace
-
 float evaluate(Ease ease, float t) {
   // Exact ends, so that a completed tween lands exactly on its end value
   // whatever rounding the curve does.
@@ -143,7 +135,7 @@ class Registry : public std::enable_shared_from_this<Registry> {
     r.elapsed += dt;
     // Loops ended by this advance. A tween of no length plays one loop an
     // advance, or all of them at once when it has an end.
-    long long crossed = r.duration > 0 ? static_cast<long long>(std::floor((r.elapsed + kTimeSlack) / r.duration))
+    long long crossed = r.duration > 0 ? static_cast<long long>(std::floor((r.elapsed + engine::kTimeSlack) / r.duration))
                         : r.loops < 0  ? 1
                                        : r.loops - r.loopsDone;
     if (r.loops >= 0 && crossed >= r.loops - r.loopsDone) {

@@ -1,6 +1,8 @@
 #include "pet/pet.h"
 #include "voice/voice.h"
 
+namespace voice {
+
 VoiceRecognitionRepeating::State VoiceRecognitionRepeating::state() const {
   const std::string* playing = MainCharacter ? &MainCharacter->CurrentAnimation : nullptr;
   if (talkBackPlaying() || (playing && !talkAnim.empty() && *playing == talkAnim)) return State::Talking;
@@ -10,3 +12,5 @@ VoiceRecognitionRepeating::State VoiceRecognitionRepeating::state() const {
   if (checkingWhenToStop && playing && *playing == "Listen") return State::Hearing;
   return State::Listening;
 }
+
+}  // namespace voice

@@ -15,7 +15,11 @@
 #include "engine/ref.h"
 #include "engine/task.h"
 
+namespace pet {
 class Character;
+}
+
+namespace voice {
 
 // Phones that route the output to the earpiece while recording need the
 // loudspeaker forced back on; here the output already is the loudspeaker.
@@ -61,7 +65,7 @@ class VoiceRecognitionRepeating : public engine::Behaviour {
   static inline int SAMPLECOUNT = 1024;
 
  private:
-  engine::Ref<Character> MainCharacter;
+  engine::Ref<pet::Character> MainCharacter;
 
  public:
   static engine::Ref<VoiceRecognitionRepeating> Instance;
@@ -130,3 +134,5 @@ class VoiceRecognitionRepeating : public engine::Behaviour {
   // measurement began after it.
   int lookBackFrom_ = 0;
 };
+
+}  // namespace voice

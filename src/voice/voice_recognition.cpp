@@ -5,7 +5,9 @@
 
 #include "engine/interface/gui.h"
 #include "engine/world.h"
-#include "voice/detail.h"
+#include "voice/voice_detail.h"
+
+namespace voice {
 
 namespace {
 
@@ -145,7 +147,7 @@ void VoiceRecognition::PlaySound(float clipTime) {
     s->setTimeSamples(0);
     s->play();
   }
-  world().log().write("Clip Length = " + voice::detail::numberText(clipTime));
+  world().log().write("Clip Length = " + engine::shortestText(clipTime));
   cancelInvoke("MuteIt");
   invoke("MuteIt", clipTime);
 }
@@ -186,8 +188,8 @@ void VoiceRecognition::onGui() {
       s->setMute(false);
     }
   }
-  gui.label(kVolumeLabel, "Vol = " + voice::detail::numberText(GetAveragedVolume()));
-  gui.label(kLastSamplesLabel, "Last Samples Vol = " + voice::detail::numberText(LastSamplesVolume()));
+  gui.label(kVolumeLabel, "Vol = " + engine::shortestText(GetAveragedVolume()));
+  gui.label(kLastSamplesLabel, "Last Samples Vol = " + engine::shortestText(LastSamplesVolume()));
   const auto* s = source();
   if (microphoneClip_ && microphoneClip_ == myClip) {
     gui.label(kStateLabel, "Recording...");
@@ -219,8 +221,10 @@ void VoiceRecognition::AnalyzeSound() {
   rmsValue = a.rms;
   dbValue = a.db;
   pitchValue = a.pitch;
-  world().log().write("pitch = " + voice::detail::numberText(pitchValue));
+  world().log().write("pitch = " + engine::shortestText(pitchValue));
 }
 
 // Turns the recording down to a tenth, for listening to loud takes.
 void VoiceRecognition::ChangeData() { voice::detail::scaleClip(source(), 0.1f); }
+
+}  // namespace voice

@@ -14,6 +14,8 @@
 #include "engine/object.h"
 #include "engine/task.h"
 
+namespace voice {
+
 class VoiceRecognition : public engine::Behaviour {
  public:
   VoiceRecognition();
@@ -81,3 +83,5 @@ class VoiceRecognition : public engine::Behaviour {
   engine::TaskId waitingForMicrophone_;
   engine::TaskId detection_;
 };
+
+}  // namespace voice

@@ -4,8 +4,10 @@
 #include "engine/render/platform.h"
 #include "engine/world.h"
 #include "pet/pet.h"
-#include "voice/detail.h"
+#include "voice/voice_detail.h"
 #include "voice/voice.h"
+
+namespace voice {
 
 engine::Ref<VoiceRecognitionRepeating> VoiceRecognitionRepeating::Instance;
 
@@ -33,7 +35,7 @@ VoiceRecognitionRepeating::VoiceRecognitionRepeating() {
 }
 
 void VoiceRecognitionRepeating::onCreated() {
-  MainCharacter = object().getComponent<Character>();
+  MainCharacter = object().getComponent<pet::Character>();
   Instance = this;
 }
 
@@ -65,12 +67,12 @@ engine::AudioSource* VoiceRecognitionRepeating::captureSource() const {
 }
 
 engine::AudioSource* VoiceRecognitionRepeating::talkBackSource() const {
-  auto* handler = AnimationHandler::_instance.get();
+  auto* handler = pet::AnimationHandler::_instance.get();
   return handler ? handler->audioPlayingSource.get() : nullptr;
 }
 
 bool VoiceRecognitionRepeating::talkBackPlaying() const {
-  auto* handler = AnimationHandler::_instance.get();
+  auto* handler = pet::AnimationHandler::_instance.get();
   auto* source = handler ? handler->object().getComponent<engine::AudioSource>() : nullptr;
   return source && source->isPlaying();
 }
@@ -307,7 +309,7 @@ void VoiceRecognitionRepeating::AnalyzeSound() {
   rmsValue = a.rms;
   dbValue = a.db;
   pitchValue = a.pitch;
-  world().log().write("pitch = " + voice::detail::numberText(pitchValue));
+  world().log().write("pitch = " + engine::shortestText(pitchValue));
 }
 
 float VoiceRecognitionRepeating::GetFundamentalFrequency() {
@@ -325,3 +327,5 @@ float VoiceRecognitionRepeating::GetFundamentalFrequency() {
 }
 
 void VoiceRecognitionRepeating::ChangeData() { voice::detail::scaleClip(captureSource(), 1.5f); }
+
+}  // namespace voice

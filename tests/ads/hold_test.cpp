@@ -360,7 +360,7 @@ TEST(AdHold, ARoomChangeShowsItsAdOverTheOldRoomAndLoadsTheNewOneAfterIt) {
   w.frames(3);
   ASSERT_TRUE(AdService::in(w.world).isInterstitialReady());
 
-  MainGame::Instance->OnClick_Kitchen();
+  shell::MainGame::Instance->OnClick_Kitchen();
   const int pressed = w.frame();
   ASSERT_TRUE(w.overlayShowing());
   int closed = -1;

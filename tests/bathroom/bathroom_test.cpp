@@ -12,6 +12,7 @@
 #include "rooms/bathroom/bathroom.h"
 #include "rooms/common/room_setup.h"
 #include "scenes/layers.h"
+#include "scenes/ui_kit.h"
 #include "support/game_world.h"
 #include "support/pointer.h"
 
@@ -32,7 +33,7 @@ struct Bath : game_test::GameWorld {
     hand.idle(2);
   }
   BathRoom& room() const { return *world->findBehaviour<BathRoom>(); }
-  Character& pet() const { return *rooms::findPet(*world); }
+  pet::Character& pet() const { return *rooms::findPet(*world); }
   Vec2 screen(Vec3 at) const {
     const Vec3 p = engine::Camera::main(*world)->worldToScreenPoint(at);
     return {p.x, p.y};
@@ -41,7 +42,7 @@ struct Bath : game_test::GameWorld {
   // Moves over the bubbles `list`[0], [1], ... one a step until `count` are lathered.
   void latherTo(int count, const std::string& list, int size) {
     for (int i = 0; room().CountSoapBubbles < count && i < 400; ++i)
-      hand.move(screenOf(list + "[" + std::to_string(i % size) + "]"));
+      hand.move(screenOf(scenes::indexed(list, i % size)));
     ASSERT_EQ(room().CountSoapBubbles, count);
   }
   // The release frame's step still measures where the pointer was, so a
@@ -511,7 +512,7 @@ TEST(BathRoomTutorial, APressOnTheOpenPanelPicksUpNoToolUnderIt) {
   b.object("OpenTutorial_Sponge").getComponent<engine::Button>()->click();
   b.hand.idle();
   b.hand.down(b.screenOf("Sponge"));
-  for (int i = 0; i < 10; ++i) b.hand.move(b.screenOf("SoapBubbles[" + std::to_string(i) + "]"));
+  for (int i = 0; i < 10; ++i) b.hand.move(b.screenOf(scenes::indexed("SoapBubbles", i)));
   EXPECT_EQ(b.object("Sponge").position(), b.object("Sponge_Point").position());
   EXPECT_EQ(b.room().CountSoapBubbles, 0);
   b.hand.up(b.belly());

@@ -318,7 +318,7 @@ TEST(BubbleEditorScene, TheEditorIsOnThePetWithATranslucentPaleBubbleAndThreeSha
   SceneObject& pet = w.object("Cactus");
   auto* editor = pet.getComponent<bathroom::LevelEditor>();
   ASSERT_NE(editor, nullptr);
-  ASSERT_NE(pet.getComponent<Character>(), nullptr);
+  ASSERT_NE(pet.getComponent<pet::Character>(), nullptr);
   EXPECT_NEAR(pet.position().x, 0, 1e-6f) << "the mirror runs down the pet's middle";
   EXPECT_GE(editor->Mesh.size(), 3u);
   EXPECT_GE(editor->Current_SoapBubble.size(), 2u);
@@ -345,15 +345,12 @@ TEST(BubbleEditorProgram, PlacesMirroredPairsFromTheKeysAndTheMouse) {
                           "+2 key S tap\n"  // dropped at the pointer, 0.25 deep
                           "+2 move 270 480\n"
                           "+2 key S tap\n";  // the next one, where the mouse went
-  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene BubbleEditor --frames 60 --input '" +
-                              input + "' --trace '" + trace + "' 2> /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto run = game_test::runProgram("--headless --scene BubbleEditor --frames 60 --input '" + input + "'", trace);
+  ASSERT_EQ(run.exitCode, 0);
 
   std::vector<std::string> drops;
   int spawns = 0;
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) {
-    const auto e = nlohmann::json::parse(line);
+  for (const auto& e : run.events) {
     if (e["ev"] == "spawn" && e["template"] == "SoapBubble") ++spawns;
     if (e["ev"] == "log" && e["message"].get<std::string>().rfind("SoapBubble pair dropped", 0) == 0)
       drops.push_back(e["message"]);

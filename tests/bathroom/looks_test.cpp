@@ -37,7 +37,7 @@ TEST(BathRoomLooks, LatheredHairFoamIsWhite) {
   };
   draw(2);
   auto& room = *w.world->findBehaviour<bathroom::BathRoom>();
-  Character& pet = *rooms::findPet(*w.world);
+  pet::Character& pet = *rooms::findPet(*w.world);
   for (const auto& b : pet.SoapBubblesHair) b->getComponent<bathroom::SoapBubble>()->ManageSoap(true, room);
   const engine::Bitmap picture = draw(30);  // grown back to their size
 

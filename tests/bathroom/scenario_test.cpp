@@ -56,14 +56,12 @@ std::string freshData() {
 }
 
 Played play(const std::string& script, const std::string& dataDir) {
-  const std::string trace = test_support::tempPath("trace.jsonl");
-  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene BathRoom --seconds 30 --data-dir '" +
-                              dataDir + "' --input '" + PRICKLET_SOURCE_DIR + "/tests/bathroom/" + script +
-                              "' --trace '" + trace + "' > /dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string args = "--headless --scene BathRoom --seconds 30 --data-dir '" + dataDir + "' --input '" +
+                           PRICKLET_SOURCE_DIR + "/tests/bathroom/" + script + "'";
+  auto ran = test_support::runProgram(args, test_support::tempPath("trace.jsonl"));
+  EXPECT_EQ(ran.exitCode, 0) << args;
   Played run;
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) run.events.push_back(nlohmann::json::parse(line));
+  run.events = std::move(ran.events);
   return run;
 }
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <set>
 
-#include "core/hand_hint.h"
 #include "core/room_kit.h"
 #include "core/saved_keys.h"
 #include "engine/interface/ui.h"
+#include "scenes/ui_kit.h"
 #include "support/game_world.h"
 #include "support/pointer.h"
 
@@ -47,7 +47,7 @@ struct Bedroom : game_test::GameWorld {
     return *object(name).getComponent<T>();
   }
   bool shown(const std::string& name) const { return object(name).activeSelf(); }
-  Vec2 screenOf(Vec3 p) const { return core::screenOf(*world, p); }
+  Vec2 screenOf(Vec3 p) const { return core::worldToScreen(*world, p); }
   Vec2 screenOf(const std::string& name) const { return screenOf(object(name).position()); }
   void idle(int n) {
     for (int i = 0; i < n; ++i) finger->idle();
@@ -273,7 +273,7 @@ TEST_P(BedroomBlanketDrop, OnABoundIsAcceptedAndOutsideGoesBack) {
     EXPECT_EQ(g.object("Blanket").localScale(), (Vec3{1, 1, 1}));
     EXPECT_FALSE(g.shown("Mosquitos[0]"));
     g.idle(1);  // the step waits 0 s: the next frame
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(g.shown("Mosquitos[" + std::to_string(i) + "]"));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(g.shown(scenes::indexed("Mosquitos", i)));
   }
 }
 
@@ -374,7 +374,7 @@ TEST(BedroomMask, DroppedOnTheBedItGoesOntoTheFaceAndTheBedBecomesPlayable) {
   g.object("SleepingMask").setActive(true);
   g.idle(35);
   auto& mask = g.behaviour<bedroom::SleepingMask>("SleepingMask");
-  auto& pet = *g.world->findBehaviour<Character>();
+  auto& pet = *g.world->findBehaviour<pet::Character>();
   g.drag(g.screenOf("SleepingMask"), g.screenOf("Cactus"), [&] { return mask.selected(); });
   ASSERT_TRUE(mask.stopped());
   EXPECT_EQ(g.object("SleepingMask").parent(), pet.SleepingMask_Point.get());
@@ -503,7 +503,7 @@ struct Hunt : Bedroom {
   explicit Hunt(std::uint64_t seed = 1) : Bedroom([seed](Bedroom& b) { b.world->random().reseed(seed); }) {
     for (int i = 0; i < 4; ++i) object(name(i)).setActive(true);
   }
-  static std::string name(int i) { return "Mosquitos[" + std::to_string(i) + "]"; }
+  static std::string name(int i) { return scenes::indexed("Mosquitos", i); }
   void swat(int i) { finger->tap(screenOf(name(i))); }
 };
 

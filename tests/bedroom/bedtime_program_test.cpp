@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "support/game_world.h"
-#include "support/program_run.h"
+#include "scenes/ui_kit.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Bedtime : program_run::Run {
+struct Bedtime : test_support::ProgramRun {
   // The room's own clicks, without the grown-ups' check's keys.
   std::vector<json> roomClicks() const {
     std::vector<json> out;
@@ -28,18 +28,13 @@ struct Bedtime : program_run::Run {
 
 // `ads`: the house network's settings; fill=0 has no ad to show.
 Bedtime play(const std::string& trace, const std::string& ads = "fill=0") {
-  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene BedRoom --seconds 30 --ads " + ads +
-                              " --input '" + BEDTIME_SCRIPT + "' --trace '" + trace + "' > /dev/null 2>&1";
-  Bedtime run;
-  run.rc = std::system(command.c_str());
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) run.events.push_back(json::parse(line));
-  return run;
+  return {game_test::runProgram(
+      "--headless --scene BedRoom --seconds 30 --ads " + ads + " --input '" + BEDTIME_SCRIPT + "'", trace)};
 }
 
 TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   const Bedtime r = play(game_test::tempPath("bedtime.jsonl"));
-  ASSERT_EQ(r.rc, 0);
+  ASSERT_EQ(r.exitCode, 0);
 
   // The stages, each after the one before.
   const int spread = r.frameOf("active", {{"object", "Mosquitos[0]"}, {"on", true}});
@@ -49,7 +44,7 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   const int dark = r.frameOf("click", {{"object", "LightON_Button"}});
   ASSERT_GT(spread, 0);
   for (int i = 1; i < 4; ++i)
-    EXPECT_EQ(r.frameOf("active", {{"object", "Mosquitos[" + std::to_string(i) + "]"}, {"on", true}}), spread);
+    EXPECT_EQ(r.frameOf("active", {{"object", scenes::indexed("Mosquitos", i)}, {"on", true}}), spread);
   EXPECT_GT(mask, spread);
   EXPECT_GT(rocking, mask);
   EXPECT_GT(lightButton, rocking);
@@ -63,7 +58,7 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   // after the last.
   int lastSwat = 0;
   for (int i = 0; i < 4; ++i) {
-    const std::string name = "Mosquitos[" + std::to_string(i) + "]";
+    const std::string name = scenes::indexed("Mosquitos", i);
     const int swat = r.frameOf("layer", {{"object", name}, {"layer", 0}});
     EXPECT_GT(swat, spread) << name;
     EXPECT_EQ(r.frameOf("audio", {{"object", name}, {"op", "stop"}}), swat) << name;
@@ -116,7 +111,7 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
 
 TEST(BedroomBedtime, TheFirstSwitchsAdHoldsTheRoomAndTheDreamPlaysAfterIt) {
   const Bedtime r = play(game_test::tempPath("ads.jsonl"), "fill=1,load=0.5,length=3");
-  ASSERT_EQ(r.rc, 0);
+  ASSERT_EQ(r.exitCode, 0);
   const json* dark = r.first("click", {{"object", "LightON_Button"}});
   const json* shown = r.first("ad", {{"op", "showInterstitial"}});
   const json* closed =
@@ -140,7 +135,7 @@ TEST(BedroomBedtime, TheFirstSwitchsAdHoldsTheRoomAndTheDreamPlaysAfterIt) {
 TEST(BedroomBedtime, RepeatsExactly) {
   const Bedtime a = play(game_test::tempPath("a.jsonl"));
   const Bedtime b = play(game_test::tempPath("b.jsonl"));
-  ASSERT_EQ(a.rc, 0);
+  ASSERT_EQ(a.exitCode, 0);
   EXPECT_EQ(a.events, b.events);
 }
 

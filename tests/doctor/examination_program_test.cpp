@@ -14,13 +14,6 @@
 
 namespace {
 
-std::vector<nlohmann::json> readTrace(const std::string& path) {
-  std::vector<nlohmann::json> out;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-  return out;
-}
-
 // The program's exit code; what it prints goes to `out`.
 int run(const std::string& args, const std::string& out = "/dev/null") {
   const std::string command = std::string(PRICKLET_BIN) + " " + args + " > '" + out + "' 2> /dev/null";
@@ -42,7 +35,7 @@ TEST(DoctorExamination, TheWholeExaminationFromAScriptEndsInTheMiniGameWithTheFa
   std::string lastReading;
   int cleared = -1, leaving = -1, arrived = -1, petTouched = 0;
   bool maskOnly = false;
-  const auto events = readTrace(trace);
+  const auto events = game_test::readTrace(trace);
   for (std::size_t i = 0; i < events.size(); ++i) {
     const auto& e = events[i];
     const int line = static_cast<int>(i);
@@ -62,6 +55,8 @@ TEST(DoctorExamination, TheWholeExaminationFromAScriptEndsInTheMiniGameWithTheFa
   }
   EXPECT_EQ(taken, (std::vector<std::string>{"Temperature", "Lung_Inspetion", "Oxygen_Phase", "Rentgen_Phase",
                                              "AdsonKocher", "Spoon", "Spoon", "Spoon"}));
+  // The last reading: the single-precision count ends just short of 38.2, and
+  // the label shows its first four characters.
   EXPECT_EQ(lastReading, "38.1");
   EXPECT_TRUE(maskOnly);
   EXPECT_EQ(petTouched, 0);

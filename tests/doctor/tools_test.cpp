@@ -88,6 +88,8 @@ TEST(DoctorTools, TheThermometerCountsToThirtyEightOneReddensAndLeavesAfterTwoPu
   o.until([&] { return o.game.events("text", {{"object", "TM_Temperature"}, {"text", "38.1"}}).size() == 1; });
   const int lastTick = o.frame();
 
+  // The reading counts in single precision and drifts off the tenths; the
+  // label shows its first four characters, so it reads in tenths.
   std::vector<std::string> shown;
   for (const auto& e : o.game.events("text", {{"object", "TM_Temperature"}})) shown.push_back(e["text"]);
   std::vector<std::string> expected{"--.-"};
@@ -114,16 +116,6 @@ TEST(DoctorTools, TheThermometerCountsToThirtyEightOneReddensAndLeavesAfterTwoPu
   EXPECT_EQ(reading.localScale(), (Vec3{1, 1, 1}));
   EXPECT_NEAR(o.object("Temperature").position().x, 12, 1e-4f);
   EXPECT_TRUE(o.active("Lung_Inspetion_Screen"));
-}
-
-TEST(DoctorTools, TheThermometerShowsTheShortestTextOfItsFloatCutToFourCharacters) {
-  struct Case {
-    float value;
-    const char* shown;
-  };
-  const Case cases[] = {{35.1f, "35.1"}, {35.100002f, "35.1"}, {38.099983f, "38.0"}, {38.199982f, "38.1"},
-                        {36.0f, "36"},   {37.5f, "37.5"},      {9.5f, "9.5"}};
-  for (const Case& c : cases) EXPECT_EQ(DoctorItem::TemperatureText(c.value), c.shown) << c.value;
 }
 
 TEST(DoctorTools, TheStethoscopeListensAtThreePointsWhileTheHeartTraceScrolls) {

@@ -6,13 +6,14 @@
 #include "doctor/office.h"
 #include "engine/physics/physics.h"
 #include "scenes/layers.h"
+#include "scenes/ui_kit.h"
 
 namespace {
 
 using doctor_test::Office;
 using engine::Vec3;
 
-std::string virus(int i) { return "Virus[" + std::to_string(i) + "]"; }
+std::string virus(int i) { return scenes::indexed("Virus", i); }
 
 struct Forceps : Office {
   Forceps() {

@@ -39,7 +39,7 @@ struct KitchenWorld : game_test::GameWorld {
   kitchen::KitchenItem& item(const std::string& name) const {
     return *object(name).getComponent<kitchen::KitchenItem>();
   }
-  Character& pet() const { return *world->findBehaviour<Character>(); }
+  pet::Character& pet() const { return *world->findBehaviour<pet::Character>(); }
   bool active(const std::string& name) const { return object(name).activeInHierarchy(); }
   int storedPack() const { return core::keys::read(world->settings(), core::keys::Kitchen_Pack); }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kitchen_fixture.h"
+#include "scenes/ui_kit.h"
 
 using namespace kitchen_test;
 
@@ -151,7 +152,7 @@ TEST(KitchenFruit, FourFruitsThenTheTissue) {
   for (const Case c : {Case{0, 1, true}, Case{1, -1, false}}) {
     KitchenWorld k(c.pack);
     const char* list = c.pack == 0 ? "Fruit_Pack01" : "Fruit_Pack02";
-    auto fruit = [&](int i) { return std::string(list) + "[" + std::to_string(i) + "]"; };
+    auto fruit = [&](int i) { return scenes::indexed(list, i); };
 
     ASSERT_TRUE(k.until([&] { return k.active(fruit(0)); }));
     EXPECT_TRUE(k.active("MouthKitchen"));
@@ -383,7 +384,7 @@ TEST(KitchenHand, TheMixingHintGoesRoundTheStrokeAgainAndAgain) {
   k.kitchen().PointerDown("Oatmeal");
   ASSERT_TRUE(k.until([&] { return k.active("Hand_Kitchen"); }));
   auto* hand = k.object("Hand_Kitchen").getComponent<engine::UIElement>();
-  auto point = [&](int i) { return k.at("Point_SpoonMix[" + std::to_string(i) + "]"); };
+  auto point = [&](int i) { return k.at(scenes::indexed("Point_SpoonMix", i)); };
   auto distance = [&](Vec2 p) { return (hand->screenPosition() - p).length(); };
   EXPECT_LT(distance(k.at("Point_SpoonMix[0]")), 1);
   k.seconds(0.75f);

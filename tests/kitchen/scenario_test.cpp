@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "scenes/ui_kit.h"
+#include "support/support.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -62,12 +65,11 @@ struct KitchenScenario : ::testing::Test {
     EXPECT_EQ(sh("settings set-int \"Kitchen Pack\" " + std::to_string(pack) + data), 0);
     const fs::path trace = dir / "trace.jsonl";
     const std::string input = std::string(PRICKLET_SOURCE_DIR) + "/tests/kitchen/scripts/" + script;
-    EXPECT_EQ(sh("--headless --scene Kitchen --seconds " + std::to_string(seconds) + " --input " + input + " --trace " +
-                 trace.string() + data),
-              0);
+    auto ran = test_support::runProgram(
+        "--headless --scene Kitchen --seconds " + std::to_string(seconds) + " --input " + input + data, trace.string());
+    EXPECT_EQ(ran.exitCode, 0);
     Trace run;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) run.events.push_back(json::parse(line));
+    run.events = std::move(ran.events);
     return run;
   }
 };
@@ -79,10 +81,10 @@ int nth(const std::vector<int>& frames, std::size_t n) { return n < frames.size(
 // had been eaten, and the mouth was wiped before the cycle's ad.
 void expectFruitCycle(const Trace& run, const std::string& list) {
   for (int i = 0; i < 4; ++i) {
-    const std::string fruit = list + "[" + std::to_string(i) + "]";
+    const std::string fruit = scenes::indexed(list, i);
     ASSERT_FALSE(run.on(fruit).empty()) << fruit;
     if (i > 0) {
-      const std::string before = list + "[" + std::to_string(i - 1) + "]";
+      const std::string before = scenes::indexed(list, i - 1);
       EXPECT_EQ(run.on(fruit).back(), run.off(before).back()) << fruit;  // the next comes as the last goes
     }
   }

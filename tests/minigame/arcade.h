@@ -50,7 +50,7 @@ struct Arcade : GameWorld {
   ~Arcade() { world->setInputSource(nullptr); }
 
   minigame::MiniGame& game() const { return *minigame::MiniGame::Instance; }
-  Character& pet() const { return *world->findBehaviour<Character>(); }
+  pet::Character& pet() const { return *world->findBehaviour<pet::Character>(); }
   engine::RigidBody& body() const { return *pet().object().getComponent<engine::RigidBody>(); }
   float petY() const { return pet().object().position().y; }
   engine::Button& button(const std::string& name) const { return *object(name).getComponent<engine::Button>(); }

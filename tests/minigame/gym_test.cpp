@@ -20,7 +20,7 @@ struct Gym : Arcade {
   engine::Vec3 treadmill() const { return object("Treadmill").position(); }
   engine::Vec3 point(const std::string& name) const { return object(name).position(); }
   std::string count() const { return object("TM_Count").getComponent<engine::Text>()->text(); }
-  bool listening() const { return VoiceRecognitionRepeating::Instance->CanRecord; }
+  bool listening() const { return voice::VoiceRecognitionRepeating::Instance->CanRecord; }
   int played(const std::string& state, int since = 0) const {
     int n = 0;
     for (const auto& [f, t] : triggers(since)) n += t == state;

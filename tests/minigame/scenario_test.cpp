@@ -16,15 +16,11 @@ namespace {
 using nlohmann::json;
 
 std::vector<json> run(const std::string& script, float seconds) {
-  const std::string trace = game_test::tempPath("trace.jsonl");
-  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene MiniGame --seconds " +
-                              std::to_string(seconds) + " --input '" + PRICKLET_SOURCE_DIR +
-                              "/tests/minigame/scripts/" + script + "' --trace '" + trace + "' 2> /dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::vector<json> out;
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-  return out;
+  const std::string args = "--headless --scene MiniGame --seconds " + std::to_string(seconds) + " --input '" +
+                           PRICKLET_SOURCE_DIR + "/tests/minigame/scripts/" + script + "'";
+  auto ran = game_test::runProgram(args, game_test::tempPath("trace.jsonl"));
+  EXPECT_EQ(ran.exitCode, 0) << args;
+  return ran.events;
 }
 
 std::vector<json> only(const std::vector<json>& trace, const json& where) {

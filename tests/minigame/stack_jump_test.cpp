@@ -182,7 +182,7 @@ TEST(MiniGameTaps, OnlyTheFirstFingersTouchDownJumps) {
 TEST(MiniGameCamera, TheOffsetStepsBackAtMostEightyTimesAndOnlyAboveTheGround) {
   Arcade a(guideDone);
   a.play();
-  auto& camera = *a.world->findBehaviour<MainCamera>();
+  auto& camera = *a.world->findBehaviour<pet::MainCamera>();
   const float start = camera.OffSet.z;
   // On the ground the jump does not move the camera.
   a.body().setKinematic(true);
@@ -307,12 +307,12 @@ TEST(MiniGameRetry, TryAgainReloadsStraightIntoAGameAndResetsTheKey) {
   EXPECT_FALSE(a.shown("Play_Button[0]"));
   EXPECT_FALSE(a.body().isKinematic());
   // The gym's set-up runs first: the game's StopIt stands.
-  EXPECT_FALSE(VoiceRecognitionRepeating::Instance->CanRecord);
+  EXPECT_FALSE(voice::VoiceRecognitionRepeating::Instance->CanRecord);
   // The next ordinary visit starts idle.
   a.world->loadScene("MiniGame");
   a.frames(2);
   EXPECT_TRUE(a.shown("Play_Button[0]"));
-  EXPECT_TRUE(VoiceRecognitionRepeating::Instance->CanRecord);
+  EXPECT_TRUE(voice::VoiceRecognitionRepeating::Instance->CanRecord);
 }
 
 TEST(MiniGameRetry, TheDoctorButtonLoadsTheDoctorsOffice) {
@@ -333,11 +333,11 @@ TEST(MiniGameDance, TheEndOfADanceCutShortByAGameLeavesTheGameAlone) {
   a.frames(30);
   a.play();
   ASSERT_FALSE(a.shown("Dance_Button"));
-  ASSERT_FALSE(VoiceRecognitionRepeating::Instance->CanRecord);
+  ASSERT_FALSE(voice::VoiceRecognitionRepeating::Instance->CanRecord);
   const int since = a.frame();
   a.frames(60 * 15);  // past the dance's own end
   EXPECT_FALSE(a.shown("Dance_Button"));
-  EXPECT_FALSE(VoiceRecognitionRepeating::Instance->CanRecord);
+  EXPECT_FALSE(voice::VoiceRecognitionRepeating::Instance->CanRecord);
   for (const auto& [frame, trigger] : a.triggers(since)) EXPECT_NE(trigger, "Idle");
 }
 
@@ -511,7 +511,7 @@ TEST(MiniGameLanding, TwoProbesThatMissGiveOneLose) {
   auto& target = j.world->createObject("Target");
   target.setTag("Bloc");
   auto& verdicts = target.addComponent<Verdicts>();
-  Character& pet = j.pet();
+  pet::Character& pet = j.pet();
   auto keep = pet.PointDetector;
   pet.PointDetector = {keep[0], keep[1]};
   pet.DetectBloc(target);
@@ -545,7 +545,7 @@ TEST(MiniGameLanding, AnotherBlockUnderTheFeetGivesLose) {
 
 TEST(MiniGameLanding, DeathWithAnyOtherTextStillEndsTheGame) {
   Judged j;
-  auto& camera = *j.world->findBehaviour<MainCamera>();
+  auto& camera = *j.world->findBehaviour<pet::MainCamera>();
   j.frames(2);
   j.pet().Death("Up");
   j.frames(1);

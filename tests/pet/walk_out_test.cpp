@@ -33,7 +33,7 @@ TEST_P(PetWalkOut, EndsInLoadAfterMoveWhenTheLastTweenCompletes) {
   world.log().setQuiet(true);
   auto& controller = world.createObject("MainGame").addComponent<ControllerProbe>();
   auto& petObject = world.createObject("Cactus");
-  auto& pet = petObject.addComponent<Character>();
+  auto& pet = petObject.addComponent<pet::Character>();
   auto& vase = petObject.createChild("Vase");
   pet.Vase = &vase;
   // Without a camera a plain object's x is taken as it is.

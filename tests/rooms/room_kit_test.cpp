@@ -8,7 +8,7 @@
 #include "engine/interface/camera.h"
 #include "rooms/common/room_setup.h"
 #include "scenes/layers.h"
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 #include "support/game_world.h"
 #include "support/pointer.h"
 #include "voice/voice.h"
@@ -29,7 +29,7 @@ TEST_P(CareRoomGeometry, AToolHeldOverThePetsBodyHitsTheBodyWithItsForwardRay) {
   GameWorld w;
   w.loadScene(GetParam());
   w.frames(2);
-  Character* pet = rooms::findPet(*w.world);
+  pet::Character* pet = rooms::findPet(*w.world);
   ASSERT_NE(pet, nullptr);
   const auto* camera = engine::Camera::main(*w.world);
   EXPECT_EQ(camera->projection(), engine::Camera::Projection::Orthographic);
@@ -96,7 +96,7 @@ TEST(RoomSetUp, TheKitchenTakesThePetOutOfItsVaseAndTheDoctorLeavesItAsSpawned) 
   GameWorld kitchen;
   kitchen.loadScene("Kitchen");
   kitchen.frames(1);
-  Character* pet = rooms::findPet(*kitchen.world);
+  pet::Character* pet = rooms::findPet(*kitchen.world);
   ASSERT_NE(pet, nullptr);
   EXPECT_FALSE(pet->Vase->activeSelf());
   EXPECT_EQ(pet->CurrentAnimation, "Idle Kitchen");
@@ -116,9 +116,9 @@ TEST(RoomSetUp, TheVoiceLoopGoesOnOffOrIsLeftAsItWas) {
   GameWorld w;
   w.loadScene("MainRoom");
   w.frames(2);
-  auto& voice = *VoiceRecognitionRepeating::Instance;
+  auto& voice = *voice::VoiceRecognitionRepeating::Instance;
   ASSERT_TRUE(voice.CanRecord) << "the main room switched it on";
-  Character* pet = rooms::findPet(*w.world);
+  pet::Character* pet = rooms::findPet(*w.world);
   struct Case {
     rooms::VoiceLoop loop;
     bool recording;

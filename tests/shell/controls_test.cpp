@@ -8,12 +8,11 @@
 #include "engine/interface/ui.h"
 #include "engine/settings.h"
 #include "scenes/icons.h"
-#include "support/program_run.h"
 #include "support/game_world.h"
 
 namespace {
 
-using program_run::play;
+using test_support::runScript;
 
 struct Room : game_test::GameWorld {
   explicit Room(const std::string& scene) {
@@ -68,8 +67,8 @@ TEST(QuitQuestion, ASecondEscapeOrQuitLeavesAndAnythingElseStays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto r = play("quit", c.script, "--scene MainRoom --frames 120");
-    ASSERT_EQ(r.rc, 0);
+    const auto r = runScript("quit", c.script, "--scene MainRoom --frames 120");
+    ASSERT_EQ(r.exitCode, 0);
     const int last = r.events.empty() ? 0 : r.events.back()["f"].get<int>();
     if (c.quits) {
       EXPECT_LT(last, 40) << "the run ended at the confirmation";

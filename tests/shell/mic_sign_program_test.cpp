@@ -6,11 +6,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "support/program_run.h"
+#include "support/support.h"
 
 namespace {
 
-using program_run::play;
+using test_support::runScript;
 
 // A second of silence, a second and a half of a loud tone, then silence.
 std::string recording() {
@@ -24,8 +24,8 @@ std::string recording() {
 }
 
 TEST(MicSign, WithoutAMicrophoneTheSignIsCrossedAndTheBubbleStays) {
-  const auto r = play("mic-none", "", "--scene MainRoom --mic none --seconds 3");
-  ASSERT_EQ(r.rc, 0);
+  const auto r = runScript("mic-none", "", "--scene MainRoom --mic none --seconds 3");
+  ASSERT_EQ(r.exitCode, 0);
   EXPECT_LE(r.frameOf("active", {{"object", "MicSign_None"}, {"on", true}}), 2);
   EXPECT_EQ(r.frameOf("active", {{"object", "MicSign_Listening"}, {"on", false}}),
             r.frameOf("active", {{"object", "MicSign_None"}, {"on", true}}));
@@ -39,8 +39,8 @@ TEST(MicSign, ARecordingIsHeardAndTheFirstReplyTakesTheBubbleAwayForGood) {
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   const std::string args = "--scene MainRoom --mic '" + recording() + "' --seconds 6 --data-dir '" + data + "'";
-  const auto r = play("mic-speech", "", args);
-  ASSERT_EQ(r.rc, 0);
+  const auto r = runScript("mic-speech", "", args);
+  ASSERT_EQ(r.exitCode, 0);
   EXPECT_FALSE(r.has("active", {{"object", "MicSign_None"}}));
   // Listening from the start; hearing from the pet's "Listen"; listening again
   // when it talks back.
@@ -60,8 +60,8 @@ TEST(MicSign, ARecordingIsHeardAndTheFirstReplyTakesTheBubbleAwayForGood) {
   EXPECT_EQ(r.frameOf("active", {{"object", "SaySomething_Bubble"}, {"on", false}}), heard);
   EXPECT_EQ(r.all("pref", {{"key", "pricklet.spoken"}, {"value", "True"}}).size(), 1u);
 
-  const auto again = play("mic-again", "", "--scene MainRoom --mic none --seconds 1 --data-dir '" + data + "'");
-  ASSERT_EQ(again.rc, 0);
+  const auto again = runScript("mic-again", "", "--scene MainRoom --mic none --seconds 1 --data-dir '" + data + "'");
+  ASSERT_EQ(again.exitCode, 0);
   EXPECT_LE(again.frameOf("active", {{"object", "SaySomething_Bubble"}, {"on", false}}), 1)
       << "a player who has been answered is not asked again";
   EXPECT_FALSE(again.has("pref", {{"key", "pricklet.spoken"}}));

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/program_run.h"
+#include "support/support.h"
 
 namespace {
 
-using program_run::play;
+using test_support::runScript;
 
 // With the default seed the check on the title screen writes "four thousand
 // five hundred and fifty-two".
@@ -26,11 +26,11 @@ std::string typed(const std::string& digits, const char* then = "AdultGate_OK") 
 
 TEST(ParentsCorner, TheAdultsAnswerOpensThePanelAndItsSwitchesAreSaved) {
   const auto r =
-      play("parents-pass",
-           "30 tap @Parents_Button\n" + typed(kAnswer) +
-               "+20 tap @Parents_Ads\n+20 tap @Parents_Links\n+20 tap @Parents_Links\n+20 tap @Parents_Done\n",
-           "--scene Title --frames 240");
-  ASSERT_EQ(r.rc, 0);
+      runScript("parents-pass",
+                "30 tap @Parents_Button\n" + typed(kAnswer) +
+                    "+20 tap @Parents_Ads\n+20 tap @Parents_Links\n+20 tap @Parents_Links\n+20 tap @Parents_Done\n",
+                "--scene Title --frames 240");
+  ASSERT_EQ(r.exitCode, 0);
   ASSERT_TRUE(r.has("text", {{"object", "AdultGate_Words[0]"}, {"text", "four thousand"}}))
       << "the seed's number changed: update kAnswer";
   EXPECT_TRUE(r.has("text", {{"object", "AdultGate_Words[1]"}, {"text", "five hundred and fifty-two"}}));
@@ -50,12 +50,12 @@ TEST(ParentsCorner, TheAdultsAnswerOpensThePanelAndItsSwitchesAreSaved) {
 TEST(ParentsCorner, TapsAndWrongAnswersNeverOpenThePanel) {
   // A tap on the shade, a tap beside the keys, four wrong digits and OK; then
   // the button again while the check rests, and Back on the next check.
-  const auto r = play("parents-refuse",
-                      "30 tap @Parents_Button\n+20 tap 540 1800\n+20 tap 60 900\n" + typed("1111") +
-                          "+30 tap @Parents_Button\n+700 tap @Parents_Button\n+20 tap @AdultGate_Close\n"
-                          "+20 tap @Parents_Ads?\n",
-                      "--scene Title --frames 1000");
-  ASSERT_EQ(r.rc, 0);
+  const auto r = runScript("parents-refuse",
+                           "30 tap @Parents_Button\n+20 tap 540 1800\n+20 tap 60 900\n" + typed("1111") +
+                               "+30 tap @Parents_Button\n+700 tap @Parents_Button\n+20 tap @AdultGate_Close\n"
+                               "+20 tap @Parents_Ads?\n",
+                           "--scene Title --frames 1000");
+  ASSERT_EQ(r.exitCode, 0);
   EXPECT_FALSE(r.has("gate", {{"op", "passed"}}));
   EXPECT_FALSE(r.has("spawn", {{"object", "Parents_Panel"}}));
   EXPECT_FALSE(r.has("pref", {{"key", "pricklet.fullscreen_ads"}}));
@@ -81,9 +81,9 @@ TEST(ParentsCorner, WithFullScreenAdsOffTheKitchenGoesOnAtOnce) {
     }
     std::ifstream script(std::string(PRICKLET_SOURCE_DIR) + "/tests/kitchen/scripts/pack0.txt");
     const std::string lines((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
-    const auto r = play(off ? "kitchen-off" : "kitchen-on", lines,
-                        "--scene Kitchen --seconds 17 --ads fill=1,load=0 --data-dir '" + data + "'");
-    ASSERT_EQ(r.rc, 0);
+    const auto r = runScript(off ? "kitchen-off" : "kitchen-on", lines,
+                             "--scene Kitchen --seconds 17 --ads fill=1,load=0 --data-dir '" + data + "'");
+    ASSERT_EQ(r.exitCode, 0);
     const int end = r.frameOf("pref", {{"key", "Kitchen Pack"}, {"value", 2}});
     ASSERT_GT(end, 0) << "the first cycle ended";
     const int next = r.frameOf("active", {{"object", "Fruit_Pack02[0]"}, {"on", true}});

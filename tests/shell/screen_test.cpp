@@ -43,7 +43,7 @@ TEST(ShellSafeArea, StretchesItsPanelOverTheSafeAreaOnceWhenCreated) {
     panel.setParent(&canvas, false);
     auto& rect = panel.addComponent<engine::UIElement>();
     rect.setSizeDelta({0, 0});
-    panel.addComponent<SafeArea>();
+    panel.addComponent<shell::SafeArea>();
     EXPECT_NEAR(rect.anchorMin().x, c.minAnchor.x, 1e-6f);
     EXPECT_NEAR(rect.anchorMin().y, c.minAnchor.y, 1e-6f);
     EXPECT_NEAR(rect.anchorMax().x, c.maxAnchor.x, 1e-6f);
@@ -80,7 +80,7 @@ TEST(ShellAds, EveryScenesInterstitialGoesToTheRunsOneAdManager) {
   ASSERT_EQ(w.world->activeSceneName(), "MainRoom");
   EXPECT_EQ(ads::AdManager::Instance.get(), first);
   EXPECT_EQ(w.world->findBehaviours<ads::AdManager>().size(), 1u) << "the room's own copy removed itself";
-  MainGame::Instance->Dance();
+  shell::MainGame::Instance->Dance();
   EXPECT_EQ(w.events("ad", {{"op", "showInterstitial"}}).size(), 1u);
 }
 
@@ -104,13 +104,15 @@ TEST(ShellScreens, EveryButtonTakesItsPressClearOfTheBanner) {
   };
   struct Scene {
     const char* name;
-    std::vector<const char*> buttons;
+    std::vector<std::string> buttons;
   };
+  // The main room's room bar: a button a row of the room table.
+  std::vector<std::string> roomBar;
+  for (const auto& row : scenes::rooms()) roomBar.push_back(std::string("Room_") + row.scene);
+  roomBar.push_back("Dance_Button");
   const Scene sceneList[] = {
       {scenes::kTitle, {"Title_Play"}},
-      {"MainRoom",
-       {"Room_MainRoom", "Room_BathRoom", "Room_BedRoom", "Room_Kitchen", "Room_MiniGame", "Room_Doctor",
-        "Dance_Button"}},
+      {"MainRoom", roomBar},
       {"Doctor", {"Room_MainRoom", "Room_Doctor"}},
   };
   for (const Screen& s : screens)
@@ -123,7 +125,7 @@ TEST(ShellScreens, EveryButtonTakesItsPressClearOfTheBanner) {
       const std::string where =
           std::string(scene.name) + " on " + std::to_string(s.width) + "x" + std::to_string(s.height);
       ASSERT_NE(w.world->find("AdBannerStrip"), nullptr) << where << ": the banner is up";
-      for (const char* name : scene.buttons) {
+      for (const std::string& name : scene.buttons) {
         const engine::SceneObject& button = w.object(name);
         const engine::Rect r = button.getComponent<engine::UIElement>()->screenRect();
         EXPECT_GE(r.x, 0) << name << ", " << where;

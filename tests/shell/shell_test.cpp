@@ -8,7 +8,7 @@
 #include "engine/interface/ui.h"
 #include "engine/render/platform.h"
 #include "engine/render/render.h"
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 #include "scenes/scenes.h"
 #include "support/game_world.h"
 #include "voice/voice.h"
@@ -25,9 +25,9 @@ struct Game : GameWorld {
     ads = &game_test::addAdsProbe(*world);
     world->loadScene(scene);
   }
-  MainGame& game() const { return *MainGame::Instance; }
-  Character& pet() const { return *world->findBehaviour<Character>(); }
-  VoiceRecognitionRepeating& voice() const { return *VoiceRecognitionRepeating::Instance; }
+  shell::MainGame& game() const { return *shell::MainGame::Instance; }
+  pet::Character& pet() const { return *world->findBehaviour<pet::Character>(); }
+  voice::VoiceRecognitionRepeating& voice() const { return *voice::VoiceRecognitionRepeating::Instance; }
   engine::Button& button(const std::string& name) const { return *object(name).getComponent<engine::Button>(); }
   bool shown(const std::string& name) const { return object(name).activeSelf(); }
   // Frames until a scene has been loaded after this one, at most `limit`;
@@ -76,9 +76,9 @@ TEST_P(ShellEveryRoom, SpawnsThePetAtItsPointAndLeadsBackToTheMainRoom) {
   EXPECT_EQ(pet.position(), spawn.position());
   EXPECT_EQ(pet.localScale(), spawn.localScale());
   EXPECT_NEAR(pet.eulerAngles().y, 180, 1e-3);
-  EXPECT_NE(AnimationHandler::_instance, nullptr);
-  EXPECT_EQ(AnimationHandler::_instance->audioPlayingSource.get(),
-            AnimationHandler::_instance->object().getComponent<engine::AudioSource>())
+  EXPECT_NE(pet::AnimationHandler::_instance, nullptr);
+  EXPECT_EQ(pet::AnimationHandler::_instance->audioPlayingSource.get(),
+            pet::AnimationHandler::_instance->object().getComponent<engine::AudioSource>())
       << "the loop plays back on the source it tests";
   EXPECT_TRUE(g.voice().object().getComponent<engine::AudioSource>()->mute()) << "the capture source is never heard";
   EXPECT_EQ(engine::Platform::in(*g.world).sleepTimeout(), engine::kSleepNever);
@@ -141,7 +141,7 @@ TEST(ShellRoomButtons, KitchenFromTheMainRoomWalksOutOfTheVaseThenLoadsBehindThe
 
 struct Change {
   const char* from;
-  std::function<void(MainGame&)> press;
+  std::function<void(shell::MainGame&)> press;
   const char* to;
   // Frames from the press to the loading panel: 0 without a walk-out.
   int walkFrames;
@@ -179,24 +179,26 @@ TEST_P(ShellSceneChange, WalksOutOnlyFromTheMainRoomAndTheBathroom) {
   EXPECT_EQ(vaseLeft, c.jumpsFromVase);
 }
 
-std::function<void(MainGame&)> press(void (MainGame::*op)()) {
-  return [op](MainGame& g) { (g.*op)(); };
+std::function<void(shell::MainGame&)> press(void (shell::MainGame::*op)()) {
+  return [op](shell::MainGame& g) { (g.*op)(); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, ShellSceneChange,
     // Out of the vase: 0.25 s wait, 0.5 s turn, 1 s jump, 1 s walk. The
     // bathroom's walk-out: 0.25 s wait, then a 2 s walk.
-    ::testing::Values(Change{"MainRoom", press(&MainGame::OnClick_BathRoom), "BathRoom", 165, true},
-                      Change{"MainRoom", press(&MainGame::OnClick_BedRoom), "BedRoom", 165, true},
-                      Change{"MainRoom", press(&MainGame::OnClick_MiniGame), "MiniGame", 165, true},
-                      Change{"MainRoom", press(&MainGame::OnClick_Doctor), "Doctor", 0, false},
-                      Change{"MainRoom", press(&MainGame::OnClick_MainRoom), "MainRoom", 0, false},
-                      Change{"Kitchen", press(&MainGame::OnClick_BathRoom), "BathRoom", 0, false},
-                      Change{"BathRoom", press(&MainGame::OnClick_Kitchen), "Kitchen", 0, false},
+    ::testing::Values(Change{"MainRoom", press(&shell::MainGame::OnClick_BathRoom), "BathRoom", 165, true},
+                      Change{"MainRoom", press(&shell::MainGame::OnClick_BedRoom), "BedRoom", 165, true},
+                      Change{"MainRoom", press(&shell::MainGame::OnClick_MiniGame), "MiniGame", 165, true},
+                      Change{"MainRoom", press(&shell::MainGame::OnClick_Doctor), "Doctor", 0, false},
+                      Change{"MainRoom", press(&shell::MainGame::OnClick_MainRoom), "MainRoom", 0, false},
+                      Change{"Kitchen", press(&shell::MainGame::OnClick_BathRoom), "BathRoom", 0, false},
+                      Change{"BathRoom", press(&shell::MainGame::OnClick_Kitchen), "Kitchen", 0, false},
                       // The finished bathroom walks the pet to the bedroom, without its vase.
-                      Change{"BathRoom", [](MainGame& g) { g.LoadScene("BedRoom", true); }, "BedRoom", 135, false},
-                      Change{"Doctor", [](MainGame& g) { g.LoadScene("MiniGame", false); }, "MiniGame", 0, false}),
+                      Change{"BathRoom", [](shell::MainGame& g) { g.LoadScene("BedRoom", true); }, "BedRoom", 135,
+                             false},
+                      Change{"Doctor", [](shell::MainGame& g) { g.LoadScene("MiniGame", false); }, "MiniGame", 0,
+                             false}),
     [](const auto& info) { return std::string(info.param.from) + "To" + info.param.to + std::to_string(info.index); });
 
 class ShellMissingScene : public ::testing::TestWithParam<bool> {};
@@ -279,7 +281,7 @@ class ShellPlayAnimation : public ::testing::TestWithParam<Asked> {};
 
 TEST_P(ShellPlayAnimation, RepeatsOnlyJumpJumpTrampolineAndEat) {
   GameWorld w;
-  auto& pet = *w.world->instantiate(scenes::cactusTemplate(), {}).getComponent<Character>();
+  auto& pet = *w.world->instantiate(scenes::cactusTemplate(), {}).getComponent<pet::Character>();
   for (const auto& name : GetParam().names) pet.PlayAnimation(name);
   EXPECT_EQ(w.triggers().size(), static_cast<std::size_t>(GetParam().triggers));
   EXPECT_EQ(pet.CurrentAnimation, GetParam().current);
@@ -313,7 +315,7 @@ TEST(ShellPetTemplate, HasAPlainlyDifferentStateForEveryName) {
                          "Jump",
                          "Jump Trampoline",
                          scenes::kTalkState};
-  EXPECT_EQ(pet.getComponent<VoiceRecognitionRepeating>()->talkAnim, scenes::kTalkState);
+  EXPECT_EQ(pet.getComponent<voice::VoiceRecognitionRepeating>()->talkAnim, scenes::kTalkState);
   // Each state, half a second in, poses the parts differently from every other.
   std::vector<std::vector<float>> poses;
   for (const char* name : names) {
@@ -358,7 +360,7 @@ TEST(ShellMainCamera, ReachesAStillTargetExactlyAndStandsWithNoSpeed) {
     auto& target = w.world->createObject("Target");
     target.setPosition({1, 2, 3});
     auto& cameraObject = w.world->createObject("Camera");
-    auto& follow = cameraObject.addComponent<MainCamera>();
+    auto& follow = cameraObject.addComponent<pet::MainCamera>();
     follow.Speed = speed;
     follow.OffSet = {0, 1, -10};
     w.frames(1);

@@ -21,6 +21,8 @@
 namespace game_test {
 
 using test_support::kFrame;
+using test_support::readTrace;
+using test_support::runProgram;
 using test_support::tempPath;
 using test_support::writeWav;
 

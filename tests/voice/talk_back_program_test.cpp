@@ -32,13 +32,6 @@ Sound readWav(const std::string& path) {
   return s;
 }
 
-std::vector<nlohmann::json> readTrace(const std::string& path) {
-  std::vector<nlohmann::json> out;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-  return out;
-}
-
 // The recording from clip sample `from` to `to`, as heard when played `speed`
 // times faster at `rate` (linear interpolation is close enough for a match).
 std::vector<float> playedBack(const Sound& in, int from, int to, double speed, int rate) {
@@ -101,13 +94,13 @@ TEST(VoiceTalkBackProgram, SaysASpokenSentenceBackFasterInTheMainRoom) {
   in.samples.resize(in.samples.size() + static_cast<std::size_t>(4 * in.rate), 0.0f);
   game_test::writeWav(mic, in.samples, in.rate);
 
-  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene MainRoom --seconds 8 --mic '" + mic +
-                              "' --audio-out '" + heardFile + "' --trace '" + traceFile + "' 2> /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto run = game_test::runProgram(
+      "--headless --scene MainRoom --seconds 8 --mic '" + mic + "' --audio-out '" + heardFile + "'", traceFile);
+  ASSERT_EQ(run.exitCode, 0);
 
   std::vector<std::string> triggers;
   nlohmann::json play, stop;
-  for (const auto& e : readTrace(traceFile)) {
+  for (const auto& e : run.events) {
     if (e["ev"] == "anim" && e["object"] == "Cactus") triggers.push_back(e["trigger"]);
     if (e["ev"] == "audio" && e["object"] == "AnimationHandler" && e["op"] == "play" && play.is_null()) play = e;
     if (e["ev"] == "audio" && e["object"] == "AnimationHandler" && e["op"] == "stop" && stop.is_null()) stop = e;
@@ -181,7 +174,8 @@ std::string microphone(const std::string& name, const std::vector<std::pair<std:
   return sh("sox" + parts + " '" + out + "'") ? out : "";
 }
 
-struct ProgramRun {
+// A run of the main room: its trace and what it played.
+struct RoomRun {
   std::vector<nlohmann::json> trace;
   Sound heard;
   std::vector<nlohmann::json> cactus(const std::string& ev, const std::string& op = "") const {
@@ -194,12 +188,13 @@ struct ProgramRun {
   }
 };
 
-ProgramRun mainRoom(const std::string& mic, const std::string& name) {
-  const std::string heard = game_test::tempPath(name + ".heard.wav"), trace = game_test::tempPath(name + ".jsonl");
-  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene MainRoom --seconds 9 --mic '" + mic +
-                              "' --audio-out '" + heard + "' --trace '" + trace + "'";
-  if (!sh(command)) return {};
-  return {readTrace(trace), readWav(heard)};
+RoomRun mainRoom(const std::string& mic, const std::string& name) {
+  const std::string heard = game_test::tempPath(name + ".heard.wav");
+  auto run =
+      game_test::runProgram("--headless --scene MainRoom --seconds 9 --mic '" + mic + "' --audio-out '" + heard + "'",
+                            game_test::tempPath(name + ".jsonl"));
+  if (run.exitCode != 0) return {};
+  return {std::move(run.events), readWav(heard)};
 }
 
 // The loudness over time: the root mean square of windows of 10 ms, every 5 ms.
@@ -259,14 +254,14 @@ TEST_P(VoiceTalkBackBegun, APhraseIsAnsweredFromItsFirstWord) {
     // A first phrase answered, and when its reply ended.
     const std::string first = phrase(std::string(c.name) + "-first", "good morning");
     phrases.emplace_back(first, 0.3);
-    const ProgramRun before =
+    const RoomRun before =
         mainRoom(microphone(std::string(c.name) + "-first", phrases), std::string(c.name) + "-first");
     ASSERT_FALSE(before.cactus("audio", "stop").empty());
     start = before.cactus("audio", "stop")[0]["f"].get<int>() / 60.0 - c.start;
     replies = 2;
   }
   phrases.emplace_back(said, start);
-  const ProgramRun run = mainRoom(microphone(c.name, phrases), c.name);
+  const RoomRun run = mainRoom(microphone(c.name, phrases), c.name);
   const auto plays = run.cactus("audio", "play");
   ASSERT_EQ(plays.size(), static_cast<std::size_t>(replies));
   const auto& play = plays.back();

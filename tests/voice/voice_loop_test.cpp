@@ -4,22 +4,26 @@
 #include <map>
 #include <numbers>
 
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 #include "support/game_world.h"
 #include "shell/shell.h"
 #include "voice/voice.h"
 
+namespace voice {
+
 struct VoiceRecognitionRepeatingProbe {
-  static bool checking(const VoiceRecognitionRepeating& v) { return v.checkingWhenToStop; }
-  static int finalSample(const VoiceRecognitionRepeating& v) { return v.finalSample; }
-  static float averagedVolume(VoiceRecognitionRepeating& v) { return v.GetAveragedVolume(); }
-  static float dbValue(const VoiceRecognitionRepeating& v) { return v.dbValue; }
+  static bool checking(const voice::VoiceRecognitionRepeating& v) { return v.checkingWhenToStop; }
+  static int finalSample(const voice::VoiceRecognitionRepeating& v) { return v.finalSample; }
+  static float averagedVolume(voice::VoiceRecognitionRepeating& v) { return v.GetAveragedVolume(); }
+  static float dbValue(const voice::VoiceRecognitionRepeating& v) { return v.dbValue; }
 };
+
+}  // namespace voice
 
 namespace {
 
 using game_test::GameWorld;
-using Probe = VoiceRecognitionRepeatingProbe;
+using Probe = voice::VoiceRecognitionRepeatingProbe;
 
 constexpr int kRate = 48000;  // the output rate too, so clip samples and output samples line up
 constexpr int kFramesPerSecond = 60;
@@ -37,7 +41,7 @@ std::vector<float> bursts(double seconds, std::vector<std::pair<double, double>>
 void petScene(engine::World& w) {
   auto& handler = w.createObject("AnimationHandler");
   auto& talk = handler.addComponent<engine::AudioSource>();
-  handler.addComponent<AnimationHandler>().audioPlayingSource = &talk;
+  handler.addComponent<pet::AnimationHandler>().audioPlayingSource = &talk;
   w.instantiate(scenes::cactusTemplate(), {0, 0, 0});
 }
 
@@ -63,10 +67,10 @@ struct PetWorld : GameWorld {
       world->registerScene({name, index++, petScene});
     world->loadScene(scene);
   }
-  VoiceRecognitionRepeating& voice() const { return *VoiceRecognitionRepeating::Instance; }
-  Character& pet() const { return *world->findBehaviour<Character>(); }
+  voice::VoiceRecognitionRepeating& voice() const { return *voice::VoiceRecognitionRepeating::Instance; }
+  pet::Character& pet() const { return *world->findBehaviour<pet::Character>(); }
   engine::AudioSource& capture() const { return *voice().object().getComponent<engine::AudioSource>(); }
-  engine::AudioSource& talk() const { return *AnimationHandler::_instance->audioPlayingSource; }
+  engine::AudioSource& talk() const { return *pet::AnimationHandler::_instance->audioPlayingSource; }
 
   // Switches the loop on as the rooms do; the detection starts in the next frame.
   void listen() {

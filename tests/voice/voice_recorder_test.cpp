@@ -17,15 +17,19 @@
 #include "support/game_world.h"
 #include "voice/voice_recognition.h"
 
+namespace voice {
+
 struct VoiceRecognitionProbe {
-  static float lastSamplesVolume(VoiceRecognition& v) { return v.LastSamplesVolume(); }
-  static float averagedVolume(VoiceRecognition& v) { return v.GetAveragedVolume(); }
-  static void changeData(VoiceRecognition& v) { v.ChangeData(); }
+  static float lastSamplesVolume(voice::VoiceRecognition& v) { return v.LastSamplesVolume(); }
+  static float averagedVolume(voice::VoiceRecognition& v) { return v.GetAveragedVolume(); }
+  static void changeData(voice::VoiceRecognition& v) { v.ChangeData(); }
 };
+
+}  // namespace voice
 
 namespace {
 
-using Probe = VoiceRecognitionProbe;
+using Probe = voice::VoiceRecognitionProbe;
 
 constexpr int kRate = 44100;  // the recorder's own rate, so file and clip samples line up
 constexpr float kLoud = 0.08f;
@@ -68,7 +72,7 @@ struct LabWorld : game_test::GameWorld {
     o.micFile = std::move(mic);
     return o;
   }
-  VoiceRecognition& recorder() const { return *world->findBehaviour<VoiceRecognition>(); }
+  voice::VoiceRecognition& recorder() const { return *world->findBehaviour<voice::VoiceRecognition>(); }
   engine::AudioSource& source() const { return *object("VoiceLab").getComponent<engine::AudioSource>(); }
   // Record as the scene's button calls it.
   void pressRecordButton() const { object("Record_Button").getComponent<engine::Button>()->click(); }
@@ -238,15 +242,13 @@ TEST(VoiceRecorderProgram, TheLabsButtonRecordsAndTheRecordingIsPlayedBack) {
   const std::string trace = game_test::tempPath("trace.jsonl");
   const std::string input = game_test::tempPath("input.txt");
   std::ofstream(input) << "10 tap @Record_Button\n";
-  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene VoiceLab --seconds 5 --mic '" +
-                              micWith({{0.3, 0.6}}) + "' --input '" + input + "' --trace '" + trace + "' 2> /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto run = game_test::runProgram(
+      "--headless --scene VoiceLab --seconds 5 --mic '" + micWith({{0.3, 0.6}}) + "' --input '" + input + "'", trace);
+  ASSERT_EQ(run.exitCode, 0);
 
   std::vector<std::string> said;
   nlohmann::json start, playback;
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) {
-    const auto e = nlohmann::json::parse(line);
+  for (const auto& e : run.events) {
     if (e["ev"] == "scene") {
       EXPECT_EQ(e["index"], -1) << "a tool outside the build list";
     }

@@ -109,12 +109,6 @@ void SpriteRenderer::detaching() { std::erase(Renderer::in(world()).sprites_, th
 
 // ================================================================= particles
 
-namespace {
-// Game time is a sum of float frame durations: a play of 1 s at 60 fps ends
-// on its 60th frame.
-constexpr double kSlack = 1e-6;
-}  // namespace
-
 void ParticleEffect::attached() {
   Renderer::in(world()).particles_.push_back(this);
   detail::AnimationClock::in(world()).add(this);
@@ -192,7 +186,7 @@ void ParticleEffect::advance(float dt) {
     // A play that does not loop emits only up to its end.
     float emitting = dt;
     elapsed_ += dt;
-    const bool over = !looping_ && elapsed_ + kSlack >= duration_;
+    const bool over = !looping_ && elapsed_ + kTimeSlack >= duration_;
     if (over) emitting -= static_cast<float>(std::max(0.0, elapsed_ - duration_));
     toEmit_ += rate_ * std::max(0.0f, emitting);
     while (toEmit_ >= 1) {

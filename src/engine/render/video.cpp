@@ -111,7 +111,7 @@ void VideoPlayer::advance(float dt) {
   if (!playing_ || !clip_ || clip_->frames.empty() || !object().activeInHierarchy()) return;
   time_ += dt;
   const auto count = static_cast<int>(clip_->frames.size());
-  int f = clip_->frameRate > 0 ? static_cast<int>(std::floor(time_ * clip_->frameRate + 1e-6)) : 0;
+  int f = clip_->frameRate > 0 ? static_cast<int>(std::floor(time_ * clip_->frameRate + kTimeSlack)) : 0;
   if (f >= count) {
     if (looping_) {
       time_ = std::fmod(time_, static_cast<double>(clip_->length()));

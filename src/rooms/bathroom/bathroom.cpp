@@ -30,7 +30,7 @@ constexpr int kSpongeSpare = 3;
 // The door starts the toilet this close to the end of its run.
 constexpr float kDoorToLoo = 3;
 
-using rooms::show;
+using core::show;
 
 void showAt(const std::vector<engine::Ref<engine::SceneObject>>& pack, std::size_t i, bool on) {
   if (i < pack.size()) show(pack[i], on);
@@ -161,9 +161,7 @@ void BathRoom::Press() {
   // A press on the interface is the interface's: the tutorial panel covers
   // the room, and a press on it must not pick up the tool hidden under it.
   if (!Camera || engine::Interface::in(world()).isPointerOverElement()) return;
-  Ray = Camera->screenPointToRay(world().input().pointerPosition());
-  Hit = {};
-  if (auto found = engine::Physics::in(world()).raycast(Ray, kPressReach, Default_Mask)) Hit = *found;
+  core::pointerHit(world(), Default_Mask, kPressReach, Hit, Camera.get(), &Ray);
   // Only a tool's collider counts; it may sit on a child of the tool.
   auto* element = rooms::toolHit<BathRoomElement>(Hit);
   if (!element) return;

@@ -84,7 +84,7 @@ class SoapBubble : public engine::Behaviour {
  private:
   bool Status = false;
   engine::Ref<engine::MeshRenderer> Mesh;
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
 
  public:
   void onFirstFrame() override;
@@ -182,7 +182,7 @@ class BathRoom : public engine::Behaviour {
       BathRoomElement_HairBrush;
 
  private:
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
 
  public:
   BathRoom();

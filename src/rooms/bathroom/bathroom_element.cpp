@@ -1,3 +1,4 @@
+#include "core/room_kit.h"
 #include "rooms/bathroom/bathroom.h"
 #include "rooms/common/tools.h"
 
@@ -11,7 +12,7 @@ void draw(const std::vector<engine::Ref<engine::SpriteRenderer>>& looks, bool he
   if (looks[1]) looks[1]->setEnabled(held);
 }
 
-using rooms::show;
+using core::show;
 
 }  // namespace
 

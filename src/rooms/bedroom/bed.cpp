@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/hand_hint.h"
-#include "core/point_pick.h"
 #include "core/room_kit.h"
 #include "engine/interface/ui.h"
 #include "rooms/bedroom/bedroom.h"
@@ -13,7 +11,7 @@
 
 namespace bedroom {
 
-using rooms::show;
+using core::show;
 
 namespace {
 
@@ -83,15 +81,14 @@ constexpr float kMaskDepth = 10;
 
 void BlanketWrap::onCreated() {
   Camera = engine::Camera::main(world());
-  BedRoom = world().findBehaviour<bedroom::BedRoom>();
 }
 
 void BlanketWrap::onFirstFrame() {
   OriginalPosition = object().position();
   if (auto* hand = HandBlanketWrap.get()) {
     hand->setActive(true);
-    core::placeOnScreen(*hand, core::screenOf(world(), OriginalPosition, Camera.get()));
-    Tween = slideHand(*hand, core::screenOf(world(), {0, -1.5f, 0}, Camera.get()), 1.5f);
+    core::placeOnScreen(*hand, core::worldToScreen(world(), OriginalPosition, Camera.get()));
+    Tween = slideHand(*hand, core::worldToScreen(world(), {0, -1.5f, 0}, Camera.get()), 1.5f);
   }
 }
 
@@ -105,7 +102,7 @@ void BlanketWrap::onFrame() {
           BlanketWrap* wrap = me.get();
           if (!wrap || !wrap->Blanket) return;
           tween::scale(*wrap->Blanket, {1, 1, 1}, 0.5f).ease(tween::Ease::OutBack).onComplete([me] {
-            if (BlanketWrap* w = me.get(); w && w->BedRoom) w->startTask(w->BedRoom->Step(0, 0));
+            if (auto* room = BedRoom::Instance.get(); me && room) me->startTask(room->Step(0, 0));
           });
         });
       });
@@ -117,7 +114,6 @@ void BlanketWrap::onFixedStep() { DragToBed::FixedStep(*this, SearchBlanketWrap,
 
 void SleepingMask::onCreated() {
   Camera = engine::Camera::main(world());
-  BedRoom = world().findBehaviour<bedroom::BedRoom>();
   Character = rooms::findPet(world());
 }
 
@@ -135,9 +131,9 @@ void SleepingMask::ShowHand() {
   auto* hand = Hand.get();
   if (!hand) return;
   hand->setActive(true);
-  core::placeOnScreen(*hand, core::screenOf(world(), object().position(), Camera.get()));
+  core::placeOnScreen(*hand, core::worldToScreen(world(), object().position(), Camera.get()));
   const float faceY = Character && Character->SleepingMask_Point ? Character->SleepingMask_Point->position().y : 0;
-  Tween = slideHand(*hand, core::screenOf(world(), {0, faceY - 0.5f, 0}, Camera.get()), 1);
+  Tween = slideHand(*hand, core::worldToScreen(world(), {0, faceY - 0.5f, 0}, Camera.get()), 1);
 }
 
 void SleepingMask::onFrame() {
@@ -151,7 +147,7 @@ void SleepingMask::onFrame() {
     tween::scale(o, {1, 1, 1}, 0.25f).ease(tween::Ease::OutBack);
     engine::Ref<SleepingMask> me(self);
     tween::moveLocal(o, {0, 0, 0}, 0.25f).onComplete([me] {
-      if (SleepingMask* m = me.get(); m && m->BedRoom) m->startTask(m->BedRoom->Step(1, 2));
+      if (auto* room = BedRoom::Instance.get(); me && room) me->startTask(room->Step(1, 2));
     });
   });
 }
@@ -164,7 +160,6 @@ void Bed::ManageControlle(bool Value) { Play = Value; }
 
 void Bed::onCreated() {
   Camera = engine::Camera::main(world());
-  BedRoom = world().findBehaviour<bedroom::BedRoom>();
 }
 
 engine::Vec3 Bed::PointerOnFloorLine() const {
@@ -216,7 +211,7 @@ void Bed::onFrame() {
       if (!bed) return;
       tween::rotate(bed->object(), {0, 0, 1.5f}, 2).ease(tween::Ease::Linear).loops(-1, tween::LoopType::Yoyo);
       show(bed->HandBed, false);
-      if (bed->BedRoom) bed->startTask(bed->BedRoom->Step(1, 3));
+      if (auto* room = BedRoom::Instance.get()) bed->startTask(room->Step(1, 3));
     });
   }
 }

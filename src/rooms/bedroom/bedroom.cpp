@@ -1,9 +1,9 @@
+#include "core/room_kit.h"
 #include "rooms/bedroom/bedroom.h"
 
 #include <string_view>
 
 #include "core/core.h"
-#include "core/icon_slide.h"
 #include "core/saved_keys.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
@@ -13,7 +13,7 @@
 
 namespace bedroom {
 
-using rooms::show;
+using core::show;
 
 namespace {
 
@@ -23,7 +23,10 @@ int intoRange(int index, int n) { return n > 0 ? ((index % n) + n) % n : 0; }
 
 }  // namespace
 
-void BedRoom::onCreated() { AS = object().getComponent<engine::AudioSource>(); }
+void BedRoom::onCreated() {
+  Instance = this;
+  AS = object().getComponent<engine::AudioSource>();
+}
 
 void BedRoom::onFirstFrame() { SetData(); }
 

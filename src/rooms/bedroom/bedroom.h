@@ -39,6 +39,9 @@ struct Videos {
 
 class BedRoom : public engine::Behaviour {
  public:
+  // The room its tools reach (set in onCreated, read where they use it).
+  static inline engine::Ref<BedRoom> Instance;
+
   // Carries the Bed behaviour; the pet becomes its child.
   engine::Ref<engine::SceneObject> Bed;
   engine::Ref<engine::SceneObject> HandBed;
@@ -65,7 +68,7 @@ class BedRoom : public engine::Behaviour {
   engine::Ref<engine::VideoPlayer> VideoPlayer;
 
  private:
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
 
  public:
   Videos Video;
@@ -114,7 +117,6 @@ class BlanketWrap : public engine::Behaviour {
 
  private:
   engine::Ref<engine::Camera> Camera;
-  engine::Ref<bedroom::BedRoom> BedRoom;
   tween::Handle Tween;
 
  public:
@@ -150,8 +152,7 @@ class SleepingMask : public engine::Behaviour {
 
  private:
   engine::Ref<engine::Camera> Camera;
-  engine::Ref<bedroom::BedRoom> BedRoom;
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
   tween::Handle Tween;
 
  public:
@@ -184,7 +185,6 @@ class Bed : public engine::Behaviour {
   bool Play = false;
   bool Switching = false;
   engine::Ref<engine::Camera> Camera;
-  engine::Ref<bedroom::BedRoom> BedRoom;
 
  public:
   void ManageControlle(bool Value);
@@ -228,7 +228,6 @@ class Mosquitos : public engine::Behaviour {
   engine::Ref<engine::AudioSource> AS;
   tween::Handle Tween;
   tween::Handle Hand_Tween;
-  engine::Ref<bedroom::BedRoom> BedRoom;
   // Swatted: it moves to layer 0 once the frame's taps are tested.
   bool Swatted = false;
 

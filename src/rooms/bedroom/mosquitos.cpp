@@ -1,7 +1,5 @@
 // The mosquito hunt: each mosquito flies to its start, wanders in front of the
 // bed and falls when tapped; the fourth swat brings the sleeping mask.
-#include "core/hand_hint.h"
-#include "core/point_pick.h"
 #include "core/room_kit.h"
 #include "rooms/bedroom/bedroom.h"
 
@@ -22,7 +20,6 @@ Mosquitos::Mosquitos() {
 
 void Mosquitos::onCreated() {
   Camera = engine::Camera::main(world());
-  BedRoom = world().findBehaviour<bedroom::BedRoom>();
   AS = object().getComponent<engine::AudioSource>();
 }
 
@@ -65,7 +62,7 @@ engine::Task Mosquitos::RandomMove(float Timer) {
 }
 
 void Mosquitos::PlaceHand() {
-  if (Hand) core::placeOnScreen(*Hand, core::screenOf(world(), object().position() + kHandOffset, Camera.get()));
+  if (Hand) core::placeOnScreen(*Hand, core::worldToScreen(world(), object().position() + kHandOffset, Camera.get()));
 }
 
 void Mosquitos::ShowHand() {
@@ -111,7 +108,8 @@ void Mosquitos::Death() {
       cancelInvoke("ShowHand");
     }
   }
-  if (BedRoom) BedRoom->IndexMosquitos += 1;
+  auto* room = BedRoom::Instance.get();
+  if (room) room->IndexMosquitos += 1;
   Tween.kill();
   // Off the living mosquitoes' layers, so it cannot be swatted again as it
   // falls: at the end of the frame (see onAfterFrame).
@@ -127,7 +125,7 @@ void Mosquitos::Death() {
   cancelInvoke("ManageAudio");
   for (auto& animator : AM)
     if (auto* a = animator.get()) a->setEnabled(false);
-  if (BedRoom && BedRoom->IndexMosquitos > 3) startTask(BedRoom->Step(1, 1));
+  if (room && room->IndexMosquitos > 3) startTask(room->Step(1, 1));
 }
 
 }  // namespace bedroom

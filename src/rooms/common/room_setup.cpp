@@ -4,10 +4,10 @@
 
 namespace rooms {
 
-Character* findPet(engine::World& world) { return world.findBehaviour<Character>(); }
+pet::Character* findPet(engine::World& world) { return world.findBehaviour<pet::Character>(); }
 
 void voiceLoop(VoiceLoop state) {
-  auto* voice = VoiceRecognitionRepeating::Instance.get();
+  auto* voice = voice::VoiceRecognitionRepeating::Instance.get();
   if (!voice) return;
   if (state == VoiceLoop::On) {
     voice->CanRecord = true;
@@ -17,7 +17,7 @@ void voiceLoop(VoiceLoop state) {
   }
 }
 
-void prepare(Character* pet, Vase vase, const std::string& idle, VoiceLoop voice) {
+void prepare(pet::Character* pet, Vase vase, const std::string& idle, VoiceLoop voice) {
   voiceLoop(voice);
   if (!pet) return;
   if (!idle.empty()) pet->PlayAnimation(idle);

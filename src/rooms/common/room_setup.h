@@ -28,11 +28,11 @@ enum class Vase {
 };
 
 // The one pet in the scene, or null.
-Character* findPet(engine::World& world);
+pet::Character* findPet(engine::World& world);
 
 // In this order: the voice loop as asked, the idle state (an empty name plays
 // nothing), the vase. A room without its pet still gets its voice loop set.
-void prepare(Character* pet, Vase vase, const std::string& idle, VoiceLoop voice);
+void prepare(pet::Character* pet, Vase vase, const std::string& idle, VoiceLoop voice);
 
 // The voice loop on (CanRecord, then Record) or off (StopIt), when the scene
 // has one. For the rooms that switch it at other moments than their set-up.

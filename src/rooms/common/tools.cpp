@@ -27,8 +27,4 @@ bool movedFarther(engine::Vec3 from, engine::Vec3 to, float threshold) {
   return (to - from).length() > threshold;
 }
 
-void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
 }  // namespace rooms

@@ -1,8 +1,7 @@
 // What a care room does with its tools, written once: the behaviour of the
 // tool a press ray hit, the outline that blinks while a tool waits to be used,
 // the progress bar's fill, and the "has the pointer really moved" test of the
-// tools that count only while they are rubbed; and showing an object the
-// scene may have left out.
+// tools that count only while they are rubbed.
 //
 //   auto* tool = rooms::toolHit<BathRoomElement>(Hit);   // null: not a tool
 //   TweenColor = rooms::blinkOutline(*Outline);           // waiting
@@ -45,8 +44,5 @@ void addFill(engine::Image* progress, float amount);
 // Whether the pointer went farther than `threshold` world units from `from`
 // to `to`: a tool held still, or trembling, does not count as rubbing.
 bool movedFarther(engine::Vec3 from, engine::Vec3 to, float threshold);
-
-// Shows or hides an object; nothing for one the scene left out.
-void show(const engine::Ref<engine::SceneObject>& o, bool on);
 
 }  // namespace rooms

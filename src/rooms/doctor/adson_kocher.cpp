@@ -28,15 +28,7 @@ void AdsonKocher::onFrame() {
   const engine::Input& input = world().input();
   if (input.pointerPressed()) {
     // Pressing on the resting forceps takes them up again, virus and all.
-    const engine::Camera* camera = Camera ? Camera.get() : engine::Camera::main(world());
-    if (camera) {
-      Ray = camera->screenPointToRay(input.pointerPosition());
-      Hit = {};
-      if (auto found = engine::Physics::in(world()).raycast(Ray, kReach, AdsonKocher_Mask)) {
-        Hit = *found;
-        IsDrag = true;
-      }
-    }
+    if (core::pointerHit(world(), AdsonKocher_Mask, kReach, Hit, Camera.get(), &Ray)) IsDrag = true;
   } else if (input.pointerReleased()) {
     // They rest where they are, with whatever is in the tip.
     IsDrag = false;

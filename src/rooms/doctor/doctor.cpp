@@ -1,15 +1,14 @@
+#include "core/room_kit.h"
 #include "rooms/doctor/doctor.h"
 
 #include "core/core.h"
-#include "core/icon_slide.h"
 #include "core/saved_keys.h"
-#include "rooms/doctor/detail.h"
 
 namespace doctor {
 
 namespace {
 
-using detail::activate;
+using core::show;
 
 constexpr float kSlideIn = 1;
 
@@ -26,55 +25,38 @@ void Doctor::SlideIn(const engine::Ref<engine::SceneObject>& icon) {
 }
 
 void Doctor::ManageStep() {
-  switch (IndexItem) {
-    case 0:
-      SlideIn(Temperature_Screen);
-      break;
-    case 1:
-      SlideIn(Lung_Inspetion_Screen);
-      break;
-    case 2:
-      SlideIn(Oxygen_Phase_Screen);
-      break;
-    case 3:
-      SlideIn(Rentgen_Phase_Screen);
-      break;
-    case 4:
-      SlideIn(Spoon_Screen);
-      break;
-    case 5:
-      // Cleared before the scene change starts, so the mini-game that loads
-      // next already sees no failures.
-      core::keys::write(world().settings(), core::keys::Doctor, 0);
-      core::LoadScene(world(), "MiniGame", false);
-      break;
-    default:
-      // Past the last step: the scene change has been asked for once.
-      break;
+  if (IndexItem >= 0 && IndexItem < kExaminationSteps) {
+    SlideIn(this->*toolFields(IndexItem).icon);
+  } else if (IndexItem == kExaminationSteps) {
+    // Cleared before the scene change starts, so the mini-game that loads
+    // next already sees no failures.
+    core::keys::write(world().settings(), core::keys::Doctor, 0);
+    core::LoadScene(world(), "MiniGame", false);
   }
+  // Past the last step the scene change has been asked for once: nothing.
   IndexItem = core::keys::plusOne(IndexItem);
 }
 
 void Doctor::PointerDown(const std::string& Type) {
-  struct Pair {
-    const char* type;
-    engine::Ref<engine::SceneObject> Doctor::*tool;
-    engine::Ref<engine::SceneObject> Doctor::*icon;
-  };
-  static constexpr Pair kPairs[] = {
-      {"Temperature", &Doctor::Temperature, &Doctor::Temperature_Screen},
-      {"Lung Inspetion", &Doctor::Lung_Inspetion, &Doctor::Lung_Inspetion_Screen},
-      {"Oxygen Phase", &Doctor::Oxygen_Phase, &Doctor::Oxygen_Phase_Screen},
-      {"Rentgen Phase", &Doctor::Rentgen_Phase, &Doctor::Rentgen_Phase_Screen},
-      {"Adson Kocher", &Doctor::AdsonKocher, &Doctor::AdsonKocher_Screen},
-      {"Spoon", &Doctor::Spoon, &Doctor::Spoon_Screen},
-  };
-  for (const Pair& p : kPairs) {
-    if (Type != p.type) continue;
-    activate(this->*p.tool, true);
-    activate(this->*p.icon, false);
+  for (int i = 0; i < kToolCount; ++i) {
+    const ToolFields& f = toolFields(i);
+    if (Type != f.type) continue;
+    show(this->*f.tool, true);
+    show(this->*f.icon, false);
     return;
   }
+}
+
+const ToolFields& toolFields(int tool) {
+  static constexpr ToolFields kTools[kToolCount] = {
+      {"Temperature", &Doctor::Temperature, &Doctor::Temperature_Screen, &DoctorItem::Temperature_Screen},
+      {"Lung Inspetion", &Doctor::Lung_Inspetion, &Doctor::Lung_Inspetion_Screen, &DoctorItem::Lung_Inspetion_Screen},
+      {"Oxygen Phase", &Doctor::Oxygen_Phase, &Doctor::Oxygen_Phase_Screen, &DoctorItem::Oxygen_Phase_Screen},
+      {"Rentgen Phase", &Doctor::Rentgen_Phase, &Doctor::Rentgen_Phase_Screen, &DoctorItem::Rentgen_Phase_Screen},
+      {"Spoon", &Doctor::Spoon, &Doctor::Spoon_Screen, &DoctorItem::Spoon_Screen},
+      {"Adson Kocher", &Doctor::AdsonKocher, &Doctor::AdsonKocher_Screen, &DoctorItem::AdsonKocher_Screen},
+  };
+  return kTools[tool];
 }
 
 }  // namespace doctor

@@ -133,10 +133,6 @@ class DoctorItem : public engine::Behaviour {
   // once the fifth virus is in the bin.
   engine::Task ManageRentgenPhase(float Timer);
 
-  // What the thermometer shows for a reading: the shortest decimal text that
-  // reads back as the same float, cut to its first four characters.
-  static std::string TemperatureText(float value);
-
  private:
   void SetData();
   void Follow();
@@ -156,6 +152,21 @@ class DoctorItem : public engine::Behaviour {
   void ManageSpoonful();
   engine::Ref<engine::SceneObject> OwnIcon() const;
 };
+
+// The office's tools, indexed by the tool: the five of the examination in the
+// order of its steps (DoctorItem::Type), then the forceps. A row is the type
+// an icon's press hands to Doctor::PointerDown, and the fields that hold the
+// tool and its icon on the office and on every DoctorItem.
+struct ToolFields {
+  const char* type;
+  engine::Ref<engine::SceneObject> Doctor::*tool;
+  engine::Ref<engine::SceneObject> Doctor::*icon;
+  engine::Ref<engine::SceneObject> DoctorItem::*itemIcon;
+};
+inline constexpr int kExaminationSteps = 5;
+inline constexpr int kForceps = 5;
+inline constexpr int kToolCount = 6;
+const ToolFields& toolFields(int tool);
 
 // The forceps of the X-ray view: they follow the finger through the X-ray
 // camera, pick one virus at a time with their tip and drop it in the bin; the

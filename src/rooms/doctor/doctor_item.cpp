@@ -1,17 +1,15 @@
 #include <algorithm>
-#include <charconv>
 #include <functional>
 
-#include "core/local_x.h"
 #include "core/room_kit.h"
-#include "rooms/doctor/detail.h"
+#include "engine/trace.h"
 #include "rooms/doctor/doctor.h"
 
 namespace doctor {
 
 namespace {
 
-using detail::activate;
+using core::show;
 
 using engine::Color;
 using engine::Ref;
@@ -71,20 +69,14 @@ tween::Handle orthoSize(engine::Camera* camera, float size, float duration) {
 
 }  // namespace
 
-std::string DoctorItem::TemperatureText(float value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, std::min<std::ptrdiff_t>(end - text, 4));
-}
-
 void DoctorItem::onCreated() { Camera = engine::Camera::main(world()); }
 
 void DoctorItem::onEnabled() { SetData(); }
 
 void DoctorItem::SetData() {
   IsDrag = true;
-  activate(Outline, true);
-  if (ItemType == Type::Rentgen) activate(Skeleton, true);
+  show(Outline, true);
+  if (ItemType == Type::Rentgen) show(Skeleton, true);
   if (ItemType == Type::Spoon && Spoon_Full) Spoon_Full->setColor(kOpaqueWhite);
   Follow();
 }
@@ -106,25 +98,15 @@ void DoctorItem::onFrame() {
 }
 
 engine::Ref<engine::SceneObject> DoctorItem::OwnIcon() const {
-  switch (ItemType) {
-    case Type::Temperature:
-      return Temperature_Screen;
-    case Type::Lung:
-      return Lung_Inspetion_Screen;
-    case Type::Oxygen:
-      return Oxygen_Phase_Screen;
-    case Type::Rentgen:
-      return Rentgen_Phase_Screen;
-    case Type::Spoon:
-      return Spoon_Screen;
-  }
-  return {};
+  const int tool = static_cast<int>(ItemType);
+  if (tool < 0 || tool >= kExaminationSteps) return {};
+  return this->*toolFields(tool).itemIcon;
 }
 
 void DoctorItem::Drop() {
-  activate(Outline, false);
-  if (ItemType == Type::Rentgen) activate(Skeleton, false);
-  activate(OwnIcon(), true);
+  show(Outline, false);
+  if (ItemType == Type::Rentgen) show(Skeleton, false);
+  show(OwnIcon(), true);
   object().setActive(false);
   IsDrag = false;
 }
@@ -136,7 +118,7 @@ void DoctorItem::Search() {
   const Vec3 from = DetecterPoint ? DetecterPoint->position() : object().position();
   if (!core::forwardHit(world(), from, Mask, kSearchReach, Hit)) return;
   IsDrag = false;
-  activate(Outline, false);
+  show(Outline, false);
   if (ItemType == Type::Lung && EKG) {
     EKG->setActive(true);
     if (auto* panel = EKG->getComponent<engine::UIElement>()) tween::anchorX(*panel, kEkgIn, 0.5f);
@@ -166,8 +148,8 @@ void DoctorItem::Work() {
       tween::moveX(*Oxygen_Gaz, -5, 0.5f);
       tween::rotate(*Oxygen_Gaz, {0, 180, 0}, 0.75f).onComplete([self = Ref<DoctorItem>(this)] {
         if (!self) return;
-        activate(self->Oxygen_Mask, true);
-        activate(self->Oxygen_Line, true);
+        show(self->Oxygen_Mask, true);
+        show(self->Oxygen_Line, true);
         // Breathing.
         if (self->Oxygen_Mask)
           self->Tween =
@@ -200,9 +182,10 @@ engine::Task DoctorItem::ManageTemperature() {
     const auto now = static_cast<float>(world().time().time);
     if (now > Rate) {
       // Single precision on purpose: the sum drifts below each tenth, so the
-      // count ends near 38.2 while the four characters shown read 38.1.
+      // count ends near 38.2; the label is a thermometer's four characters of
+      // it ("35.1", ..., "38.1"), so the drift never shows.
       CountTemperature += kTemperatureStep;
-      if (TM_Temperature) TM_Temperature->setText(TemperatureText(CountTemperature));
+      if (TM_Temperature) TM_Temperature->setText(engine::shortestText(CountTemperature).substr(0, 4));
       Rate = now + kTemperatureTick;
     }
     co_await engine::nextFrame();
@@ -245,20 +228,20 @@ engine::Task DoctorItem::ManageLung(float Timer, float Duration, int Index) {
   after(panel ? tween::anchorX(*panel, kEkgOut, 0.5f) : tween::Handle{}, [self] {
     if (!self) return;
     self->Tween.kill();
-    activate(self->EKG, false);
+    show(self->EKG, false);
   });
 }
 
 engine::Task DoctorItem::ManageOxygen(float Timer) {
   co_await engine::seconds(Timer);
   Tween.kill();
-  activate(Oxygen_Mask, false);
-  activate(Oxygen_Line, false);
+  show(Oxygen_Mask, false);
+  show(Oxygen_Line, false);
   Ref<DoctorItem> self(this);
   auto done = [self] {
     if (!self) return;
     if (auto* office = Doctor::Instance.get()) office->ManageStep();
-    activate(self->Oxygen_Gaz, false);
+    show(self->Oxygen_Gaz, false);
     self->object().setActive(false);
   };
   if (!Oxygen_Gaz) {
@@ -278,16 +261,16 @@ void DoctorItem::ManageRentgen() {
     moveY(main, kZoomY, 1);
     after(orthoSize(main, kZoomSize, 1), [self] {
       if (!self) return;
-      activate(self->RentgenPhase_Camera, true);
-      for (const auto& o : self->HiddenByRentgen) activate(o, false);
+      show(self->RentgenPhase_Camera, true);
+      for (const auto& o : self->HiddenByRentgen) show(o, false);
       engine::Camera* rentgen = cameraOf(self->RentgenPhase_Camera);
       after(orthoSize(rentgen, kRentgenSize, 0.5f), [self, rentgen] {
         if (!self) return;
         after(moveY(rentgen, kRentgenY, 1), [self] {
           if (!self) return;
           // Shown at once, without a slide: the player takes the forceps.
-          activate(self->AdsonKocher_Screen, true);
-          activate(self->Corbeille, true);
+          show(self->AdsonKocher_Screen, true);
+          show(self->Corbeille, true);
         });
       });
     });
@@ -305,16 +288,16 @@ engine::Task DoctorItem::ManageRentgenPhase(float Timer) {
   co_await engine::seconds(Timer);
   // The forceps own this task: deactivating them ends it after this step,
   // so everything that follows runs from the tweens' completions.
-  activate(AdsonKocher, false);
-  activate(Corbeille, false);
+  show(AdsonKocher, false);
+  show(Corbeille, false);
   Ref<DoctorItem> self(this);
   engine::Camera* rentgen = cameraOf(RentgenPhase_Camera);
   after(moveY(rentgen, kZoomY, 1), [self, rentgen] {
     if (!self) return;
     after(orthoSize(rentgen, kZoomSize, 0.5f), [self] {
       if (!self) return;
-      activate(self->RentgenPhase_Camera, false);
-      for (const auto& o : self->HiddenByRentgen) activate(o, true);
+      show(self->RentgenPhase_Camera, false);
+      for (const auto& o : self->HiddenByRentgen) show(o, true);
       engine::Camera* main = self->Camera.get();
       moveY(main, kRoomY, 1);
       after(orthoSize(main, kRoomSize, 1), [self] {
@@ -322,7 +305,7 @@ engine::Task DoctorItem::ManageRentgenPhase(float Timer) {
         after(self->Exit(), [self] {
           if (!self) return;
           if (auto* office = Doctor::Instance.get()) office->ManageStep();
-          activate(self->Skeleton, false);
+          show(self->Skeleton, false);
           self->object().setActive(false);
         });
       });
@@ -341,13 +324,13 @@ void DoctorItem::ManageSpoonful() {
     }
     // Back to its icon by itself, to be taken and filled again.
     const Ref<SceneObject> icon = self->Spoon_Screen;
-    const Vec3 home = icon ? core::screenToWorld(self->world(), core::screenPositionOf(*icon), core::kPointerDepth,
+    const Vec3 home = icon ? core::screenToWorld(self->world(), core::screenPointOf(*icon), core::kPointerDepth,
                                                  self->Camera.get())
                            : self->object().position();
     after(tween::move(self->object(), home, 1), [self] {
       if (!self) return;
-      activate(self->Outline, false);
-      activate(self->Spoon_Screen, true);
+      show(self->Outline, false);
+      show(self->Spoon_Screen, true);
       self->object().setActive(false);
     });
   };

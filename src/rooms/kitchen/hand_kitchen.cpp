@@ -1,4 +1,3 @@
-#include "core/hand_hint.h"
 #include "core/room_kit.h"
 #include "engine/interface/ui.h"
 #include "rooms/common/room_setup.h"
@@ -24,12 +23,12 @@ void HandKitchen::onCreated() {
 engine::UIElement* HandKitchen::Hand() { return object().getComponent<engine::UIElement>(); }
 
 engine::Vec2 HandKitchen::ScreenOf(const engine::SceneObject& point) const {
-  return core::screenOf(world(), point.position(), Camera.get());
+  return core::worldToScreen(world(), point.position(), Camera.get());
 }
 
 void HandKitchen::StartAt(const std::vector<engine::Ref<engine::SceneObject>>& points) {
   if (auto* hand = Hand(); hand && !points.empty() && points[0])
-    hand->setScreenPosition(core::screenPositionOf(*points[0]));
+    hand->setScreenPosition(core::screenPointOf(*points[0]));
 }
 
 void HandKitchen::LoopTo(const engine::SceneObject& point, float duration) {

@@ -1,6 +1,5 @@
 #include "rooms/kitchen/kitchen.h"
 
-#include "core/icon_slide.h"
 #include "core/room_kit.h"
 #include "core/saved_keys.h"
 #include "engine/interface/ui.h"
@@ -90,7 +89,7 @@ void Kitchen::ManageStep() {
           if (Bowl) {
             const engine::Vec3 at = Bowl->position();
             const float x =
-                LeftPoint_InScreen ? core::screenToWorld(world(), core::screenPositionOf(*LeftPoint_InScreen)).x : at.x;
+                LeftPoint_InScreen ? core::screenToWorld(world(), core::screenPointOf(*LeftPoint_InScreen)).x : at.x;
             tween::move(*Bowl, {x, at.y, at.z}, kEdgeEntry).onComplete([self = engine::Ref<Kitchen>(this)] {
               if (self) self->ResetBowl();
             });
@@ -128,7 +127,7 @@ void Kitchen::FruitStep(const std::vector<engine::Ref<engine::SceneObject>>& pac
 tween::Handle Kitchen::EdgeEntry(engine::SceneObject& item, const engine::Ref<engine::SceneObject>& marker) {
   if (marker) {
     const engine::Vec3 p = item.position();
-    item.setPosition({core::screenToWorld(world(), core::screenPositionOf(*marker)).x, p.y, p.z});
+    item.setPosition({core::screenToWorld(world(), core::screenPointOf(*marker)).x, p.y, p.z});
   }
   return tween::moveX(item, 0, kEdgeEntry);
 }
@@ -152,7 +151,7 @@ void Kitchen::ShowHand(const std::string& hint) {
 }
 
 void Kitchen::ResetBowl() {
-  rooms::show(Bowl, false);
+  core::show(Bowl, false);
   if (Milk_InBowl) {
     Milk_InBowl->setLocalPosition({0, 0, 0});
     Milk_InBowl->setLocalScale({0, 0, 0});
@@ -180,8 +179,8 @@ void Kitchen::EndOfCycle() {
 void Kitchen::PointerDown(const std::string& Type) {
   if (Type == "Spoon") {
     // The mixing hint goes on; the spoon hides it after a few strokes.
-    rooms::show(Spoon, true);
-    rooms::show(Spoon_Screen, false);
+    core::show(Spoon, true);
+    core::show(Spoon_Screen, false);
     return;
   }
   engine::Ref<engine::SceneObject> item, icon;
@@ -197,8 +196,8 @@ void Kitchen::PointerDown(const std::string& Type) {
   } else {
     return;
   }
-  rooms::show(item, true);
-  rooms::show(icon, false);
+  core::show(item, true);
+  core::show(icon, false);
   if (Hand_Kitchen)
     if (auto* hand = Hand_Kitchen->getComponent<HandKitchen>()) hand->ResetHand();
 }

@@ -63,7 +63,7 @@ class Kitchen : public engine::Behaviour, public core::StepAfterAd {
  private:
   int IndexItem = 0;
   int KitchenPack = 0;
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
 
  public:
   // The live kitchen, set when it is created; null outside the kitchen.
@@ -118,7 +118,7 @@ class HandKitchen : public engine::Behaviour {
  private:
   engine::Ref<engine::Camera> Camera;
   tween::Handle Tween;
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
 
  public:
   HandKitchen();
@@ -192,7 +192,7 @@ class KitchenItem : public engine::Behaviour {
   engine::RaycastHit Hit;
   engine::Ref<engine::Camera> Camera;
   tween::Handle Tween;
-  engine::Ref<::Character> Character;
+  engine::Ref<pet::Character> Character;
 
  public:
   Type ItemType = Type::Fruit;

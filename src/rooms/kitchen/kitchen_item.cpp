@@ -1,4 +1,3 @@
-#include "core/icon_slide.h"
 #include "core/room_kit.h"
 #include "engine/render/render.h"
 #include "rooms/common/room_setup.h"
@@ -67,13 +66,13 @@ void KitchenItem::SetData() {
     case Type::Milk:
     case Type::Oatmeal:
       IsDrag = true;
-      rooms::show(Outline, true);
+      core::show(Outline, true);
       Follow();
       break;
     case Type::Spoon:
       IsDrag = true;
       Spoon_Mix = true;
-      rooms::show(Outline, true);
+      core::show(Outline, true);
       Follow();
       break;
     case Type::Kleenex:
@@ -108,17 +107,17 @@ void KitchenItem::onFrame() {
 void KitchenItem::Drop() {
   // Back to its icon, which shows again where it stood, slid in.
   auto putBack = [this](const Ref<SceneObject>& icon) {
-    rooms::show(icon, true);
+    core::show(icon, true);
     object().setActive(false);
     IsDrag = false;
   };
   switch (ItemType) {
     case Type::Milk:
-      rooms::show(Outline, false);
+      core::show(Outline, false);
       putBack(Milk_Screen);
       break;
     case Type::Oatmeal:
-      rooms::show(Outline, false);
+      core::show(Outline, false);
       putBack(Oatmeal_Screen);
       break;
     case Type::Spoon:
@@ -128,7 +127,7 @@ void KitchenItem::Drop() {
         // A full spoon is not put away: it waits at its icon's place, still
         // held, and the next touch anywhere takes it up again.
         object().setPosition(
-            core::screenToWorld(world(), core::screenPositionOf(*Spoon_Screen), core::kPointerDepth, Camera.get()));
+            core::screenToWorld(world(), core::screenPointOf(*Spoon_Screen), core::kPointerDepth, Camera.get()));
       }
       break;
     case Type::Kleenex:
@@ -172,7 +171,7 @@ void KitchenItem::Leave(std::function<void()> left) {
 
 void KitchenItem::Approach(std::function<void()> arrived) {
   IsDrag = false;
-  rooms::show(Outline, false);
+  core::show(Outline, false);
   if (!Point) return;
   tween::move(object(), Point->position(), 0.5f).onComplete(std::move(arrived));
   tween::rotate(object(), Point->localEulerAngles(), 0.5f);
@@ -186,7 +185,7 @@ void KitchenItem::SearchMilk() {
     tween::moveLocalY(*self->Milk_InBowl, 0.45f, 2);
     tween::scale(*self->Milk_InBowl, Vec3{1, 1, 1}, 2).onComplete([self] {
       if (!self) return;
-      rooms::show(self->Milk_Effect, false);
+      core::show(self->Milk_Effect, false);
       self->Leave([self] {
         if (!self) return;
         if (Kitchen::Instance) Kitchen::Instance->ManageStep();
@@ -248,8 +247,8 @@ engine::Task KitchenItem::KillTween(float Timer) {
   Leave([self] {
     if (!self) return;
     if (Kitchen::Instance) Kitchen::Instance->ManageStep();
-    rooms::show(self->Kleenex_Closed, true);
-    rooms::show(self->Kleenex_Open, false);
+    core::show(self->Kleenex_Closed, true);
+    core::show(self->Kleenex_Open, false);
     self->object().setActive(false);
     if (self->Kleenex_Screen) core::setAnchoredX(*self->Kleenex_Screen, kKleenexIconX);
   });
@@ -274,7 +273,7 @@ void KitchenItem::MixStroke() {
             tween::rotate(*self->Milk_InBowl, {0, 0, 0}, 0.25f).onComplete([self] {
               if (!self) return;
               self->StepSpoon = 1;
-              rooms::show(self->Spoon_Screen, true);
+              core::show(self->Spoon_Screen, true);
               self->object().setActive(false);
               self->IsDrag = false;
               if (self->Character) self->Character->ShowMouthKitchen();
@@ -304,7 +303,7 @@ void KitchenItem::Feed() {
   const bool atMouth = Hit.object && Hit.object->compareTag("Mouth");
   if (Spoon_EmptyFull == 0 && atOatmeal) {
     Spoon_EmptyFull = 1;
-    rooms::show(Oatmeal_InSpoon, true);
+    core::show(Oatmeal_InSpoon, true);
     if (HandKitchen* hand = KitchenHand(); hand && hand->object().activeInHierarchy()) hand->ResetHand();
     if (Oatmeal_InSpoon) tween::scale(*Oatmeal_InSpoon, 1.2f, 0.25f);
     if (Milk_InBowl) {
@@ -319,11 +318,11 @@ void KitchenItem::Feed() {
     Spoon_EmptyFull = 0;
     if (Oatmeal_InSpoon)
       tween::scale(*Oatmeal_InSpoon, Vec3{0, 0, 0}, 0.25f).onComplete([self = Ref<KitchenItem>(this)] {
-        if (self) rooms::show(self->Oatmeal_InSpoon, false);
+        if (self) core::show(self->Oatmeal_InSpoon, false);
       });
     if (IndexSpoonMouth >= kSpoonfuls) {
       IsDrag = false;
-      rooms::show(Outline, false);
+      core::show(Outline, false);
       startTask(MoveSpoon(0.5f));
     }
   }
@@ -355,8 +354,8 @@ void KitchenItem::SearchKleenex() {
   tissue.setLocalEulerAngles({0, 0, 0});
   tween::moveLocal(tissue, {0, 0, 0}, 0.25f).onComplete([self = Ref<KitchenItem>(this)] {
     if (!self) return;
-    rooms::show(self->Kleenex_Closed, false);
-    rooms::show(self->Kleenex_Open, true);
+    core::show(self->Kleenex_Closed, false);
+    core::show(self->Kleenex_Open, true);
     if (self->Kleenex_Open) {
       self->Kleenex_Open->setLocalEulerAngles({0, 0, 20});
       self->Tween = tween::rotateLocal(*self->Kleenex_Open, {0, 0, -20}, 0.5f)

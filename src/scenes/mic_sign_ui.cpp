@@ -1,4 +1,4 @@
-#include "scenes/mic_sign.h"
+#include "scenes/mic_sign_ui.h"
 
 #include "engine/interface/ui.h"
 #include "scenes/icons.h"
@@ -9,10 +9,6 @@ namespace scenes {
 
 namespace {
 
-using engine::Color;
-using engine::SceneObject;
-using engine::Vec2;
-
 // Left of the pet's head, and the bubble up to its right, clear of the shelf.
 constexpr Vec2 kSignAt{-250, 170};
 constexpr float kSign = 120;
@@ -20,23 +16,15 @@ constexpr Vec2 kBubbleAt{230, 330};
 
 SceneObject& sign(SceneObject& parent, const std::string& name, Color disc, Icon icon) {
   SceneObject& o = element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kSign, kSign});
-  auto& back = o.addComponent<engine::Image>();
-  back.setSprite(circleTexture(parent.world()));
-  back.setColor(disc);
-  back.setRaycastTarget(false);
+  paint(o, disc, circleTexture(parent.world()), false);
   SceneObject& mark = element(o, name + "_Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kSign * 0.7f, kSign * 0.7f});
-  auto& image = mark.addComponent<engine::Image>();
-  image.setSprite(drawnIcon(parent.world(), icon));
-  image.setRaycastTarget(false);
+  paint(mark, {1, 1, 1, 1}, drawnIcon(parent.world(), icon), false);
   return o;
 }
 
 SceneObject& disc(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size) {
   SceneObject& o = element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
-  auto& image = o.addComponent<engine::Image>();
-  image.setSprite(circleTexture(parent.world()));
-  image.setColor({1, 1, 1, 1});
-  image.setRaycastTarget(false);
+  paint(o, {1, 1, 1, 1}, circleTexture(parent.world()), false);
   return o;
 }
 
@@ -44,7 +32,7 @@ SceneObject& disc(SceneObject& parent, const std::string& name, Vec2 at, Vec2 si
 
 void micSign(SceneObject& canvas) {
   SceneObject& holder = element(canvas, "MicSign", {0.5f, 0.5f}, {0.5f, 0.5f}, kSignAt, {kSign, kSign});
-  auto& micSign = holder.addComponent<MicSign>();
+  auto& micSign = holder.addComponent<shell::MicSign>();
   micSign.Listening = &sign(holder, "MicSign_Listening", {0.45f, 0.50f, 0.58f, 0.9f}, Icon::Microphone);
   micSign.Hearing = &sign(holder, "MicSign_Hearing", {0.25f, 0.70f, 0.35f, 1}, Icon::Microphone);
   micSign.None = &sign(holder, "MicSign_None", {0.80f, 0.30f, 0.30f, 0.95f}, Icon::MicrophoneCrossed);

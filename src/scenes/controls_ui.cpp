@@ -1,18 +1,14 @@
-#include "scenes/controls.h"
+#include "scenes/controls_ui.h"
 
 #include "engine/interface/ui.h"
 #include "scenes/icons.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
-#include "scenes/wide_button.h"
 #include "shell/controls.h"
 
 namespace scenes {
 
 namespace {
-
-using engine::Color;
-using engine::SceneObject;
 
 constexpr float kSize = 130;
 const Color kControl{0.55f, 0.55f, 0.60f};
@@ -23,9 +19,7 @@ SceneObject& iconButton(SceneObject& canvas, const std::string& name, engine::Ve
   return roundButton(canvas, name, "", anchor, position, kSize, kControl, [&](SceneObject& button) {
     SceneObject& o =
         element(button, name + "_Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kSize * 0.62f, kSize * 0.62f});
-    auto& image = o.addComponent<engine::Image>();
-    image.setSprite(sprite);
-    image.setRaycastTarget(false);
+    auto& image = paint(o, {1, 1, 1, 1}, sprite, false);
     if (icon) *icon = &image;
   });
 }
@@ -37,11 +31,11 @@ void soundButton(SceneObject& canvas) {
   engine::Ref<engine::Image> icon;
   SceneObject& button =
       iconButton(canvas, "Sound_Button", {1, 1}, {-100, -100}, drawnIcon(world, Icon::SoundOn), &icon);
-  auto& sound = button.addComponent<SoundButton>();
+  auto& sound = button.addComponent<shell::SoundButton>();
   sound.Icon = icon;
   sound.Sprite_On = drawnIcon(world, Icon::SoundOn);
   sound.Sprite_Off = drawnIcon(world, Icon::SoundOff);
-  button.getComponent<engine::Button>()->onClick([target = engine::Ref<SoundButton>(sound)] {
+  button.getComponent<engine::Button>()->onClick([target = engine::Ref<shell::SoundButton>(sound)] {
     if (auto* s = target.get()) s->Toggle();
   });
 }
@@ -49,16 +43,16 @@ void soundButton(SceneObject& canvas) {
 void roomControls(SceneObject& canvas) {
   soundButton(canvas);
   SceneObject& back = iconButton(canvas, "Back_Button", {0, 1}, {100, -100}, drawnIcon(canvas.world(), Icon::Back));
-  back.getComponent<engine::Button>()->onClick([&world = canvas.world()] { goBack(world); });
+  back.getComponent<engine::Button>()->onClick([&world = canvas.world()] { shell::goBack(world); });
 }
 
 void quitQuestion(SceneObject& canvas) {
   SceneObject& holder = canvas.createChild("Quit_Ask");
-  auto& question = holder.addComponent<QuitQuestion>();
+  auto& question = holder.addComponent<shell::QuitQuestion>();
   // Not an interface element: nothing to press, only the back key's button.
   auto& ask = holder.addComponent<engine::Button>();
   ask.setBackKey(true);
-  engine::Ref<QuitQuestion> target(question);
+  engine::Ref<shell::QuitQuestion> target(question);
   ask.onClick([target] {
     if (auto* q = target.get()) q->Ask();
   });
@@ -66,14 +60,14 @@ void quitQuestion(SceneObject& canvas) {
       "Quit_Question", [target](SceneObject& root) {
         root.addComponent<engine::Canvas>().setSortingOrder(20);
         SceneObject& shade = element(root, "Quit_Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-        shade.addComponent<engine::Image>().setColor({0.05f, 0.08f, 0.10f, 0.7f});
+        paint(shade, {0.05f, 0.08f, 0.10f, 0.7f});
         auto cancel = [target] {
           if (auto* q = target.get()) q->Cancel();
         };
         // A press beside the question keeps playing.
         shade.addComponent<engine::Button>().onClick(cancel);
         SceneObject& card = element(shade, "Quit_Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 520});
-        card.addComponent<engine::Image>().setColor({0.97f, 0.95f, 0.90f, 1});
+        paint(card, {0.97f, 0.95f, 0.90f, 1});
         textElement(card, "Quit_Title", "Leave the game?", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 130}, {800, 110}, 72,
                     {0.15f, 0.12f, 0.10f, 1});
         wideButton(card, "Quit_Yes", "Quit", {-190, -90}, {340, 150}, {0.62f, 0.36f, 0.36f}, 60).onClick([target] {

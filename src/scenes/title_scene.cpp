@@ -3,10 +3,9 @@
 #include "ads/ad_manager.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
-#include "scenes/builders.h"
-#include "scenes/controls.h"
-#include "scenes/parents.h"
-#include "scenes/pet.h"
+#include "scenes/controls_ui.h"
+#include "scenes/parents_ui.h"
+#include "scenes/pet_template.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
@@ -14,8 +13,7 @@
 namespace scenes {
 
 void buildTitle(engine::World& world) {
-  using engine::Shape;
-  // The run's ad manager: it survives every later scene.
+    // The run's ad manager: it survives every later scene.
   ads::addAdManager(world);
   engine::SceneObject& cameraObject = world.createObject("Main Camera");
   cameraObject.setTag("MainCamera");
@@ -40,10 +38,10 @@ void buildTitle(engine::World& world) {
               {0.18f, 0.42f, 0.20f, 1});
 
   engine::SceneObject& menu = world.createObject("MainMenu");
-  auto& mainMenu = menu.addComponent<MainMenu>();
+  auto& mainMenu = menu.addComponent<shell::MainMenu>();
   engine::SceneObject& play =
       roundButton(canvas, "Title_Play", "Play", {0.5f, 0}, {0, kBannerHeight + 30 + 120}, 240, {0.95f, 0.55f, 0.25f});
-  play.getComponent<engine::Button>()->onClick([target = engine::Ref<MainMenu>(mainMenu)] {
+  play.getComponent<engine::Button>()->onClick([target = engine::Ref<shell::MainMenu>(mainMenu)] {
     if (auto* m = target.get()) m->Play();
   });
   // Ads and links, behind the grown-ups' check.

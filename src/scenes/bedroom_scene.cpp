@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/drag_cue.h"
-#include "core/hand_hint.h"
+#include "core/room_kit.h"
 #include "engine/audio/audio.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
@@ -14,7 +14,6 @@
 #include "engine/render/animator.h"
 #include "engine/render/render.h"
 #include "engine/render/video.h"
-#include "scenes/builders.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
@@ -22,13 +21,6 @@
 namespace scenes {
 
 namespace {
-
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::Vec3;
-using engine::World;
 
 constexpr Color kWood{0.62f, 0.42f, 0.30f};
 
@@ -241,14 +233,11 @@ SceneObject& dreamBubble(SceneObject& canvas, engine::Ref<engine::VideoPlayer>& 
   for (int i = 0; i < 2; ++i) {
     SceneObject& puff = element(bubble, indexed("DreamBubble_Puff", i), {0.5f, 0.5f}, {0.5f, 0.5f}, puffs[i],
                                 {puffSize[i], puffSize[i]});
-    auto& image = puff.addComponent<engine::Image>();
-    image.setSprite(disc);
-    image.setColor(kCloud);
+    paint(puff, kCloud, disc);
   }
   SceneObject& screen = element(bubble, "DreamBubble_Screen", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {270, 270});
   // White: the image's colour tints the clip's frames.
-  auto& image = screen.addComponent<engine::Image>();
-  image.setColor({1, 1, 1, 1});
+  auto& image = paint(screen, {1, 1, 1, 1});
   auto& video = bubble.addComponent<engine::VideoPlayer>();
   video.setTarget(&image);
   video.setLooping(true);

@@ -17,7 +17,6 @@
 #include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "scenes/builders.h"
 #include "scenes/drag_cues.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
@@ -27,11 +26,6 @@ namespace scenes {
 
 namespace {
 
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::Vec3;
 using kitchen::KitchenItem;
 
 constexpr float kCounterTop = -1.9f;
@@ -46,19 +40,6 @@ constexpr float kBowlScale = 0.8f;
 // mirrored anchored x.
 constexpr float kIconY = -150;
 constexpr float kIconSize = 190;
-
-SceneObject& point(engine::World& world, const std::string& name, Vec3 at, Vec3 euler = {}) {
-  SceneObject& o = world.createObject(name);
-  o.setPosition(at);
-  o.setLocalEulerAngles(euler);
-  return o;
-}
-
-SceneObject& point(SceneObject& parent, const std::string& name, Vec3 at) {
-  SceneObject& o = parent.createChild(name);
-  o.setLocalPosition(at);
-  return o;
-}
 
 // A flat bright plate just behind a held item: the highlight of what is in hand.
 SceneObject& outline(SceneObject& item, Vec3 size) {
@@ -92,17 +73,7 @@ float iconWaitX(const std::string& type) {
 // takes no press until its first slide-in has ended.
 SceneObject& icon(SceneObject& canvas, kitchen::Kitchen& kitchen, const std::string& name, const char* type,
                   const char* look) {
-  SceneObject& o = element(canvas, name, {1, 0.5f}, {1, 0.5f}, {iconWaitX(type), kIconY}, {kIconSize, kIconSize});
-  auto& image = o.addComponent<engine::Image>();
-  image.setSprite(texture(canvas.world(), look));
-  image.setRaycastTarget(false);
-  o.addComponent<engine::PointerDownHandler>().add(
-      [target = engine::Ref<kitchen::Kitchen>(kitchen)](const std::string& t) {
-        if (auto* k = target.get()) k->PointerDown(t);
-      },
-      type);
-  o.setActive(false);
-  return o;
+  return pressIcon(canvas, name, {1, 0.5f}, {iconWaitX(type), kIconY}, kIconSize, look, kitchen, type, false);
 }
 
 // A marker on the screen: an interface element whose place is a screen point.
@@ -258,6 +229,49 @@ SceneObject& fruit(engine::World& world, const std::string& name, const Fruit& f
   return o;
 }
 
+// The hand that shows the kitchen's gestures, over everything on the screen;
+// it never takes a press.
+SceneObject& handPointer(World& world, SceneObject& canvas) {
+  SceneObject& handObject = element(canvas, "Hand_Kitchen", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130});
+  auto& handUi = *handObject.getComponent<engine::UIElement>();
+  // Its fingertip is where the hint points.
+  handUi.setPivot({0.34f, 1});
+  auto& handImage = handObject.addComponent<engine::Image>();
+  handImage.setSprite(texture(world, "hand_kitchen"));
+  handImage.setRaycastTarget(false);
+  auto& hand = handObject.addComponent<kitchen::HandKitchen>();
+  // Element 0: where the icon stands once slid in; then the world points.
+  auto iconMarker = [&](const std::string& list, float waitX) {
+    return engine::Ref<SceneObject>(&marker(canvas, list + "[0]", {1, 0.5f}, {-waitX, kIconY}));
+  };
+  const Vec3 bowlTop{kBowlAt.x, kBowlAt.y + 0.15f, 0};
+  hand.Point_Milk = {iconMarker("Point_Milk", kitchen::kMilkIconX), &point(world, "Point_Milk[1]", bowlTop)};
+  hand.Point_Oatmeal = {iconMarker("Point_Oatmeal", kitchen::kOatmealIconX),
+                        &point(world, "Point_Oatmeal[1]", bowlTop)};
+  hand.Point_SpoonMix = {iconMarker("Point_SpoonMix", kitchen::kSpoonIconX)};
+  // A stir round the oatmeal, from the left and back.
+  const Vec2 stir[] = {{-0.4f, 0.05f}, {0, 0.12f}, {0.4f, 0.05f}, {0, -0.08f}, {-0.36f, 0.03f}};
+  for (int i = 0; i < 5; ++i)
+    hand.Point_SpoonMix.push_back(
+        &point(world, indexed("Point_SpoonMix", i + 1), {kBowlAt.x + stir[i].x, kBowlAt.y + stir[i].y, 0}));
+  hand.Point_SpoonMouth = {iconMarker("Point_SpoonMouth", kitchen::kSpoonIconX),
+                           &point(world, "Point_SpoonMouth[1]", bowlTop),
+                           &point(world, "Point_SpoonMouth[2]", bowlTop)};
+  hand.Point_Kleenex = {iconMarker("Point_Kleenex", kitchen::kKleenexIconX),
+                        &point(world, "Point_Kleenex[1]", bowlTop)};
+  hand.Fruit_Point = &point(world, "Fruit_Point", kFruitHome);
+  handObject.setActive(false);
+  return handObject;
+}
+
+// A tap on an icon shows the drag it wants: to the bowl, the tissue to the
+// pet's mouth.
+void dragCues(World& world, SceneObject& canvas, kitchen::Kitchen& kitchen) {
+  dragCue(canvas, {kitchen.Milk_Screen, kitchen.Oatmeal_Screen, kitchen.Spoon_Screen, kitchen.Kleenex_Screen}, 0,
+          &point(world, "DragCue_Goal", {kBowlAt.x, kBowlAt.y + 0.15f, 0}))
+      .Goal_Names = {"", "", "", "MouthKitchen"};
+}
+
 }  // namespace
 
 void buildKitchen(engine::World& world) {
@@ -363,42 +377,8 @@ void buildKitchen(engine::World& world) {
   kitchen.RightPoint_InScreen = &marker(canvas, "RightPoint_InScreen", {1, 0.5f}, {220, 0});
   kitchen.LeftPoint_InScreen = &marker(canvas, "LeftPoint_InScreen", {0, 0.5f}, {-220, 0});
 
-  // The hand, over everything on the screen; it never takes a press.
-  SceneObject& handObject = element(canvas, "Hand_Kitchen", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130});
-  auto& handUi = *handObject.getComponent<engine::UIElement>();
-  // Its fingertip is where the hint points.
-  handUi.setPivot({0.34f, 1});
-  auto& handImage = handObject.addComponent<engine::Image>();
-  handImage.setSprite(texture(world, "hand_kitchen"));
-  handImage.setRaycastTarget(false);
-  auto& hand = handObject.addComponent<kitchen::HandKitchen>();
-  // Element 0: where the icon stands once slid in; then the world points.
-  auto iconMarker = [&](const std::string& list, float waitX) {
-    return engine::Ref<SceneObject>(&marker(canvas, list + "[0]", {1, 0.5f}, {-waitX, kIconY}));
-  };
-  const Vec3 bowlTop{kBowlAt.x, kBowlAt.y + 0.15f, 0};
-  hand.Point_Milk = {iconMarker("Point_Milk", kitchen::kMilkIconX), &point(world, "Point_Milk[1]", bowlTop)};
-  hand.Point_Oatmeal = {iconMarker("Point_Oatmeal", kitchen::kOatmealIconX),
-                        &point(world, "Point_Oatmeal[1]", bowlTop)};
-  hand.Point_SpoonMix = {iconMarker("Point_SpoonMix", kitchen::kSpoonIconX)};
-  // A stir round the oatmeal, from the left and back.
-  const Vec2 stir[] = {{-0.4f, 0.05f}, {0, 0.12f}, {0.4f, 0.05f}, {0, -0.08f}, {-0.36f, 0.03f}};
-  for (int i = 0; i < 5; ++i)
-    hand.Point_SpoonMix.push_back(
-        &point(world, indexed("Point_SpoonMix", i + 1), {kBowlAt.x + stir[i].x, kBowlAt.y + stir[i].y, 0}));
-  hand.Point_SpoonMouth = {iconMarker("Point_SpoonMouth", kitchen::kSpoonIconX),
-                           &point(world, "Point_SpoonMouth[1]", bowlTop),
-                           &point(world, "Point_SpoonMouth[2]", bowlTop)};
-  hand.Point_Kleenex = {iconMarker("Point_Kleenex", kitchen::kKleenexIconX),
-                        &point(world, "Point_Kleenex[1]", bowlTop)};
-  hand.Fruit_Point = &point(world, "Fruit_Point", kFruitHome);
-  handObject.setActive(false);
-  kitchen.Hand_Kitchen = &handObject;
-  // A tap on an icon shows the drag it wants: to the bowl, the tissue to the
-  // pet's mouth.
-  dragCue(canvas, {kitchen.Milk_Screen, kitchen.Oatmeal_Screen, kitchen.Spoon_Screen, kitchen.Kleenex_Screen}, 0,
-          &point(world, "DragCue_Goal", bowlTop))
-      .Goal_Names = {"", "", "", "MouthKitchen"};
+  kitchen.Hand_Kitchen = &handPointer(world, canvas);
+  dragCues(world, canvas, kitchen);
 }
 
 }  // namespace scenes

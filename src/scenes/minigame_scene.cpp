@@ -25,9 +25,8 @@
 #include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "scenes/builders.h"
 #include "scenes/layers.h"
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
@@ -36,13 +35,6 @@
 namespace scenes {
 
 namespace {
-
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::Vec3;
-using engine::World;
 
 constexpr engine::Vec3 kGravity{0, -50, 0};
 constexpr float kPetMass = 0.75f;
@@ -80,7 +72,7 @@ engine::ObjectTemplate miniGamePet() {
       body->setMass(kPetMass);
       body->setConstraints(engine::RigidBody::FreezeRotation);
     }
-    if (auto* character = root.getComponent<Character>()) character->Mask_Bloc = engine::layerBit(kBlocLayer);
+    if (auto* character = root.getComponent<pet::Character>()) character->Mask_Bloc = engine::layerBit(kBlocLayer);
   };
   return pet;
 }
@@ -127,24 +119,11 @@ engine::ObjectTemplate blocTemplate() {
           }};
 }
 
-SceneObject& label(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 position,
-                   Vec2 size, float fontSize, Color color) {
-  SceneObject& o = element(parent, name, anchor, anchor, position, size);
-  auto& t = o.addComponent<engine::Text>();
-  t.setText(text);
-  t.setFontSize(fontSize);
-  t.setColor(color);
-  return o;
-}
-
 // The locked look, a button's first child: a grey veil with a padlock,
 // hidden until the game locks the button.
 void lockedLook(SceneObject& button) {
   SceneObject& veil = element(button, "Locked", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto& image = veil.addComponent<engine::Image>();
-  image.setSprite(circleTexture(button.world()));
-  image.setColor({0.25f, 0.25f, 0.28f, 0.82f});
-  image.setRaycastTarget(false);
+  paint(veil, {0.25f, 0.25f, 0.28f, 0.82f}, circleTexture(button.world()), false);
   // A badge at the lower right, clear of the label.
   SceneObject& padlock = element(veil, "Locked_Padlock", {0.8f, 0.2f}, {0.8f, 0.2f}, {0, 0}, {84, 84});
   auto& icon = padlock.addComponent<engine::Image>();
@@ -173,36 +152,10 @@ SceneObject& treadmill(World& world, Vec3 at) {
   return root;
 }
 
-}  // namespace
-
-void buildMiniGame(World& world) {
-  engine::Physics::in(world).setGravity(kGravity);
-  const RoomLook look{{0.78f, 0.88f, 0.96f}, {0.45f, 0.72f, 0.40f}, {0.98f, 0.60f, 0.25f}};
-  Room room = buildRoom(world, look, kMiniGameRoom);
-  room.game->Prefab_Cactus = miniGamePet();
-  if (auto* follow = room.camera->getComponent<MainCamera>()) {
-    follow->OffSet = kCameraOffset;
-    follow->Speed = kCameraSpeed;
-  }
-  if (auto* camera = room.camera->getComponent<engine::Camera>()) camera->setBackgroundColor({0.55f, 0.78f, 0.96f, 1});
-  // The wall goes on up behind the stack as the camera climbs.
-  shape(world, "Wall_High", Shape::box(), look.wall, {0, 40, 5.05f}, {16, 60, 0.2f});
-  shape(world, "Stripe", Shape::box(), look.accent, {0, 6, 4.9f}, {16, 0.25f, 0.05f});
-
-  // The ground the pet stands on and the first block slides over.
-  SceneObject& ground = world.createObject("Ground");
-  ground.setPosition({0, -0.5f, 0});
-  ground.addComponent<engine::BoxCollider>(Vec3{16, 1, 13});
-  shape(world, "Column_Mark", Shape::cylinder(40), {0.98f, 0.85f, 0.35f}, {0, 0.005f, 0}, {1.7f, 0.005f, 1.7f});
-  SceneObject& blocPoint = world.createObject("Bloc_Point");
-  blocPoint.setPosition({0, kBlocSize.y / 2, 0});
-
+// The gym: the treadmill with its walk and run buttons and its count.
+void gymParts(World& world, const Room& room) {
   SceneObject& canvas = *room.canvas;
-  const Color white{1, 1, 1, 1};
   const Color ink{0.15f, 0.12f, 0.1f, 1};
-
-  // --- the gym: made before the game, so its set-up (which turns the voice
-  // loop on) runs before the game's, and a retry's StopIt stands.
   SceneObject& gymObject = world.createObject("MainGym");
   gymObject.addComponent<engine::AudioSource>();
   auto& gym = gymObject.addComponent<minigame::MainGym>();
@@ -222,14 +175,16 @@ void buildMiniGame(World& world) {
   gym.TreadmillPoint_Start = &start;
   gym.TreadmillPoint_End = &end;
   gym.Clip_Gym = engine::loadClipAsset(world, "Clip_Gym", "sounds/gym.wav");
-  SceneObject& count = label(canvas, "TM_Count", "0", {0, 0.5f}, {130, 270}, {220, 110}, 84, ink);
+  SceneObject& count = textElement(canvas, "TM_Count", "0", {0, 0.5f}, {0, 0.5f}, {130, 270}, {220, 110}, 84, ink);
   gym.TM_Count = count.getComponent<engine::Text>();
   // What the number is: without it a child reads the seconds as a score.
   label(count, "TM_Count_Caption", "Seconds", {0.5f, 1}, {0, 15}, {220, 40}, 30, ink);
   gym.Walk_Button->setActive(false);
   gym.Run_Button->setActive(false);
+}
 
-  // The trampoline, parked off the right of the screen.
+// The trampoline, parked off the right of the screen.
+void trampolineParts(World& world, SceneObject& canvas) {
   const Vec3 parked{6.5f, 0, 1.2f};
   const Vec3 inUse{2.3f, 0, 1.2f};
   SceneObject& trampolineObject = world.createObject("Trampoline");
@@ -238,7 +193,7 @@ void buildMiniGame(World& world) {
   for (int i = 0; i < 4; ++i) {
     const float a = static_cast<float>(i) * 90 + 45;
     const float x = 0.6f * std::cos(a * engine::kDegToRad), z = 0.6f * std::sin(a * engine::kDegToRad);
-    shape(trampolineObject, "Trampoline_Leg[" + std::to_string(i) + "]", Shape::cylinder(), {0.2f, 0.2f, 0.22f},
+    shape(trampolineObject, indexed("Trampoline_Leg", i), Shape::cylinder(), {0.2f, 0.2f, 0.22f},
           {x, 0.25f, z}, {0.08f, 0.25f, 0.08f});
   }
   shape(trampolineObject, "Trampoline_Frame", Shape::cylinder(40), {0.20f, 0.45f, 0.85f}, {0, 0.52f, 0},
@@ -270,13 +225,15 @@ void buildMiniGame(World& world) {
                                {0.30f, 0.55f, 0.95f}, [trampolineRef] {
                                  if (trampolineRef) trampolineRef->StartRun();
                                });
+}
 
-  // The ball, left of the pet.
+// The ball, left of the pet.
+SceneObject& footballParts(World& world) {
   SceneObject& ball =
       shape(world, "Football", Shape::sphere(), {0.97f, 0.97f, 0.97f}, {-2.1f, 0.35f, 0.6f}, {0.7f, 0.7f, 0.7f});
   for (int i = 0; i < 5; ++i) {
     const float a = static_cast<float>(i) * 72 * engine::kDegToRad;
-    shape(ball, "Football_Patch[" + std::to_string(i) + "]", Shape::sphere(12), {0.12f, 0.12f, 0.14f},
+    shape(ball, indexed("Football_Patch", i), Shape::sphere(12), {0.12f, 0.12f, 0.14f},
           {0.44f * std::sin(a), 0.18f * static_cast<float>(i % 2) - 0.05f, -0.44f * std::cos(a) * 0.6f - 0.2f},
           {0.28f, 0.28f, 0.28f});
   }
@@ -284,13 +241,19 @@ void buildMiniGame(World& world) {
   ball.setLayer(kFootballLayer);
   auto& football = ball.addComponent<minigame::Football>();
   football.Football_Mask = engine::layerBit(kFootballLayer);
+  return ball;
+}
 
-  // --- the stack-jump game.
+// The stack-jump game: its score, its play and doctor buttons, the game-over
+// panel and the first game's guide.
+void stackJumpGame(World& world, const Room& room, SceneObject& ball, SceneObject& blocPoint) {
+  SceneObject& canvas = *room.canvas;
+  const Color white{1, 1, 1, 1};
   SceneObject& gameObject = world.createObject("MiniGame");
   auto& game = gameObject.addComponent<minigame::MiniGame>();
   engine::Ref<minigame::MiniGame> gameRef(game);
   game.Prefab_Bloc = blocTemplate();
-  SceneObject& score = label(canvas, "Score", "0", {0.5f, 1}, {0, -230}, {500, 180}, 150, white);
+  SceneObject& score = textElement(canvas, "Score", "0", {0.5f, 1}, {0.5f, 1}, {0, -230}, {500, 180}, 150, white);
   score.setActive(false);
   game.Score = &score;
   game.Button_Dance = room.game->UISettings.Dance_Button;
@@ -309,12 +272,13 @@ void buildMiniGame(World& world) {
 
   // The game-over panel, shown a second after the fall.
   SceneObject& panel = element(canvas, "Panel_GameOver", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {860, 900});
-  auto& panelImage = panel.addComponent<engine::Image>();
-  panelImage.setColor({0.16f, 0.36f, 0.30f, 0.92f});
-  label(panel, "GameOver_Title", "GAME OVER", {0.5f, 1}, {0, -120}, {800, 140}, 100, white);
-  SceneObject& tmScore = label(panel, "TM_Score", "SCORE : 0", {0.5f, 1}, {0, -280}, {800, 100}, 64, white);
+  paint(panel, {0.16f, 0.36f, 0.30f, 0.92f});
+  textElement(panel, "GameOver_Title", "GAME OVER", {0.5f, 1}, {0.5f, 1}, {0, -120}, {800, 140}, 100, white);
+  SceneObject& tmScore =
+      textElement(panel, "TM_Score", "SCORE : 0", {0.5f, 1}, {0.5f, 1}, {0, -280}, {800, 100}, 64, white);
   SceneObject& tmBest =
-      label(panel, "TM_BestScore", "BEST SCORE : 0", {0.5f, 1}, {0, -390}, {800, 100}, 64, {1, 0.85f, 0.4f, 1});
+      textElement(panel, "TM_BestScore", "BEST SCORE : 0", {0.5f, 1}, {0.5f, 1}, {0, -390}, {800, 100}, 64,
+                  {1, 0.85f, 0.4f, 1});
   game.TM_Score = tmScore.getComponent<engine::Text>();
   game.TM_BestScore = tmBest.getComponent<engine::Text>();
   game.Play_Button.push_back(&button(
@@ -334,15 +298,13 @@ void buildMiniGame(World& world) {
 
   // The guide of the first game: it lets the taps through to the game.
   SceneObject& guide = element(canvas, "Guide", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto& shade = guide.addComponent<engine::Image>();
-  shade.setColor({0, 0, 0, 0.35f});
-  shade.setRaycastTarget(false);
+  paint(guide, {0, 0, 0, 0.35f}, {}, false);
   SceneObject& hand = element(guide, "Guide_Hand", {0.5f, 0.5f}, {0.5f, 0.5f}, {150, -60}, {200, 200});
   auto& handImage = hand.addComponent<engine::Image>();
   handImage.setSprite(texture(world, "hand"));
   handImage.setRaycastTarget(false);
   auto& cue = guide.addComponent<minigame::GuideCue>();
-  cue.Text = label(guide, "Guide_Text", cue.Watch, {0.5f, 0.5f}, {0, 500}, {1000, 120}, 64, white)
+  cue.Text = textElement(guide, "Guide_Text", cue.Watch, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 500}, {1000, 120}, 64, white)
                  .getComponent<engine::Text>();
   cue.Hand = &hand;
   guide.setActive(false);
@@ -355,6 +317,39 @@ void buildMiniGame(World& world) {
                  {0.65f, 0.40f, 0.90f, 1},
                  {0.95f, 0.55f, 0.20f, 1},
                  {0.20f, 0.60f, 0.55f, 1}};
+}
+
+}  // namespace
+
+void buildMiniGame(World& world) {
+  engine::Physics::in(world).setGravity(kGravity);
+  const RoomLook look{{0.78f, 0.88f, 0.96f}, {0.45f, 0.72f, 0.40f}, {0.98f, 0.60f, 0.25f}};
+  Room room = buildRoom(world, look, kMiniGameRoom);
+  room.game->Prefab_Cactus = miniGamePet();
+  if (auto* follow = room.camera->getComponent<pet::MainCamera>()) {
+    follow->OffSet = kCameraOffset;
+    follow->Speed = kCameraSpeed;
+  }
+  if (auto* camera = room.camera->getComponent<engine::Camera>()) camera->setBackgroundColor({0.55f, 0.78f, 0.96f, 1});
+  // The wall goes on up behind the stack as the camera climbs.
+  shape(world, "Wall_High", Shape::box(), look.wall, {0, 40, 5.05f}, {16, 60, 0.2f});
+  shape(world, "Stripe", Shape::box(), look.accent, {0, 6, 4.9f}, {16, 0.25f, 0.05f});
+
+  // The ground the pet stands on and the first block slides over.
+  SceneObject& ground = world.createObject("Ground");
+  ground.setPosition({0, -0.5f, 0});
+  ground.addComponent<engine::BoxCollider>(Vec3{16, 1, 13});
+  shape(world, "Column_Mark", Shape::cylinder(40), {0.98f, 0.85f, 0.35f}, {0, 0.005f, 0}, {1.7f, 0.005f, 1.7f});
+  SceneObject& blocPoint = world.createObject("Bloc_Point");
+  blocPoint.setPosition({0, kBlocSize.y / 2, 0});
+
+
+  // The gym is made before the game, so its set-up (which turns the voice
+  // loop on) runs before the game's, and a retry's StopIt stands.
+  gymParts(world, room);
+  trampolineParts(world, *room.canvas);
+  SceneObject& ball = footballParts(world);
+  stackJumpGame(world, room, ball, blocPoint);
 }
 
 }  // namespace scenes

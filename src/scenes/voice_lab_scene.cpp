@@ -6,7 +6,6 @@
 #include "engine/audio/audio.h"
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
-#include "scenes/builders.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 #include "voice/voice_recognition.h"
@@ -23,7 +22,7 @@ void buildVoiceLab(engine::World& world) {
   // The recorder captures into this source and plays back through it.
   engine::SceneObject& lab = world.createObject("VoiceLab");
   lab.addComponent<engine::AudioSource>();
-  auto& recorder = lab.addComponent<VoiceRecognition>();
+  auto& recorder = lab.addComponent<voice::VoiceRecognition>();
 
   engine::SceneObject& screen = world.createObject("Canvas");
   screen.addComponent<engine::Canvas>();
@@ -37,7 +36,7 @@ void buildVoiceLab(engine::World& world) {
 
   engine::SceneObject& record =
       roundButton(canvas, "Record_Button", "Record", {0.5f, 0.5f}, {0, -350}, 320, {0.90f, 0.30f, 0.32f});
-  record.getComponent<engine::Button>()->onClick([target = engine::Ref<VoiceRecognition>(recorder)] {
+  record.getComponent<engine::Button>()->onClick([target = engine::Ref<voice::VoiceRecognition>(recorder)] {
     if (auto* r = target.get()) r->Record();
   });
 }

@@ -21,7 +21,6 @@
 #include "engine/render/render.h"
 #include "engine/render/video.h"
 #include "rooms/bathroom/bathroom.h"
-#include "scenes/builders.h"
 #include "scenes/drag_cues.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
@@ -33,12 +32,6 @@ namespace {
 
 using bathroom::BathRoom;
 using bathroom::BathRoomElement;
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::Vec3;
-using engine::World;
 
 // The bubbles move themselves to these layers; the masks are made of them.
 static_assert(kSoapBubbleOnLayer == bathroom::kLatheredLayer);
@@ -67,15 +60,6 @@ constexpr Vec3 kToilet{2.2f, -2.4f, 1.7f};
 
 // The tutorial loops: 8 frames at 8 a second.
 constexpr float kTutorialFps = 8;
-
-SceneObject& point(World& world, const std::string& name, Vec3 position, Vec3 scale = {1, 1, 1},
-                   Vec3 euler = {}) {
-  SceneObject& o = world.createObject(name);
-  o.setPosition(position);
-  o.setLocalScale(scale);
-  o.setLocalEulerAngles(euler);
-  return o;
-}
 
 SceneObject& sprite(SceneObject& parent, const std::string& name, const std::string& texture, Color color,
                     Vec3 position, Vec2 size, int order, float turn = 0) {
@@ -134,11 +118,8 @@ void tutorialButton(SceneObject& group, BathRoom& room, const std::string& tool,
 SceneObject& tutorialPage(SceneObject& panel, BathRoom& room, const std::string& tool, const char* type,
                           const char* title) {
   SceneObject& page = element(panel, tool + "_Tutorial", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  SceneObject& caption = element(page, tool + "_Tutorial_Title", {0.5f, 1}, {0.5f, 1}, {0, -90}, {700, 100});
-  auto& text = caption.addComponent<engine::Text>();
-  text.setText(title);
-  text.setFontSize(60);
-  text.setColor({0.15f, 0.25f, 0.4f, 1});
+  textElement(page, tool + "_Tutorial_Title", title, {0.5f, 1}, {0.5f, 1}, {0, -90}, {700, 100}, 60,
+              {0.15f, 0.25f, 0.4f, 1});
   SceneObject& close = roundButton(page, "ExitTutorial_" + tool, "OK", {0.5f, 0}, {0, 110}, 130, {0.35f, 0.75f, 0.45f});
   close.getComponent<engine::Button>()->onClick([r = engine::Ref<BathRoom>(room), t = std::string(type)] {
     if (r) r->ExitTutorial(t);
@@ -157,7 +138,7 @@ void furniture(World& world) {
   // Tiles on the wall behind the pet, up to shoulder height.
   for (int row = 0; row < 4; ++row)
     for (int col = 0; col < 9; ++col)
-      shape(world, "Tile[" + std::to_string(row * 9 + col) + "]", Shape::roundedBox(0.06f), kTile,
+      shape(world, indexed("Tile", row * 9 + col), Shape::roundedBox(0.06f), kTile,
             {-3.2f + 0.8f * static_cast<float>(col), -1.9f + 0.8f * static_cast<float>(row), 4.85f},
             {0.74f, 0.74f, 0.05f});
   shape(world, "Mirror", Shape::roundedBox(0.2f), {0.70f, 0.85f, 0.95f}, {0, 2.3f, 4.8f}, {1.6f, 1.2f, 0.05f});
@@ -172,21 +153,21 @@ void furniture(World& world) {
   shape(toilet, "Toilet_Flush", Shape::cylinder(12), kChrome, {0, 1.72f, 0.7f}, {0.2f, 0.03f, 0.2f});
 }
 
-}  // namespace
+// The step groups, in the order of each pack's steps; the toilet's is shown
+// at the start (the door waits), the others hidden until their step.
+struct Groups {
+  SceneObject* toilet;
+  SceneObject* sponge;
+  SceneObject* shower;
+  SceneObject* towel;
+  SceneObject* brush;
+  SceneObject* hairBrush;
+  SceneObject* shampo;
+  SceneObject* dryer;
+};
 
-void buildBathRoom(World& world) {
-  Room r = namedRoom(world, {{0.80f, 0.92f, 0.98f}, {0.92f, 0.94f, 0.96f}, {0.30f, 0.62f, 0.90f}}, kCareRoom,
-                     "BathRoom_Sign", "Bathroom", {0, 4.2f, 4.8f});
-  loadTextures(world);
-  furniture(world);
-
-  // After the controller, which spawns the pet the room prepares.
-  SceneObject& roomObject = world.createObject("BathRoom");
-  roomObject.addComponent<engine::AudioSource>();
-  auto& room = roomObject.addComponent<BathRoom>();
-
-  // ---- the step groups and their tools
-  SceneObject& toiletGroup = world.createObject("PackOne[0]");  // shown at the start: the door waits
+Groups stepGroups(World& world, BathRoom& room) {
+  SceneObject& toiletGroup = world.createObject("PackOne[0]");
   SceneObject& sponge = group(world, "PackOne[1]");
   SceneObject& shower = group(world, "PackOne[2]");
   SceneObject& towel = group(world, "PackOne[3]");
@@ -196,12 +177,16 @@ void buildBathRoom(World& world) {
   SceneObject& dryer = group(world, "PackTwo[5]");
   room.PackOne = {&toiletGroup, &sponge, &shower, &towel, &brush};
   room.PackTwo = {&toiletGroup, &hairBrush, &shampo, &shower, &towel, &dryer, &brush};
+  return {&toiletGroup, &sponge, &shower, &towel, &brush, &hairBrush, &shampo, &dryer};
+}
 
-  // The screen point above the shelf, for the tutorial buttons.
-  const Vec2 overShelf{160, 1000};
+// The screen point above the shelf, for the tutorial buttons.
+constexpr Vec2 kOverShelf{160, 1000};
 
+// The door and pack one's tools: each tool a block, its look and its collider.
+void packOneTools(const Groups& g, BathRoom& room) {
   {  // the toilet's door: a stall door, seen edge-on while open
-    auto& e = tool(toiletGroup, "Door", "Door", kDoorOpen, {3.4f, 2.5f});
+    auto& e = tool(*g.toilet, "Door", "Door", kDoorOpen, {3.4f, 2.5f});
     SceneObject& door = e.object();
     door.setLocalScale({0.3f, 1, 1});
     // The collider is the panel's: a press on it finds the door's behaviour above.
@@ -215,19 +200,19 @@ void buildBathRoom(World& world) {
     room.BathRoomElement_Door = &e;
   }
   {  // a yellow sponge full of holes
-    auto& e = tool(sponge, "Sponge", "Sponge", kShelfRest, {1.3f, 1.0f});
+    auto& e = tool(*g.sponge, "Sponge", "Sponge", kShelfRest, {1.3f, 1.0f});
     SceneObject& o = e.object();
     shape(o, "Sponge_Body", Shape::roundedBox(0.2f), {0.98f, 0.85f, 0.25f}, {}, {0.9f, 0.55f, 0.35f});
     for (int i = 0; i < 5; ++i)
-      shape(o, "Sponge_Hole[" + std::to_string(i) + "]", Shape::sphere(8), {0.85f, 0.65f, 0.12f},
+      shape(o, indexed("Sponge_Hole", i), Shape::sphere(8), {0.85f, 0.65f, 0.12f},
             {-0.3f + 0.15f * static_cast<float>(i), i % 2 ? 0.12f : -0.1f, -0.17f}, {0.09f, 0.09f, 0.03f});
     o.addComponent<engine::BoxCollider>(Vec3{0.95f, 0.6f, 0.4f});
     room.Sponge = &o;
     room.BathRoomElement_Sponge = &e;
-    tutorialButton(sponge, room, "Sponge", "Sponge", overShelf);
+    tutorialButton(*g.sponge, room, "Sponge", "Sponge", kOverShelf);
   }
   {  // a shower head facing down, its water falling while held
-    auto& e = tool(shower, "Shower", "Shower", kShowerRest, {1.5f, 1.2f});
+    auto& e = tool(*g.shower, "Shower", "Shower", kShowerRest, {1.5f, 1.2f});
     SceneObject& o = e.object();
     shape(o, "Shower_Head", Shape::cylinder(), kChrome, {0, 0, 0}, {0.9f, 0.08f, 0.5f});
     shape(o, "Shower_Rose", Shape::cylinder(), {0.55f, 0.8f, 0.95f}, {0, -0.09f, 0}, {0.75f, 0.02f, 0.4f});
@@ -242,10 +227,10 @@ void buildBathRoom(World& world) {
     e.FX_Shower = &water;
     room.Shower = &o;
     room.BathRoomElement_Shower = &e;
-    tutorialButton(shower, room, "Shower", "Shower", {150, 1380});
+    tutorialButton(*g.shower, room, "Shower", "Shower", {150, 1380});
   }
   {  // a pink towel, folded on the shelf, open in the hand
-    auto& e = tool(towel, "Towel", "Towel", kShelfRest, {1.4f, 1.1f});
+    auto& e = tool(*g.towel, "Towel", "Towel", kShelfRest, {1.4f, 1.1f});
     SceneObject& o = e.object();
     e.TowelSprite.push_back(
         sprite(o, "TowelSprite[0]", "towel_folded", kWhite, {}, {1.0f, 0.7f}, 1).getComponent<engine::SpriteRenderer>());
@@ -255,11 +240,11 @@ void buildBathRoom(World& world) {
     o.addComponent<engine::BoxCollider>(Vec3{1.0f, 0.7f, 0.3f});
     room.Towel = &o;
     room.BathRoomElement_Towel = &e;
-    tutorialButton(towel, room, "Towel", "Towel", overShelf);
+    tutorialButton(*g.towel, room, "Towel", "Towel", kOverShelf);
   }
   {  // the toothbrush: held 0.75 right of and 1 above the pointer, its head
      // over the point the ray starts from
-    auto& e = tool(brush, "ToothBrush", "ToothBrush", kShelfRest, {1.8f, 0.7f});
+    auto& e = tool(*g.brush, "ToothBrush", "ToothBrush", kShelfRest, {1.8f, 0.7f});
     SceneObject& o = e.object();
     e.ToothBrushSprite.push_back(sprite(o, "ToothBrushSprite[0]", "toothbrush_bare", kWhite, {}, {1.6f, 0.4f}, 1)
                                      .getComponent<engine::SpriteRenderer>());
@@ -269,26 +254,30 @@ void buildBathRoom(World& world) {
     o.addComponent<engine::BoxCollider>(Vec3{1.6f, 0.5f, 0.3f});
     room.ToothBrush = &o;
     room.BathRoomElement_ToothBrush = &e;
-    tutorialButton(brush, room, "ToothBrush", "ToothBrush", overShelf);
+    tutorialButton(*g.brush, room, "ToothBrush", "ToothBrush", kOverShelf);
   }
+}
+
+// Pack two's own tools (it shares the shower, the towel and the toothbrush).
+void packTwoTools(const Groups& g, BathRoom& room) {
   {  // the hair brush: its bristles a quarter unit up and left of the handle's middle
-    auto& e = tool(hairBrush, "HairBrush", "Hair Brush", kShelfRest, {1.5f, 0.9f});
+    auto& e = tool(*g.hairBrush, "HairBrush", "Hair Brush", kShelfRest, {1.5f, 0.9f});
     SceneObject& o = e.object();
     shape(o, "HairBrush_Handle", Shape::roundedBox(0.2f), {0.55f, 0.35f, 0.2f}, {0.3f, -0.15f, 0},
           {0.8f, 0.18f, 0.15f}, {0, 0, 25});
     shape(o, "HairBrush_Head", Shape::roundedBox(0.3f), {0.55f, 0.35f, 0.2f}, {-0.25f, 0.2f, 0}, {0.6f, 0.35f, 0.2f},
           {0, 0, 25});
     for (int i = 0; i < 4; ++i)
-      shape(o, "HairBrush_Bristles[" + std::to_string(i) + "]", Shape::box(), {0.2f, 0.15f, 0.12f},
+      shape(o, indexed("HairBrush_Bristles", i), Shape::box(), {0.2f, 0.15f, 0.12f},
             {-0.45f + 0.13f * static_cast<float>(i), 0.1f + 0.06f * static_cast<float>(i), -0.12f},
             {0.05f, 0.22f, 0.05f}, {0, 0, 25});
     o.addComponent<engine::BoxCollider>(Vec3{1.3f, 0.8f, 0.3f});
     room.HairBrush = &o;
     room.BathRoomElement_HairBrush = &e;
-    tutorialButton(hairBrush, room, "HairBrush", "Hair Brush", overShelf);
+    tutorialButton(*g.hairBrush, room, "HairBrush", "Hair Brush", kOverShelf);
   }
   {  // the shampoo: upright on the shelf, tipped over the pointer while held
-    auto& e = tool(shampo, "Shampo", "Shampo", kShelfRest, {1.0f, 1.4f});
+    auto& e = tool(*g.shampo, "Shampo", "Shampo", kShelfRest, {1.0f, 1.4f});
     SceneObject& o = e.object();
     e.ShampoSprite.push_back(sprite(o, "ShampoSprite[0]", "shampo_closed", kWhite, {}, {0.6f, 1.1f}, 1)
                                  .getComponent<engine::SpriteRenderer>());
@@ -298,10 +287,10 @@ void buildBathRoom(World& world) {
     o.addComponent<engine::BoxCollider>(Vec3{0.7f, 1.1f, 0.3f});
     room.Shampo = &o;
     room.BathRoomElement_Shampo = &e;
-    tutorialButton(shampo, room, "Shampo", "Shampo", overShelf);
+    tutorialButton(*g.shampo, room, "Shampo", "Shampo", kOverShelf);
   }
   {  // the hair dryer: held 3 right of the pointer, blowing at it
-    auto& e = tool(dryer, "HairDrayer", "Hair Drayer", kShelfRest, {1.6f, 1.2f});
+    auto& e = tool(*g.dryer, "HairDrayer", "Hair Drayer", kShelfRest, {1.6f, 1.2f});
     SceneObject& o = e.object();
     shape(o, "HairDrayer_Body", Shape::capsule(), {0.95f, 0.45f, 0.55f}, {0.1f, 0.15f, 0}, {0.5f, 0.55f, 0.5f},
           {0, 0, 90});
@@ -319,11 +308,13 @@ void buildBathRoom(World& world) {
     e.FX_HairDrayer = &air;
     room.HairDrayer = &o;
     room.BathRoomElement_HairDrayer = &e;
-    tutorialButton(dryer, room, "HairDrayer", "Hair Drayer", overShelf);
+    tutorialButton(*g.dryer, room, "HairDrayer", "Hair Drayer", kOverShelf);
   }
+}
 
-  // ---- points
-  room.DoorOpen_Point = &point(world, "DoorOpen_Point", kDoorOpen, {0.3f, 1, 1});
+// The tools' rest points, the pet's places, the bounds, masks, clips and icons.
+void restPointsAndSettings(World& world, BathRoom& room) {
+  room.DoorOpen_Point = &point(world, "DoorOpen_Point", kDoorOpen, {}, {0.3f, 1, 1});
   room.DoorClosed_Point = &point(world, "DoorClosed_Point", kDoorClosed);
   room.Sponge_Point = &point(world, "Sponge_Point", kShelfRest);
   room.Shower_Point = &point(world, "Shower_Point", kShowerRest);
@@ -334,9 +325,8 @@ void buildBathRoom(World& world) {
   room.HairBrush_Point = &point(world, "HairBrush_Point", kShelfRest);
   // Where the game controller put the pet, and the pet on the seat.
   SceneObject* spawn = world.findIncludingInactive("CactusPoint");
-  room.Cactus_Point = &point(world, "Cactus_Point", spawn ? spawn->position() : Vec3{}, {1, 1, 1}, {0, 180, 0});
-  room.CactusInLoo_Point = &point(world, "CactusInLoo_Point", {kToilet.x, kToilet.y + 0.64f, 1.5f}, {1, 1, 1},
-                                  {0, 180, 0});
+  room.Cactus_Point = &point(world, "Cactus_Point", spawn ? spawn->position() : Vec3{}, {0, 180, 0});
+  room.CactusInLoo_Point = &point(world, "CactusInLoo_Point", {kToilet.x, kToilet.y + 0.64f, 1.5f}, {0, 180, 0});
 
   room.MinClampDoor = kMinClampDoor;
   room.MaxClampDoor = kMaxClampDoor;
@@ -358,45 +348,44 @@ void buildBathRoom(World& world) {
   room.Shampo_Icon = "shampoo";
   room.HairDrayer_Icon = "hairdryer";
   room.HairBrush_Icon = "hairbrush";
+}
 
-  // ---- the progress bar, with the current tool's icon and the done mark
-  SceneObject& bar = element(*r.canvas, "Progress_Bar", {0.5f, 1}, {0.5f, 1}, {60, -200}, {620, 70});
+// The progress bar, with the current tool's icon and the done mark.
+void progressBar(SceneObject& canvas, BathRoom& room) {
+  SceneObject& bar = element(canvas, "Progress_Bar", {0.5f, 1}, {0.5f, 1}, {60, -200}, {620, 70});
   {
-    auto& back = bar.addComponent<engine::Image>();
-    back.setColor({0.15f, 0.30f, 0.45f, 0.85f});
-    back.setRaycastTarget(false);
+    paint(bar, {0.15f, 0.30f, 0.45f, 0.85f}, {}, false);
     SceneObject& fill = element(bar, "Progress", {0, 0}, {1, 1}, {0, 0}, {-16, -16});
-    auto& image = fill.addComponent<engine::Image>();
-    image.setColor({0.45f, 0.85f, 1.0f, 1});
+    auto& image = paint(fill, {0.45f, 0.85f, 1.0f, 1});
     image.setFillAmount(0);
     image.setRaycastTarget(false);
     room.Progress = &image;
     SceneObject& icon = element(bar, "Icon", {0, 0.5f}, {0, 0.5f}, {-70, 0}, {120, 120});
-    auto& iconImage = icon.addComponent<engine::Image>();
-    iconImage.setColor(kWhite);
-    iconImage.setRaycastTarget(false);
+    auto& iconImage = paint(icon, kWhite, {}, false);
     room.Icon = &iconImage;
     SceneObject& done = element(bar, "Done_Icon", {1, 0.5f}, {1, 0.5f}, {60, 0}, {110, 110});
-    auto& doneImage = done.addComponent<engine::Image>();
-    doneImage.setSprite("done");
-    doneImage.setColor(kWhite);
-    doneImage.setRaycastTarget(false);
+    paint(done, kWhite, "done", false);
     done.setActive(false);
     room.Done_Icon = &done;
   }
   bar.setActive(false);
   room.Progress_Bar = &bar;
+}
 
-  // A tap on a tool shows the drag it wants; the door shows its own from the
-  // start of the toilet step until it is first taken.
-  core::DragCue& cue = dragCue(*r.canvas,
+// A tap on a tool shows the drag it wants, towards where the game
+// controller put the pet; the door shows its own from the start of the
+// toilet step until it is first taken.
+void dragCues(World& world, SceneObject& canvas, BathRoom& room) {
+  core::DragCue& cue = dragCue(canvas,
                                {room.Door, room.Sponge, room.Shower, room.Towel, room.ToothBrush, room.Shampo,
                                 room.HairDrayer, room.HairBrush},
-                               room.Default_Mask, spawn);
+                               room.Default_Mask, world.findIncludingInactive("CactusPoint"));
   cue.Lead = room.Door;
   cue.Lead_To = &point(world, "DoorHint_Point", {kMinClampDoor + 2.6f, kDoorOpen.y, 0});
+}
 
-  // ---- the tutorial panel, over the room's buttons
+// The tutorial panel, over the room's buttons: a page and a clip a tool.
+void tutorialPanel(World& world, BathRoom& room) {
   SceneObject& tutorials = world.createObject("TutorialCanvas");
   tutorials.addComponent<engine::Canvas>().setSortingOrder(3);
   SceneObject& panel = element(tutorials, "Panel_Tutorial", {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -404,8 +393,7 @@ void buildBathRoom(World& world) {
   SceneObject& frame = element(panel, "Tutorial_Frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {820, 980});
   frame.addComponent<engine::Image>().setColor({0.95f, 0.97f, 1.0f, 1});
   SceneObject& screen = element(frame, "Video", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {600, 600});
-  auto& screenImage = screen.addComponent<engine::Image>();
-  screenImage.setColor(kWhite);
+  auto& screenImage = paint(screen, kWhite);
   auto& video = screen.addComponent<engine::VideoPlayer>();
   video.setTarget(&screenImage);
   video.setLooping(true);
@@ -426,18 +414,40 @@ void buildBathRoom(World& world) {
   room.HairBrush_Clip = tutorialClip(world, "tutorial_hairbrush", "HairBrush_Clip");
   room.Shampo_Clip = tutorialClip(world, "tutorial_shampo", "Shampo_Clip");
   room.HairDrayer_Clip = tutorialClip(world, "tutorial_hairdrayer", "HairDrayer_Clip");
+}
 
-  // ---- the fade: a dark disc that grows over the whole screen and back
+// The fade: a dark disc that grows over the whole screen and back.
+void fadeDisc(World& world, BathRoom& room) {
   SceneObject& fadeCanvas = world.createObject("FadeCanvas");
   fadeCanvas.addComponent<engine::Canvas>().setSortingOrder(5);
   SceneObject& fade = element(fadeCanvas, "Fade", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1200, 1200});
-  auto& cover = fade.addComponent<engine::Image>();
-  cover.setSprite(circleTexture(world));
-  cover.setColor({0.08f, 0.1f, 0.2f, 1});
-  cover.setRaycastTarget(false);
+  paint(fade, {0.08f, 0.1f, 0.2f, 1}, circleTexture(world), false);
   fade.setLocalScale({0, 0, 0});
   fade.setActive(false);
   room.Fade = &fade;
+}
+
+}  // namespace
+
+void buildBathRoom(World& world) {
+  Room r = namedRoom(world, {{0.80f, 0.92f, 0.98f}, {0.92f, 0.94f, 0.96f}, {0.30f, 0.62f, 0.90f}}, kCareRoom,
+                     "BathRoom_Sign", "Bathroom", {0, 4.2f, 4.8f});
+  loadTextures(world);
+  furniture(world);
+
+  // After the controller, which spawns the pet the room prepares.
+  SceneObject& roomObject = world.createObject("BathRoom");
+  roomObject.addComponent<engine::AudioSource>();
+  auto& room = roomObject.addComponent<BathRoom>();
+
+  const Groups groups = stepGroups(world, room);
+  packOneTools(groups, room);
+  packTwoTools(groups, room);
+  restPointsAndSettings(world, room);
+  progressBar(*r.canvas, room);
+  dragCues(world, *r.canvas, room);
+  tutorialPanel(world, room);
+  fadeDisc(world, room);
 }
 
 }  // namespace scenes

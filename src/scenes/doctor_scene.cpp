@@ -17,7 +17,6 @@
 #include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "scenes/builders.h"
 #include "scenes/drag_cues.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
@@ -28,13 +27,7 @@ namespace scenes {
 namespace {
 
 using doctor::DoctorItem;
-using engine::Color;
 using engine::Ref;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec2;
-using engine::Vec3;
-using engine::World;
 
 engine::SpriteRenderer& sprite(SceneObject& o, const std::string& name, Vec2 size, int order = 0) {
   auto& s = o.addComponent<engine::SpriteRenderer>(texture(o.world(), name));
@@ -47,12 +40,6 @@ engine::SpriteRenderer& sprite(SceneObject& o, const std::string& name, Vec2 siz
 void onLayer(SceneObject& o, int layer) {
   o.setLayer(layer);
   for (auto* child : o.children()) onLayer(*child, layer);
-}
-
-SceneObject& point(World& world, const std::string& name, Vec3 at) {
-  SceneObject& o = world.createObject(name);
-  o.setPosition(at);
-  return o;
 }
 
 constexpr std::uint32_t kRentgenView = engine::layerBit(kRentgenLayer) | engine::layerBit(kVirusLayer) |
@@ -105,15 +92,7 @@ const std::vector<Tool>& tools() {
 
 SceneObject& icon(SceneObject& canvas, doctor::Doctor& office, const std::string& name, const std::string& look,
                   const std::string& type, float x) {
-  SceneObject& o = element(canvas, name, kIconAnchor, kIconAnchor, {x, 0}, {kIconSize, kIconSize});
-  o.addComponent<engine::Image>().setSprite(texture(canvas.world(), look));
-  o.addComponent<engine::PointerDownHandler>().add(
-      [target = Ref<doctor::Doctor>(office)](const std::string& t) {
-        if (auto* d = target.get()) d->PointerDown(t);
-      },
-      type);
-  o.setActive(false);
-  return o;
+  return pressIcon(canvas, name, kIconAnchor, {x, 0}, kIconSize, look, office, type);
 }
 
 void furniture(World& world) {
@@ -262,26 +241,17 @@ SceneObject& heart(SceneObject& parent, const std::string& name, Vec2 anchor, Ve
 Screens screens(SceneObject& canvas, SceneObject& screen) {
   // The patient's chart at the top: the thermometer's reading.
   SceneObject& chart = element(canvas, "Temperature_Chart", {0.5f, 1}, {0.5f, 1}, {0, -120}, {380, 110});
-  auto& chartImage = chart.addComponent<engine::Image>();
-  chartImage.setColor({1, 1, 1, 0.9f});
-  chartImage.setRaycastTarget(false);
+  paint(chart, {1, 1, 1, 0.9f}, {}, false);
   heart(chart, "Heart[1]", {0, 0.5f}, {50, 0});
-  SceneObject& reading = element(chart, "TM_Temperature", {0, 0}, {1, 1}, {30, 0}, {-60, 0});
-  auto& text = reading.addComponent<engine::Text>();
-  text.setText("--.-");
-  text.setFontSize(72);
-  text.setColor({0.15f, 0.12f, 0.1f, 1});
+  SceneObject& reading =
+      textElement(chart, "TM_Temperature", "--.-", {0, 0}, {1, 1}, {30, 0}, {-60, 0}, 72, {0.15f, 0.12f, 0.1f, 1});
 
   // The heart monitor, waiting beyond the left edge (anchored x -175, its
   // half width) until the stethoscope slides it in to 175.
   SceneObject& ekg = element(canvas, "EKG", {0, 0.8f}, {0, 0.8f}, {-175, 0}, {350, 220});
-  auto& ekgImage = ekg.addComponent<engine::Image>();
-  ekgImage.setColor({0.04f, 0.12f, 0.10f, 0.95f});
-  ekgImage.setRaycastTarget(false);
+  paint(ekg, {0.04f, 0.12f, 0.10f, 0.95f}, {}, false);
   SceneObject& baseline = element(ekg, "EKG_Baseline", {0, 0.5f}, {1, 0.5f}, {0, -10}, {-20, 3});
-  auto& baseImage = baseline.addComponent<engine::Image>();
-  baseImage.setColor({0.2f, 0.55f, 0.3f, 1});
-  baseImage.setRaycastTarget(false);
+  paint(baseline, {0.2f, 0.55f, 0.3f, 1}, {}, false);
   // One beat sweeps across the monitor from the left, once a second.
   SceneObject& line = element(ekg, "EKG_Line", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 0}, {50, 150});
   auto& lineImage = line.addComponent<engine::Image>();
@@ -292,10 +262,8 @@ Screens screens(SceneObject& canvas, SceneObject& screen) {
 
   // Over the whole screen, clear until the X-ray's shot.
   SceneObject& flash = element(screen, "Flash", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto& flashImage = flash.addComponent<engine::Image>();
-  flashImage.setColor({1, 1, 1, 0});
-  flashImage.setRaycastTarget(false);
-  return {&ekg, &line, &flash, &text};
+  paint(flash, {1, 1, 1, 0}, {}, false);
+  return {&ekg, &line, &flash, reading.getComponent<engine::Text>()};
 }
 
 }  // namespace
@@ -334,7 +302,7 @@ void buildDoctor(World& world) {
     item.DetecterPoint = &tip;
     for (std::size_t i = 0; i < t.points.size(); ++i)
       item.Point.push_back(
-          &point(world, indexed((std::string(t.name) + "_Point").c_str(), static_cast<int>(i)), t.points[i]));
+          &point(world, indexed(std::string(t.name) + "_Point", static_cast<int>(i)), t.points[i]));
     item.MinClampY = kMinClampY;
     item.MaxClampY = kMaxClampY;
     // The finger holds the tip; the offset's z is never used (tools stay at z 0).
@@ -369,31 +337,22 @@ void buildDoctor(World& world) {
   // Shown where the tools' icons end up, without a slide.
   SceneObject& kocherIcon = icon(*room.canvas, doctor, "AdsonKocher_Screen", "icon_forceps", "Adson Kocher", -kIconX);
 
-  for (SceneObject* o : made) {
-    auto& item = *o->getComponent<DoctorItem>();
-    item.AdsonKocher = &kocher;
-    item.Temperature_Screen = icons[0];
-    item.Lung_Inspetion_Screen = icons[1];
-    item.Oxygen_Phase_Screen = icons[2];
-    item.Rentgen_Phase_Screen = icons[3];
-    item.AdsonKocher_Screen = &kocherIcon;
-    item.Spoon_Screen = icons[4];
+  // The tools and their icons into the office's fields and every tool's, by
+  // the office's table of tools (the forceps last).
+  made.push_back(&kocher);
+  icons.push_back(&kocherIcon);
+  for (int i = 0; i < doctor::kToolCount; ++i) {
+    const doctor::ToolFields& f = doctor::toolFields(i);
+    doctor.*f.tool = made[static_cast<std::size_t>(i)];
+    doctor.*f.icon = icons[static_cast<std::size_t>(i)];
+    for (int j = 0; j < doctor::kExaminationSteps; ++j)
+      made[static_cast<std::size_t>(j)]->getComponent<DoctorItem>()->*f.itemIcon = icons[static_cast<std::size_t>(i)];
   }
-
-  doctor.Temperature = made[0];
-  doctor.Temperature_Screen = icons[0];
-  doctor.Lung_Inspetion = made[1];
-  doctor.Lung_Inspetion_Screen = icons[1];
-  doctor.Oxygen_Phase = made[2];
-  doctor.Oxygen_Phase_Screen = icons[2];
-  doctor.Rentgen_Phase = made[3];
-  doctor.Rentgen_Phase_Screen = icons[3];
-  doctor.AdsonKocher = &kocher;
-  doctor.AdsonKocher_Screen = &kocherIcon;
-  doctor.Spoon = made[4];
-  doctor.Spoon_Screen = icons[4];
-  // A tap on a tool's icon shows the drag it wants, onto the pet.
-  dragCue(*room.canvas, {icons.begin(), icons.end()}, 0, world.findIncludingInactive("CactusPoint"));
+  for (int j = 0; j < doctor::kExaminationSteps; ++j)
+    made[static_cast<std::size_t>(j)]->getComponent<DoctorItem>()->AdsonKocher = &kocher;
+  // A tap on a tool's icon shows the drag it wants, onto the pet; the
+  // forceps' icon, shown where it ends up, is not one of them.
+  dragCue(*room.canvas, {icons.begin(), icons.end() - 1}, 0, world.findIncludingInactive("CactusPoint"));
 }
 
 }  // namespace scenes

@@ -1,11 +1,13 @@
 // The pet in the stack-jump game: its contact hooks, the landing test that
 // judges a block, and the fall. The blocks and the game are above the pet's
 // library; it reaches them through core's seams only.
-#include "core/stack_jump.h"
+#include "core/stack_jump_seams.h"
 
 #include "core/core.h"
 #include "pet/pet.h"
 #include "tween/tween.h"
+
+namespace pet {
 
 namespace {
 
@@ -70,3 +72,5 @@ void Character::Death(const std::string& Direction) {
   if (auto* game = core::stackJumpGame(world())) game->Fail();
   if (MainCamera) MainCamera->Unfollow();
 }
+
+}  // namespace pet

@@ -1,4 +1,4 @@
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +19,6 @@ namespace scenes {
 namespace {
 
 using engine::AnimationState;
-using engine::Color;
-using engine::SceneObject;
-using engine::Shape;
-using engine::Vec3;
 
 // The pet is modelled facing local +z; its spawn points turn it round to the
 // camera, and the walk-out's turn to (0, 90, 0) then faces it the way it goes.
@@ -34,12 +30,6 @@ constexpr Vec3 kEye{0.15f, 0.2f, 0.1f};
 constexpr Vec3 kMouth{0.24f, 0.07f, 0.06f};
 constexpr Vec3 kArmL{0, 0, 25};
 constexpr Vec3 kArmR{0, 0, -25};
-
-SceneObject& point(SceneObject& parent, const std::string& name, Vec3 position) {
-  SceneObject& o = parent.createChild(name);
-  o.setLocalPosition(position);
-  return o;
-}
 
 // ---------------------------------------------------------------- states
 
@@ -343,7 +333,7 @@ engine::ObjectTemplate soapBubbleTemplate() {
 namespace {
 
 // The props, hidden until a room shows them.
-void buildProps(SceneObject& root, const Model& m, Character& pet) {
+void buildProps(SceneObject& root, const Model& m, pet::Character& pet) {
   SceneObject& mouthKitchen = m.face->createChild("MouthKitchen");
   mouthKitchen.setLocalPosition({0, -0.12f, 0.07f});
   // Sprites face -z; the face looks along +z.
@@ -437,9 +427,9 @@ engine::ObjectTemplate cactusTemplate() {
             // The capture source: it plays the live microphone clip so that
             // its output can be measured, and is never heard.
             root.addComponent<engine::AudioSource>().setMute(true);
-            auto& pet = root.addComponent<Character>();
+            auto& pet = root.addComponent<pet::Character>();
             buildProps(root, m, pet);
-            auto& voice = root.addComponent<VoiceRecognitionRepeating>();
+            auto& voice = root.addComponent<voice::VoiceRecognitionRepeating>();
             voice.CanRecord = false;
             voice.averageVolumeBuffer = kSpeechLoudness;
             voice.talkAnim = kTalkState;

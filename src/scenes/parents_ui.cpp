@@ -1,26 +1,22 @@
-#include "scenes/parents.h"
+#include "scenes/parents_ui.h"
 
 #include "engine/interface/ui.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
-#include "scenes/wide_button.h"
 #include "shell/parents.h"
 
 namespace scenes {
 
 namespace {
 
-using engine::Color;
-using engine::SceneObject;
-
 const Color kCard{0.97f, 0.95f, 0.90f, 1};
 const Color kInk{0.15f, 0.12f, 0.10f, 1};
 const Color kSwitch{0.30f, 0.45f, 0.62f, 1};
 const Color kDone{0.30f, 0.62f, 0.38f, 1};
 
-void panelCard(SceneObject& shade, const engine::Ref<ParentsPanel>& target) {
+void panelCard(SceneObject& shade, const engine::Ref<shell::ParentsPanel>& target) {
   SceneObject& card = element(shade, "Parents_Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 900});
-  card.addComponent<engine::Image>().setColor(kCard);
+  paint(card, kCard);
   textElement(card, "Parents_Title", "Parents", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 340}, {800, 110}, 76, kInk);
   textElement(card, "Parents_Note", "Tap a switch to turn it on or off.", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250},
               {860, 70}, 40, kInk);
@@ -46,8 +42,8 @@ void panelCard(SceneObject& shade, const engine::Ref<ParentsPanel>& target) {
 
 void parentsCorner(SceneObject& canvas) {
   SceneObject& holder = canvas.createChild("ParentsPanel");
-  auto& parents = holder.addComponent<ParentsPanel>();
-  engine::Ref<ParentsPanel> target(parents);
+  auto& parents = holder.addComponent<shell::ParentsPanel>();
+  engine::Ref<shell::ParentsPanel> target(parents);
 
   SceneObject& button =
       roundButton(canvas, "Parents_Button", "Parents", {0, 1}, {110, -110}, 170, {0.55f, 0.55f, 0.60f});
@@ -63,7 +59,7 @@ void parentsCorner(SceneObject& canvas) {
   parents.Prefab_Panel = {"Parents_Panel", [target](SceneObject& root) {
                             root.addComponent<engine::Canvas>().setSortingOrder(15);
                             SceneObject& shade = element(root, "Parents_Shade", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-                            shade.addComponent<engine::Image>().setColor({0.05f, 0.08f, 0.10f, 0.86f});
+                            paint(shade, {0.05f, 0.08f, 0.10f, 0.86f});
                             panelCard(shade, target);
                           }};
 }

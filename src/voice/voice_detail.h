@@ -13,10 +13,6 @@
 
 namespace voice::detail {
 
-// Numbers in logs and on the debug panel: the shortest text that reads back
-// as the same float.
-std::string numberText(float value);
-
 // The mean absolute value of the source's most recent 256 output samples; 0
 // without a source.
 float averagedVolume(const engine::AudioSource* source);

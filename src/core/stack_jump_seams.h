@@ -34,4 +34,8 @@ class DanceLeader {
   virtual void StopDanceForGood() = 0;
 };
 
+// The dance seam's calls: nothing in a scene without its game controller.
+void StopDance(engine::World& world);
+void StopDanceForGood(engine::World& world);
+
 }  // namespace core

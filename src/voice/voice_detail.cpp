@@ -1,6 +1,5 @@
-#include "voice/detail.h"
+#include "voice/voice_detail.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace voice::detail {
@@ -12,12 +11,6 @@ namespace {
 constexpr double kMicrophoneSilenceNotice = 1;
 
 }  // namespace
-
-std::string numberText(float value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, ec == std::errc() ? end : text);
-}
 
 float averagedVolume(const engine::AudioSource* source) {
   std::vector<float> samples(256);

@@ -1,8 +1,7 @@
 // "MainRoom": the pet in its vase by the window; the dance button and the
 // voice loop come on with the room.
-#include "scenes/builders.h"
-#include "scenes/controls.h"
-#include "scenes/mic_sign.h"
+#include "scenes/controls_ui.h"
+#include "scenes/mic_sign_ui.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
@@ -13,8 +12,7 @@ namespace {
 
 // A window on the back wall, with its frame and a bit of sky.
 void window(engine::World& world, engine::Vec3 centre) {
-  using engine::Shape;
-  shape(world, "Window_Frame", Shape::box(), {0.98f, 0.98f, 0.95f}, centre, {2.6f, 2.2f, 0.1f});
+    shape(world, "Window_Frame", Shape::box(), {0.98f, 0.98f, 0.95f}, centre, {2.6f, 2.2f, 0.1f});
   shape(world, "Window_Sky", Shape::box(), {0.60f, 0.82f, 0.98f}, centre + engine::Vec3{0, 0, -0.06f},
         {2.3f, 1.9f, 0.05f});
   shape(world, "Window_Bar", Shape::box(), {0.98f, 0.98f, 0.95f}, centre + engine::Vec3{0, 0, -0.1f},
@@ -24,8 +22,7 @@ void window(engine::World& world, engine::Vec3 centre) {
 }  // namespace
 
 void buildMainRoom(engine::World& world) {
-  using engine::Shape;
-  Room room = buildRoom(world, {{0.96f, 0.88f, 0.74f}, {0.72f, 0.52f, 0.36f}, {0.45f, 0.70f, 0.90f}});
+    Room room = buildRoom(world, {{0.96f, 0.88f, 0.74f}, {0.72f, 0.52f, 0.36f}, {0.45f, 0.70f, 0.90f}});
   // Home is where the game is: Escape leaves it, after asking.
   room.home->setBackKey(false);
   quitQuestion(*room.canvas);
@@ -39,7 +36,7 @@ void buildMainRoom(engine::World& world) {
   shape(world, "Lamp_Shade", Shape::cone(), {0.98f, 0.92f, 0.70f}, {-2.7f, kFloorY + 2.6f, 3}, {0.9f, 0.6f, 0.9f});
 
   engine::SceneObject& setUp = world.createObject("MainRoom");
-  auto& mainRoom = setUp.addComponent<MainRoom>();
+  auto& mainRoom = setUp.addComponent<shell::MainRoom>();
   mainRoom.Dance_Button = room.game->UISettings.Dance_Button;
 }
 

@@ -10,18 +10,13 @@
 #include "engine/render/render.h"
 #include "pet/pet.h"
 #include "rooms/bathroom/level_editor.h"
-#include "scenes/builders.h"
-#include "scenes/pet.h"
+#include "scenes/pet_template.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 
 namespace scenes {
 
 namespace {
-
-using engine::Color;
-using engine::Shape;
-using engine::Vec3;
 
 // The pet fills most of the view, so that a bubble at the editor's starting
 // scale of 1 is a third of its body's width; its front stands a little
@@ -67,7 +62,8 @@ void buildBubbleEditor(engine::World& world) {
 
   engine::SceneObject& pet = world.instantiate(cactusTemplate(), kPetAt, engine::Quat::fromEuler({0, 180, 0}));
   pet.setLocalScale({kPetScale, kPetScale, kPetScale});
-  if (auto* character = pet.getComponent<Character>(); character && character->Vase) character->Vase->setActive(false);
+  if (auto* character = pet.getComponent<pet::Character>(); character && character->Vase)
+    character->Vase->setActive(false);
 
   auto& editor = pet.addComponent<bathroom::LevelEditor>();
   editor.Prefab_SoapBubble = placementBubbleTemplate();
@@ -78,19 +74,11 @@ void buildBubbleEditor(engine::World& world) {
   engine::SceneObject& screen = world.createObject("Canvas");
   screen.addComponent<engine::Canvas>();
   engine::SceneObject& canvas = safePanel(screen);
-  engine::SceneObject& title = element(canvas, "BubbleEditor_Title", {0.5f, 1}, {0.5f, 1}, {0, -70}, {1000, 100});
-  auto& titleText = title.addComponent<engine::Text>();
-  titleText.setText("Bubble editor");
-  titleText.setFontSize(72);
-  titleText.setColor({0.95f, 0.97f, 1, 1});
-  for (int i = 0; i < 5; ++i) {
-    engine::SceneObject& hint = element(canvas, "BubbleEditor_Hint[" + std::to_string(i) + "]", {0.5f, 1}, {0.5f, 1},
-                                        {0, -150 - 54.0f * static_cast<float>(i)}, {1000, 54});
-    auto& text = hint.addComponent<engine::Text>();
-    text.setText(kHints[i]);
-    text.setFontSize(40);
-    text.setColor({0.85f, 0.92f, 0.96f, 1});
-  }
+  textElement(canvas, "BubbleEditor_Title", "Bubble editor", {0.5f, 1}, {0.5f, 1}, {0, -70}, {1000, 100}, 72,
+              {0.95f, 0.97f, 1, 1});
+  for (int i = 0; i < 5; ++i)
+    textElement(canvas, indexed("BubbleEditor_Hint", i), kHints[i], {0.5f, 1}, {0.5f, 1},
+                {0, -150 - 54.0f * static_cast<float>(i)}, {1000, 54}, 40, {0.85f, 0.92f, 0.96f, 1});
 }
 
 }  // namespace scenes

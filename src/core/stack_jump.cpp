@@ -1,7 +1,0 @@
-#include "core/stack_jump.h"
-
-namespace core {
-
-StackBlock* stackBlock(engine::SceneObject& block) { return block.getComponent<StackBlock>(); }
-
-}  // namespace core
