@@ -178,7 +178,7 @@ void gymParts(World& world, const Room& room) {
   SceneObject& count = textElement(canvas, "TM_Count", "0", {0, 0.5f}, {0, 0.5f}, {130, 270}, {220, 110}, 84, ink);
   gym.TM_Count = count.getComponent<engine::Text>();
   // What the number is: without it a child reads the seconds as a score.
-  label(count, "TM_Count_Caption", "Seconds", {0.5f, 1}, {0, 15}, {220, 40}, 30, ink);
+  textElement(count, "TM_Count_Caption", "Seconds", {0.5f, 1}, {0.5f, 1}, {0, 15}, {220, 40}, 30, ink);
   gym.Walk_Button->setActive(false);
   gym.Run_Button->setActive(false);
 }
