@@ -95,8 +95,10 @@ def compare_traces(browser, desktop, what):
               % (what, i, be[1], be[0], de[1], de[0]))
         check(abs(be[0] - de[0]) <= FRAME_SLACK, "%s: %s at frame %d in the browser, %d headless"
               % (what, be[1], be[0], de[0]))
-    check(len(b) == len(d), "%s: %d compared events in the browser, %d headless (next: %s)"
-          % (what, len(b), len(d), (b[len(d)] if len(b) > len(d) else d[len(b)])[1]))
+    if len(b) != len(d):
+        more = b[len(d)] if len(b) > len(d) else d[len(b)]
+        raise Failure("%s: %d compared events in the browser, %d headless (the next: %s at frame %d)"
+                      % (what, len(b), len(d), more[1], more[0]))
     return len(b)
 
 
@@ -106,12 +108,17 @@ def load_rgb(path):
     return Image.open(path).convert("RGB")
 
 
+def saturated(rgb):
+    return max(rgb) - min(rgb) > 90
+
+
 def green_box(img):
-    """The pet's outline: the box of its green body's pixels."""
+    """The pet's outline: the box of its green body's pixels, above the
+    room buttons (one of which is green too)."""
     w, h = img.size
     px = img.load()
     xs, ys = [], []
-    for y in range(0, h, 2):
+    for y in range(0, int(h * 0.75), 2):
         for x in range(0, w, 2):
             r, g, b = px[x, y]
             if g > 90 and g > r + 40 and g > b + 40:
@@ -121,20 +128,25 @@ def green_box(img):
     return min(xs), min(ys), max(xs), max(ys)
 
 
-def button_row(img, band=(0.55, 0.92)):
-    """The room buttons' row: the rows and columns of saturated round buttons
-    in the lower part of the picture, as a box."""
+def button_row(img, band=(0.815, 0.915)):
+    """The room buttons' row: the box of the saturated pixels in the band
+    they sit in, and how many buttons a line above their labels crosses."""
     w, h = img.size
     px = img.load()
     xs, ys = [], []
     for y in range(int(h * band[0]), int(h * band[1]), 2):
         for x in range(0, w, 2):
-            r, g, b = px[x, y]
-            if max(r, g, b) - min(r, g, b) > 90 and not (g > r + 40 and g > b + 40 and y < h * 0.7):
+            if saturated(px[x, y]):
                 xs.append(x)
                 ys.append(y)
     check(xs, "no room buttons in the picture")
-    return min(xs), min(ys), max(xs), max(ys)
+    line = min(ys) + (max(ys) - min(ys)) // 5
+    runs, inside = 0, False
+    for x in range(w):
+        now = saturated(px[x, line])
+        runs += now and not inside
+        inside = now
+    return min(xs), min(ys), max(xs), max(ys), runs
 
 
 def compare_pictures(browser_png, desktop_png, slack=6):
@@ -142,7 +154,7 @@ def compare_pictures(browser_png, desktop_png, slack=6):
     check(a.size == b.size, "picture sizes differ: browser %s, headless %s" % (a.size, b.size))
     for name, measure in (("pet", green_box), ("room buttons", button_row)):
         ba, bb = measure(a), measure(b)
-        check(all(abs(p - q) <= slack for p, q in zip(ba, bb)),
+        check(all(abs(p - q) <= slack for p, q in zip(ba[:4], bb[:4])) and ba[4:] == bb[4:],
               "%s at %s in the browser, %s headless" % (name, ba, bb))
     # And the whole picture alike, coarsely: mean colour of 40x40 cells.
     small = (a.size[0] // 40, a.size[1] // 40)
@@ -230,6 +242,8 @@ def case_scenario(work, room):
         b.wait("window.prickletDone", seconds * 20 + 120, "the end of the scenario")
         check(b.js("window.prickletError || null") is None, "the page stopped: %s" % b.js("window.prickletError"))
         browser_events = events_in(b)
+    with open(os.path.join(work, room + "-browser.jsonl"), "w") as f:
+        f.writelines(json.dumps(e) + "\n" for e in browser_events)
     desktop_events = headless(args, work, room)
     n = compare_traces(browser_events, desktop_events, room)
     print("%s: %d events alike in kind, object and order" % (room, n))
