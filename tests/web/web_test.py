@@ -250,17 +250,18 @@ def case_scenario(work, room):
 
 
 def case_store(work):
-    """The bathroom played until a tutorial mark is stored, its sync seen;
-    a reload's settings tool finds the mark."""
+    """The bathroom played until a tutorial mark is stored and its copy to
+    IndexedDB is kept; the settings tool, loaded anew, finds the mark."""
     scene, script, seconds, _ = SCENARIOS["bathroom"]
     server, b = start()
     with b:
         b.navigate(page_url(server, scene=scene, trace=1, fps=60, seed=SEED, seconds=seconds, input="/" + script))
         mark = wait_event(b, lambda e: e.get("ev") == "pref" and str(e.get("key", "")).startswith("Tutorial"),
                           "tutorial mark", timeout=300)
-        wait_event(b, lambda e: "sync" in e.get("ev", "") and e["f"] >= mark["f"] and "fail" not in json.dumps(e),
-                   "store sync after frame %d" % mark["f"], timeout=60)
         key = mark["key"]
+        # Kept only once the copy to IndexedDB has completed: its own event.
+        wait_event(b, lambda e: e.get("ev") == "pref_kept" and e.get("key") == key,
+                   "pref_kept of %r" % key, timeout=60)
         b.navigate(page_url(server, settings="get", key=key))
         b.wait("window.prickletDone", 60, "the settings tool")
         log = b.js("window.prickletLog")
