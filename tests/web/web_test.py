@@ -260,8 +260,8 @@ def case_store(work):
                           "tutorial mark", timeout=300)
         key = mark["key"]
         # Kept only once the copy to IndexedDB has completed: its own event.
-        wait_event(b, lambda e: e.get("ev") == "pref_kept" and e.get("key") == key,
-                   "pref_kept of %r" % key, timeout=60)
+        wait_event(b, lambda e: e.get("ev") == "pref_synced" and e.get("key") == key,
+                   "pref_synced of %r" % key, timeout=60)
         b.navigate(page_url(server, settings="get", key=key))
         b.wait("window.prickletDone", 60, "the settings tool")
         log = b.js("window.prickletLog")
