@@ -32,13 +32,15 @@ import serve  # noqa: E402
 WIDTH, HEIGHT, SCALE = 540, 960, 2.0
 SEED = "7"
 
-# Each room's scenario: the scene, its input script, how long it plays and
-# the ads it runs with, as its desktop test plays it (tests/<room>/...).
+# Each room's scenario: the scene, its input script, how long it plays, the
+# ads it runs with and a setting stored before it, as its desktop test plays
+# it (tests/<room>/...).
 SCENARIOS = {
-    "bathroom": ("BathRoom", "tests/bathroom/pack_one.txt", 30, None),
-    "bedroom": ("BedRoom", "tests/bedroom/bedtime.txt", 30, "fill=0"),
-    "kitchen": ("Kitchen", "tests/kitchen/scripts/pack0.txt", 17, None),
-    "minigame": ("MiniGame", "tests/minigame/scripts/score.txt", 17, None),
+    "bathroom": ("BathRoom", "tests/bathroom/pack_one.txt", 30, None, None),
+    "bedroom": ("BedRoom", "tests/bedroom/bedtime.txt", 30, "fill=0", None),
+    "kitchen": ("Kitchen", "tests/kitchen/scripts/pack0.txt", 17, None, None),
+    "minigame": ("MiniGame", "tests/minigame/scripts/score.txt", 17, None, None),
+    "doctor": ("Doctor", "tests/doctor/examination.txt", 46, None, ("Doctor", "2")),
 }
 
 # Trace events compared between the browser and the headless run: what
@@ -99,7 +101,7 @@ def compare_traces(browser, desktop, what):
         more = b[len(d)] if len(b) > len(d) else d[len(b)]
         raise Failure("%s: %d compared events in the browser, %d headless (the next: %s at frame %d)"
                       % (what, len(b), len(d), more[1], more[0]))
-    return len(b)
+    return len(b), max((abs(be[0] - de[0]) for be, de in zip(b, d)), default=0)
 
 
 # --- Pictures --------------------------------------------------------------------
@@ -230,7 +232,7 @@ def case_title(work):
 
 
 def case_scenario(work, room):
-    scene, script, seconds, ads = SCENARIOS[room]
+    scene, script, seconds, ads, stored = SCENARIOS[room]
     params = {"scene": scene, "trace": 1, "fps": 60, "seed": SEED, "seconds": seconds, "input": "/" + script}
     args = ["--scene", scene, "--seconds", str(seconds), "--input", os.path.join(ARGS.source, script)]
     if ads:
@@ -238,6 +240,15 @@ def case_scenario(work, room):
         args += ["--ads", ads]
     server, b = start()
     with b:
+        if stored:
+            # The settings tool in the page first, then the room reads it.
+            b.navigate(page_url(server, settings="set-int", key=stored[0], value=stored[1]))
+            b.wait("window.prickletDone", 60, "the settings tool")
+            check(b.js("window.prickletExit") == 0, "settings set-int %s %s: %s" % (stored + (b.log_tail(),)))
+            data = os.path.join(work, room + "-data")
+            r = subprocess.run([ARGS.bin, "settings", "set-int", stored[0], stored[1], "--data-dir", data],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+            check(r.returncode == 0, "headless settings set-int %s %s" % stored)
         b.navigate(page_url(server, **params))
         b.wait("window.prickletDone", seconds * 20 + 120, "the end of the scenario")
         check(b.js("window.prickletError || null") is None, "the page stopped: %s" % b.js("window.prickletError"))
@@ -245,14 +256,14 @@ def case_scenario(work, room):
     with open(os.path.join(work, room + "-browser.jsonl"), "w") as f:
         f.writelines(json.dumps(e) + "\n" for e in browser_events)
     desktop_events = headless(args, work, room)
-    n = compare_traces(browser_events, desktop_events, room)
-    print("%s: %d events alike in kind, object and order" % (room, n))
+    n, shift = compare_traces(browser_events, desktop_events, room)
+    print("%s: %d events alike in kind, object and order, at most %d frames apart" % (room, n, shift))
 
 
 def case_store(work):
     """The bathroom played until a tutorial mark is stored and its copy to
     IndexedDB is kept; the settings tool, loaded anew, finds the mark."""
-    scene, script, seconds, _ = SCENARIOS["bathroom"]
+    scene, script, seconds = SCENARIOS["bathroom"][:3]
     server, b = start()
     with b:
         b.navigate(page_url(server, scene=scene, trace=1, fps=60, seed=SEED, seconds=seconds, input="/" + script))
@@ -317,9 +328,9 @@ def main():
             else:
                 case_kitchen_touch(work)
         except (Failure, BrowserError) as e:
-            keep = os.path.join(tempfile.gettempdir(), "pricklet-web-failed")
-            subprocess.run(["cp", "-r", work, keep + "-" + ARGS.case])
-            print("FAILED: %s (files kept in %s-%s)" % (e, keep, ARGS.case), file=sys.stderr)
+            keep = tempfile.mkdtemp(prefix="pricklet-web-failed-%s-" % ARGS.case)
+            subprocess.run(["cp", "-r", work + "/.", keep])
+            print("FAILED: %s (files kept in %s)" % (e, keep), file=sys.stderr)
             return 1
     return 0
 
