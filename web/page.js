@@ -14,8 +14,9 @@
   window.prickletTrace = [];
   window.prickletLog = [];
   window.prickletDone = false;
-  // Frames drawn (animation-frame callbacks the program ran), when the first
-  // one ended (ms since navigation), and the milliseconds each one took.
+  // Game frames run (animation-frame callbacks the program did not let go),
+  // when the first one ended (ms since navigation), and the milliseconds
+  // each one took.
   window.prickletFrames = { count: 0, first: null, times: [] };
 
   // --- The canvas: the largest 9:16 box the page holds, centred -------------
@@ -128,8 +129,13 @@
         return;
       }
       const start = performance.now();
+      const before = window.Module.prickletGameFrames;
       callback(t);
       const end = performance.now();
+      // The program lets a call go that comes sooner than its 60 a second
+      // allow (it counts the ones it ran in Module.prickletGameFrames).
+      const after = window.Module.prickletGameFrames;
+      if (after !== undefined && after === before) return;
       if (frames.first === null) frames.first = end;
       frames.count++;
       frames.times.push(end - start);
