@@ -148,7 +148,7 @@
   // Only the options a deterministic run needs, each once, as --name value.
   // `trace` sends the trace to the output, where this page collects it;
   // `input` names an input script on this site, fetched before the start.
-  const passed = ['scene', 'seed', 'ads', 'fps', 'frames', 'seconds', 'screen', 'safe-area'];
+  const passed = ['scene', 'seed', 'ads', 'fps', 'frames', 'seconds', 'screen', 'safe-area', 'mic'];
   const args = [];
   for (const name of passed) {
     const value = params.get(name);

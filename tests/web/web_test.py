@@ -169,6 +169,10 @@ def compare_pictures(browser_png, desktop_png, slack=6):
 
 # --- The browser --------------------------------------------------------------
 def page_url(server, **params):
+    """The page with these options; a game run hears no microphone, as the
+    headless one it is compared with."""
+    if "settings" not in params:
+        params.setdefault("mic", "none")
     return server.url + "index.html?" + urllib.parse.urlencode(params)
 
 
