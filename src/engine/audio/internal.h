@@ -30,6 +30,10 @@ struct SoundFile {
 // False with the reason in `error` when the file cannot be read. formatOnly
 // reads the format and the length, not the samples.
 bool readSoundFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly = false);
+// The browser's reader (readSoundFile there; libsndfile's on the desktop):
+// WAV of 8-, 16-, 24- or 32-bit PCM or 32-bit float, scaled as libsndfile
+// scales them.
+bool readWavFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly = false);
 // A recording of the mix (--audio-out): a stereo float WAV file. Null with
 // the reason in `error` when it cannot be made (always in the browser).
 void* openSoundOut(const std::string& path, int rate, std::string& error);

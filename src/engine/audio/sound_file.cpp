@@ -16,47 +16,6 @@
 
 namespace engine::detail {
 
-#if !defined(__EMSCRIPTEN__)
-
-bool readSoundFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly) {
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) {
-    error = sf_strerror(nullptr);
-    return false;
-  }
-  out = {};
-  out.frames = info.frames;
-  out.channels = info.channels;
-  out.rate = info.samplerate;
-  if (!formatOnly && info.frames > 0 && info.channels > 0) {
-    out.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    out.frames = std::max<sf_count_t>(sf_readf_float(f, out.samples.data(), info.frames), 0);
-    out.samples.resize(static_cast<std::size_t>(out.frames) * static_cast<std::size_t>(info.channels));
-  }
-  sf_close(f);
-  return true;
-}
-
-void* openSoundOut(const std::string& path, int rate, std::string& error) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 2;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  // Close-on-exec: a program the game starts must not hold the recording open.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  SNDFILE* f = fd < 0 ? nullptr : sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-  if (!f) error = fd < 0 ? std::strerror(errno) : sf_strerror(nullptr);
-  return f;
-}
-
-void writeSoundOut(void* file, const float* stereo, int frames) {
-  sf_writef_float(static_cast<SNDFILE*>(file), stereo, frames);
-}
-
-void closeSoundOut(void* file) { sf_close(static_cast<SNDFILE*>(file)); }
-
-#else
 
 namespace {
 
@@ -90,7 +49,7 @@ float sampleAt(const unsigned char* p, int bytes, bool isFloat) {
 
 }  // namespace
 
-bool readSoundFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly) {
+bool readWavFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open the file";
@@ -145,6 +104,52 @@ bool readSoundFile(const std::string& path, SoundFile& out, std::string& error, 
   for (std::size_t i = 0; i < out.samples.size(); ++i)
     out.samples[i] = sampleAt(data + i * static_cast<std::size_t>(sampleBytes), sampleBytes, isFloat);
   return true;
+}
+
+#if !defined(__EMSCRIPTEN__)
+
+bool readSoundFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) {
+    error = sf_strerror(nullptr);
+    return false;
+  }
+  out = {};
+  out.frames = info.frames;
+  out.channels = info.channels;
+  out.rate = info.samplerate;
+  if (!formatOnly && info.frames > 0 && info.channels > 0) {
+    out.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    out.frames = std::max<sf_count_t>(sf_readf_float(f, out.samples.data(), info.frames), 0);
+    out.samples.resize(static_cast<std::size_t>(out.frames) * static_cast<std::size_t>(info.channels));
+  }
+  sf_close(f);
+  return true;
+}
+
+void* openSoundOut(const std::string& path, int rate, std::string& error) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  // Close-on-exec: a program the game starts must not hold the recording open.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  SNDFILE* f = fd < 0 ? nullptr : sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+  if (!f) error = fd < 0 ? std::strerror(errno) : sf_strerror(nullptr);
+  return f;
+}
+
+void writeSoundOut(void* file, const float* stereo, int frames) {
+  sf_writef_float(static_cast<SNDFILE*>(file), stereo, frames);
+}
+
+void closeSoundOut(void* file) { sf_close(static_cast<SNDFILE*>(file)); }
+
+#else
+
+bool readSoundFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly) {
+  return readWavFile(path, out, error, formatOnly);
 }
 
 void* openSoundOut(const std::string&, int, std::string& error) {
