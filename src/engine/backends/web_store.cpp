@@ -100,7 +100,7 @@ void keepSettings(World& world) {
 
 void reportKept(World& world) {
   Sync& s = sync();
-  for (const std::string& key : s.kept) world.trace().event("pref_kept").field("key", key);
+  for (const std::string& key : s.kept) world.trace().event("pref_synced").field("key", key);
   s.kept.clear();
   if (!s.failure.empty() && !s.failureSaid) {
     s.failureSaid = true;
