@@ -237,6 +237,7 @@ void BM_TestScene600Frames_Window(benchmark::State& state) {
     engine::DesktopOptions o;
     o.frames = kFrames;
     o.vsync = false;
+    o.paced = false;  // the frame, not the wait for its deadline
     Clock::time_point last, first;
     o.presented = [&](int frame) {
       auto now = Clock::now();

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   engine::DesktopOptions o;
   o.frames = argc > 1 ? std::atoi(argv[1]) : 1;
   o.vsync = false;
+  o.paced = false;  // the frame, not the wait for its deadline
   o.presented = [](int frame) {
     if (frame != 1) return;
     std::puts("presented");

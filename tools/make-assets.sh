@@ -354,47 +354,7 @@ tutorial tutorial_hairbrush hairbrush y
 
 # ------------------------------------------------------------------ icons
 
-# The desktop's icon: the pet in its vase, arms up, on a 256-unit square. The
-# SVG is the scalable icon; the PNGs draw the same shapes at 1024 pixels and
-# scale them down, so that the small ones stay smooth.
-mkdir -p "$out/icons"
-cat > "$out/icons/pricklet.svg" <<'SVG'
-<?xml version="1.0" encoding="UTF-8"?>
-<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
-  <title>Pricklet</title>
-  <g stroke="#2f5a2a" stroke-width="6" fill="#5cad52">
-    <rect x="34" y="78" width="36" height="84" rx="18"/>
-    <rect x="186" y="62" width="36" height="92" rx="18"/>
-    <rect x="44" y="130" width="60" height="32" rx="16"/>
-    <rect x="152" y="122" width="60" height="32" rx="16"/>
-    <rect x="82" y="24" width="92" height="176" rx="46"/>
-  </g>
-  <g fill="#2f5a2a">
-    <circle cx="104" cy="150" r="4"/><circle cx="152" cy="150" r="4"/>
-    <circle cx="128" cy="44" r="4"/><circle cx="100" cy="66" r="4"/><circle cx="156" cy="66" r="4"/>
-  </g>
-  <circle cx="108" cy="96" r="14" fill="#ffffff"/>
-  <circle cx="148" cy="96" r="14" fill="#ffffff"/>
-  <circle cx="111" cy="99" r="7" fill="#1a1a1a"/>
-  <circle cx="151" cy="99" r="7" fill="#1a1a1a"/>
-  <path d="M110 124 Q128 140 146 124" fill="none" stroke="#1a1a1a" stroke-width="6" stroke-linecap="round"/>
-  <path d="M60 178 L196 178 L180 244 L76 244 Z" fill="#c7663d" stroke="#7a3b22" stroke-width="6" stroke-linejoin="round"/>
-  <rect x="52" y="168" width="152" height="22" rx="6" fill="#d9774b" stroke="#7a3b22" stroke-width="6"/>
-</svg>
-SVG
-for size in 64 128 256; do
-  png "$out/icons/pricklet-$size.png" -size 1024x1024 xc:none -draw "scale 4,4
-    stroke '#2f5a2a' stroke-width 6 fill '#5cad52'
-    roundrectangle 34,78 70,162 18,18  roundrectangle 186,62 222,154 18,18
-    roundrectangle 44,130 104,162 16,16  roundrectangle 152,122 212,154 16,16
-    roundrectangle 82,24 174,200 46,46
-    stroke none fill '#2f5a2a'
-    circle 104,150 104,154  circle 152,150 152,154  circle 128,44 128,48  circle 100,66 100,70  circle 156,66 156,70
-    fill '#ffffff' circle 108,96 108,110  circle 148,96 148,110
-    fill '#1a1a1a' circle 111,99 111,106  circle 151,99 151,106
-    fill none stroke '#1a1a1a' stroke-width 6 stroke-linecap round path 'M 110,124 Q 128,140 146,124'
-    fill '#c7663d' stroke '#7a3b22' stroke-width 6 stroke-linejoin round polygon 60,178 196,178 180,244 76,244
-    fill '#d9774b' roundrectangle 52,168 204,190 6,6" -resize "${size}x$size" -depth 8
-done
+# The desktop's icon, at every size, has a tool of its own.
+"$here/make-icons.sh" "$out/icons" >/dev/null
 
 echo "assets written to $out"

@@ -89,7 +89,7 @@ Touch* Input::findTouch(int id) {
 
 void Input::pointerDown(Vec2 p) {
   if (holdBack(released_, {Held::What::PointerDown, channelOfTouch(0), p})) return;
-  pointer_ = p;
+  pointer_ = pressedAt_ = p;
   pressed_ = held_ = true;
   applyTouchDown(0, p);
 }
@@ -161,6 +161,56 @@ void Input::keyUp(Key k) {
   if (holdBack(s.pressed, {Held::What::KeyUp, channelOfKey(k), {}, 0, k})) return;
   if (s.held) s.released = true;
   s.held = false;
+}
+
+Input::Grip Input::grip() const {
+  Grip g;
+  if (held_) g.pointer = pointer_;
+  for (const Touch& t : touches_)
+    if (t.id != 0 && t.phase != TouchPhase::Ended) g.touches.push_back(t);
+  for (std::size_t k = 0; k < keys_.size(); ++k)
+    if (keys_[k].held) g.keys.push_back(static_cast<Key>(k));
+  return g;
+}
+
+void Input::keepHeld(Grip& grip, Grip& gone) const {
+  if (grip.pointer && !held_) {
+    gone.pointer = grip.pointer;
+    grip.pointer.reset();
+  }
+  std::erase_if(grip.touches, [&](const Touch& t) {
+    const Touch* now = std::find_if(touches_.data(), touches_.data() + touches_.size(),
+                                    [&](const Touch& n) { return n.id == t.id; });
+    const bool down = now != touches_.data() + touches_.size() && now->phase != TouchPhase::Ended;
+    if (!down) gone.touches.push_back(t);
+    return !down;
+  });
+  std::erase_if(grip.keys, [&](Key k) {
+    const bool down = keys_[idx(k)].held;
+    if (!down) gone.keys.push_back(k);
+    return !down;
+  });
+}
+
+Input Input::lettingGo(const Grip& gone) const {
+  Input in = *this;
+  in.heldBack_.clear();
+  auto end = [&in](int id, Vec2 p) {
+    if (Touch* t = in.findTouch(id)) {
+      t->phase = TouchPhase::Ended;
+      return;
+    }
+    in.touches_.push_back({id, TouchPhase::Ended, p});
+    std::sort(in.touches_.begin(), in.touches_.end(), [](const Touch& a, const Touch& b) { return a.id < b.id; });
+  };
+  if (gone.pointer) {
+    in.pressed_ = in.held_ = false;
+    in.released_ = true;
+    end(0, in.pointer_);
+  }
+  for (const Touch& t : gone.touches) end(t.id, t.position);
+  for (Key k : gone.keys) in.keys_[idx(k)] = {false, true, false};
+  return in;
 }
 
 void Input::setAxis(std::string name, float value) { axes_[std::move(name)] = std::clamp(value, -1.0f, 1.0f); }

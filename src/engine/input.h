@@ -50,6 +50,9 @@ class Input {
   bool pointerReleased() const { return released_; }  // went up this frame
   bool pointerHeld() const { return held_; }
   Vec2 pointerPosition() const { return pointer_; }  // pixels, origin bottom left
+  // Where the pointer last went down: a test made later of what a press
+  // landed on must not look where the pointer has gone since.
+  Vec2 pointerPressPosition() const { return pressedAt_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& touch(int index) const { return touches_.at(static_cast<size_t>(index)); }
   bool keyPressed(Key k) const { return keys_[idx(k)].pressed; }
@@ -71,6 +74,21 @@ class Input {
   void keyDown(Key k);
   void keyUp(Key k);
   void setAxis(std::string name, float value);
+
+  // ---- for the world's hold ----
+  // What is down: the pointer, the touches and the keys, and where.
+  struct Grip {
+    std::optional<Vec2> pointer;
+    std::vector<Touch> touches;
+    std::vector<Key> keys;
+    bool empty() const { return !pointer && touches.empty() && keys.empty(); }
+  };
+  Grip grip() const;
+  // Keeps in `grip` only what this input still has down, and adds what is
+  // no longer down to `gone`.
+  void keepHeld(Grip& grip, Grip& gone) const;
+  // This input as it reads when what is in `gone` was let go in this frame.
+  Input lettingGo(const Grip& gone) const;
 
  private:
   struct KeyState {
@@ -97,7 +115,7 @@ class Input {
   void applyTouchUp(int id, Vec2 p);
 
   bool pressed_ = false, released_ = false, held_ = false;
-  Vec2 pointer_;
+  Vec2 pointer_, pressedAt_;
   std::vector<Touch> touches_;
   std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
   std::map<std::string, float, std::less<>> axes_;

@@ -104,15 +104,7 @@ void World::runStage(Stage stage) {
       trace_.setNow(time_.frameCount, time_.time);
       break;
     case Stage::Input:
-      input_.beginFrame();
-      if (inputSource_) inputSource_->sample(*this, input_);
-      if (time_.held) {
-        pressUnderHold_ = input_.pointerHeld();
-        inputHidden_ = true;
-      } else {
-        inputHidden_ = pressUnderHold_;
-        if (!input_.pointerHeld()) pressUnderHold_ = false;
-      }
+      sampleInput();
       break;
     case Stage::FirstFrame:
       runFirstFrameHooks();
@@ -170,6 +162,52 @@ void World::setHold(bool on, SceneObject* inputRoot) {
 }
 
 void World::setUnfocusedHold(bool on) { unfocusedHold_ = on; }
+
+void World::setFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  if (!focused) {
+    pause();
+    setUnfocusedHold(true);
+  } else {
+    setUnfocusedHold(false);
+    resume();
+  }
+}
+
+void World::sampleInput() {
+  // Before the new frame's events: what gameplay read last frame is what it
+  // has in hand as the hold comes.
+  if (time_.held && !inputWasHeld_) {
+    gameplayGrip_ = seen_ == &noInput_ ? Input::Grip{} : input_.grip();
+    letGoUnderHold_ = {};
+  }
+  input_.beginFrame();
+  if (inputSource_) inputSource_->sample(*this, input_);
+  seen_ = &input_;
+  if (time_.held) {
+    input_.keepHeld(gameplayGrip_, letGoUnderHold_);
+    // A pointer down that gameplay did not have down before the hold is the hold's.
+    pressUnderHold_ = input_.pointerHeld() && !gameplayGrip_.pointer;
+    seen_ = &noInput_;
+  } else {
+    // The hold's press stays hidden until it is up, its release included.
+    const bool hidden = pressUnderHold_;
+    if (!input_.pointerHeld()) pressUnderHold_ = false;
+    if (inputWasHeld_) input_.keepHeld(gameplayGrip_, letGoUnderHold_);
+    if (!letGoUnderHold_.empty()) {
+      Input blank;
+      blank.pointerMove(input_.pointerPosition());
+      letGo_ = (hidden ? blank : input_).lettingGo(letGoUnderHold_);
+      letGoUnderHold_ = {};
+      seen_ = &letGo_;
+    } else if (hidden) {
+      seen_ = &noInput_;
+    }
+    gameplayGrip_ = {};
+  }
+  inputWasHeld_ = time_.held;
+}
 
 void World::runFirstFrameHooks() {
   std::vector<Behaviour*> snapshot = behaviours_;

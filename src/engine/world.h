@@ -189,6 +189,10 @@ class World {
   // only when neither holds (an ad closing behind a window out of focus
   // leaves it held).
   void setUnfocusedHold(bool on);
+  // The player's attention leaving the game and coming back (another window
+  // took the focus, the app went to the background): the game pauses and
+  // holds, as above, until it is back. Repeats change nothing.
+  void setFocus(bool focused);
   bool held() const { return time_.held; }
   // The object whose interface alone takes input while held.
   SceneObject* holdInputRoot() const { return time_.held ? holdRoot_.get() : nullptr; }
@@ -268,9 +272,11 @@ class World {
   void setInputSource(InputSource* source) { inputSource_ = source; }
   // What gameplay reads: this frame's input, or nothing at all while held,
   // nor while a press made under the hold is still down (its release included):
-  // that press was the ad's.
-  Input& input() { return inputHidden_ ? noInput_ : input_; }
-  const Input& input() const { return inputHidden_ ? noInput_ : input_; }
+  // that press was the ad's. What gameplay had down when the hold came and was
+  // let go under it is let go in the first frame after, so a dragged tool
+  // never stays in the hand without a button; what stayed down stays its own.
+  Input& input() { return *seen_; }
+  const Input& input() const { return *seen_; }
   // Every event as sampled, held or not: for the interface, which hands it
   // only to what holds the world.
   const Input& sampledInput() const { return input_; }
@@ -301,6 +307,7 @@ class World {
   void runStage(Stage stage);
   void runServices(Stage stage);
   void runFirstFrameHooks();
+  void sampleInput();
   void runFixedSteps();
   template <class Hook>
   void forEachRunningBehaviour(Hook hook);
@@ -350,8 +357,13 @@ class World {
   InputSource* inputSource_ = nullptr;
   Input input_;
   Input noInput_;
-  bool inputHidden_ = false;
+  Input letGo_;
+  Input* seen_ = &input_;
+  bool inputWasHeld_ = false;
   bool pressUnderHold_ = false;
+  bool focused_ = true;
+  Input::Grip gameplayGrip_;  // what gameplay had down when the hold came, while still down
+  Input::Grip letGoUnderHold_;
   Random random_;
   Trace trace_;
   Log log_;

@@ -98,6 +98,9 @@ class MiniGame : public engine::Behaviour, public core::DanceFollower, public co
 
   // Any collision of the pet allows the next jump.
   void PetLanded() override { Play = true; }
+  // Whether a tap now would land the pet on the arriving block: a jump would
+  // clear its top before it reaches the pet's side, and come down on it.
+  bool JumpWouldLand() const;
   // A stack-jump game has begun in this scene (it lasts until the scene is
   // reloaded): the gym stays shut meanwhile.
   bool InGame() const { return Started; }
@@ -126,6 +129,22 @@ class MiniGame : public engine::Behaviour, public core::DanceFollower, public co
   bool Started = false;
   // The guide's slow motion is on: leaving the scene must end it.
   bool SlowMotion = false;
+};
+
+// The first game's guide says what to do as the block comes: to watch it,
+// then, from the first moment a tap would land on it, to tap.
+class GuideCue : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Text> Text;
+  engine::Ref<engine::SceneObject> Hand;  // shown with the tap
+  std::string Watch = "Watch the block coming!";
+  std::string Tap = "Tap!";
+
+  void onEnabled() override;
+  void onFrame() override;
+
+ private:
+  void Show();
 };
 
 // A block: slides from its spawn point to the column's centre, faster and

@@ -2,11 +2,18 @@
 // follows the pet up the stack. The ground's top is y 0: the pet stands on it
 // at the column's centre, and the blocks stack from it, 0.95 a block.
 //
-// The jump: gravity 30 down and a pet of mass 1 turn the impulse of 12 into
-// 12 units a second upwards: the feet rise 12^2 / (2 * 30) = 2.4 above where
-// they took off, 1.45 clear of the next block's top, come over that top 0.09 s
-// after the tap and land on it 0.71 s after the tap (0.8 s back on the same
-// level).
+// The jump: gravity 50 down and a pet of mass 0.75 turn the impulse of 12
+// into 16 units a second upwards: the feet rise 16^2 / (2 * 50) = 2.56 above
+// where they took off, come over the next block's top 0.07 s after the tap
+// and land on it 0.57 s after it (0.64 s back on the same level). Quick off
+// the ground, so that a tap still lands until just before the block reaches
+// the pet, and down again soon enough to leave the next block half a second
+// of landing taps.
+//
+// Played by sight: a block is in view for about a second before the last tap
+// that lands on it. It starts slowly (1 unit a second, the game adds up to 2)
+// and the camera stands 22 units back, so that the whole of a block is on the
+// screen when it is still some 6 units out.
 #include "minigame/minigame.h"
 
 #include <cmath>
@@ -37,13 +44,13 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::World;
 
-constexpr engine::Vec3 kGravity{0, -30, 0};
-constexpr float kPetMass = 1;
+constexpr engine::Vec3 kGravity{0, -50, 0};
+constexpr float kPetMass = 0.75f;
 constexpr float kPetScale = 1;
-// The camera's goal in front of the pet, which it glides to when a game
-// starts (the idle screen looks from 2.6 up); each counted jump moves it a
-// quarter unit further back.
-constexpr Vec3 kCameraOffset{0, 1.2f, -10};
+// The camera's goal in front of the pet, which it glides to in 3 s when a game
+// starts (the idle screen looks from 2.6 up, 10 back); each counted jump moves
+// it a quarter unit further back.
+constexpr Vec3 kCameraOffset{0, 1.2f, -22};
 constexpr float kCameraSpeed = 4;
 
 // The mini-game's geometry: the ground's top at 0, the pet out of its vase.
@@ -58,7 +65,7 @@ constexpr RoomGeometry kMiniGameRoom{.orthographic = false,
 // A block: 0.95 high, 1.5 deep; its width is set at each spawn.
 constexpr Vec3 kBlocSize{1.5f, 0.95f, 1.5f};
 // Units a second when it starts to slide; the game adds up to 2 more.
-constexpr float kBlocSpeed = 6;
+constexpr float kBlocSpeed = 1;
 
 // The pet of this room: the cactus with physics of its own once a game
 // begins (the game makes it non-kinematic): gravity, no turning, and the
@@ -332,7 +339,10 @@ void buildMiniGame(World& world) {
   auto& handImage = hand.addComponent<engine::Image>();
   handImage.setSprite(texture(world, "hand"));
   handImage.setRaycastTarget(false);
-  label(guide, "Guide_Text", "Tap to jump onto the block!", {0.5f, 0.5f}, {0, 500}, {1000, 120}, 64, white);
+  auto& cue = guide.addComponent<minigame::GuideCue>();
+  cue.Text = label(guide, "Guide_Text", cue.Watch, {0.5f, 0.5f}, {0, 500}, {1000, 120}, 64, white)
+                 .getComponent<engine::Text>();
+  cue.Hand = &hand;
   guide.setActive(false);
 
   game.Football = &ball;

@@ -58,6 +58,29 @@ SoundAnalysis analyzeSound(const engine::AudioSource* source, std::vector<float>
   return out;
 }
 
+int endOfLastQuiet(const std::vector<float>& samples, int window, int stretch, float threshold) {
+  const int size = static_cast<int>(samples.size());
+  if (window < 1 || size < window) return 0;
+  // The window slides back one sample at a time; the sum is kept in double
+  // so that a second of samples does not drift it.
+  double sum = 0;
+  for (int i = size - window; i < size; ++i) sum += std::fabs(samples[static_cast<std::size_t>(i)]);
+  const double limit = static_cast<double>(threshold) * window;
+  int quiet = 0, end = 0;
+  for (int p = size; p >= window; --p) {
+    if (sum <= limit) {
+      if (quiet++ == 0) end = p;
+      if (quiet >= stretch) return end;
+    } else {
+      quiet = 0;
+    }
+    if (p > window)
+      sum += std::fabs(samples[static_cast<std::size_t>(p - window - 1)]) -
+             std::fabs(samples[static_cast<std::size_t>(p - 1)]);
+  }
+  return 0;
+}
+
 void scaleClip(const engine::AudioSource* source, float gain) {
   auto clip = source ? source->clip() : nullptr;
   if (!clip) return;

@@ -34,6 +34,13 @@ struct SoundAnalysis {
 SoundAnalysis analyzeSound(const engine::AudioSource* source, std::vector<float>& spectrum, int sampleCount,
                            float refValue, int clamp, float threshold);
 
+// Where speech that was already under way when a detection first measured
+// began: the end of the latest stretch of at least `stretch` positions in
+// samples[0, size) at each of which the mean absolute value of the `window`
+// samples before it stays at or below threshold (the loop's loudness, taken
+// at every sample). 0, the start, when there is no such stretch.
+int endOfLastQuiet(const std::vector<float>& samples, int window, int stretch, float threshold);
+
 // Multiplies every sample of the source's clip by gain, in place.
 void scaleClip(const engine::AudioSource* source, float gain);
 

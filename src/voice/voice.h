@@ -105,6 +105,9 @@ class VoiceRecognitionRepeating : public engine::Behaviour {
   void MuteIt();
   void StopListen();
   float GetAveragedVolume();
+  // Where speech the first measurement of a detection found under way began,
+  // looking back from the capture position `now` (see lookBackFrom_).
+  int StartOfSpeechBefore(int now);
 
   // The idle state of the rooms where the loop drives the pet.
   void PlaySceneIdle();
@@ -115,4 +118,9 @@ class VoiceRecognitionRepeating : public engine::Behaviour {
   bool talkBackPlaying() const;
 
   engine::TaskId waitingForMicrophone_;
+  // The capture position where the loop last stopped measuring: the end of a
+  // detection, or of a reply (so that the pet never replays its own voice);
+  // 0 with a fresh clip. Speech that a detection finds under way at its first
+  // measurement began after it.
+  int lookBackFrom_ = 0;
 };

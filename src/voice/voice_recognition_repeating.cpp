@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/platform.h"
@@ -89,6 +90,7 @@ void VoiceRecognitionRepeating::Record() {
     if (capture) capture->setTimeSamples(0);
     myTimeSamples = 0;
     lastSample = 0;
+    lookBackFrom_ = 0;
     auto& mic = engine::Audio::in(world()).microphone();
     mic.getDeviceCaps("", minFreq, maxFreq);
     if (minFreq + maxFreq == 0) maxFreq = kRateWithoutRange;
@@ -103,9 +105,9 @@ void VoiceRecognitionRepeating::Record() {
 
 engine::Task VoiceRecognitionRepeating::RecordWhenMicrophoneDelivers() {
   const double since = world().time().time;
-  while (!voice::detail::microphoneDelivered(
-      world(), since, "voice: no microphone input",
-      "no microphone input arrives: the pet stays idle and listens once it does"))
+  while (
+      !voice::detail::microphoneDelivered(world(), since, "voice: no microphone input",
+                                          "no microphone input arrives: the pet stays idle and listens once it does"))
     co_await engine::nextFrame();
   waitingForMicrophone_ = {};
   iPhoneSpeaker::ForceToSpeaker();
@@ -137,11 +139,19 @@ engine::Task VoiceRecognitionRepeating::CheckWhenToStop() {
     return position();
   };
   myTimeSamples = lastSample = position();
+  bool firstMeasurement = true;
+  int measuredAt = lastSample;
 
   // A sound step resets the silent count, so the test at the top always lets
   // the measurement that follows it through.
   while (consecutiveNullVoice < kSilentStepsThatEndSpeech) {
-    if (GetAveragedVolume() > averageVolumeBuffer && !talkBackPlaying()) {
+    const bool loud = GetAveragedVolume() > averageVolumeBuffer && !talkBackPlaying();
+    measuredAt = position();
+    // Loud at once: the player began while the loop rested or paused, and the
+    // reply starts where they did, found in the clip, not here.
+    if (loud && firstMeasurement) lastSample = StartOfSpeechBefore(measuredAt);
+    firstMeasurement = false;
+    if (loud) {
       consecutiveNullVoice = 0;
       if (!gotASound) {
         if (MainCharacter) MainCharacter->PlayAnimation("Listen");
@@ -184,6 +194,7 @@ engine::Task VoiceRecognitionRepeating::CheckWhenToStop() {
   }
 
   checkingWhenToStop = false;
+  lookBackFrom_ = measuredAt;
   if (dontRecord) co_return;
   if (gotASound && clipTime > kMinimumClipTime && !talkBackPlaying()) {
     finalSample = endPosition();
@@ -226,6 +237,7 @@ void VoiceRecognitionRepeating::MuteIt() {
     talk->stop();
     talk->setClip(nullptr);
   }
+  if (auto* capture = captureSource()) lookBackFrom_ = capture->timeSamples();
   PlaySceneIdle();
   invoke("RecordAgain", kPauseAfterTalk);
 }
@@ -256,6 +268,24 @@ void VoiceRecognitionRepeating::StopIt() {
 
 void VoiceRecognitionRepeating::StopListen() {
   if (MainCharacter && MainCharacter->CurrentAnimation == "Listen") PlaySceneIdle();
+}
+
+int VoiceRecognitionRepeating::StartOfSpeechBefore(int now) {
+  auto* capture = captureSource();
+  const auto clip = capture ? capture->clip() : nullptr;
+  if (!clip) return now;
+  const int from = std::clamp(lookBackFrom_, 0, now);
+  const int count = std::min(now, clip->samples()) - from;
+  if (count <= 0) return now;
+  std::vector<float> frames(static_cast<std::size_t>(count) * clip->channels());
+  if (!clip->getData(frames.data(), frames.size(), static_cast<std::size_t>(from))) return now;
+  std::vector<float> samples(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = frames[i * clip->channels()];
+  // The loop measures 256 output samples: as many clip samples as last as long.
+  const int outputRate = engine::Audio::in(world()).outputRate();
+  const int window = std::max(1, static_cast<int>(std::lround(256.0 * clip->rate() / outputRate)));
+  const int step = static_cast<int>(std::lround(kStep * clip->rate()));
+  return from + voice::detail::endOfLastQuiet(samples, window, step, averageVolumeBuffer);
 }
 
 // ---------------------------------------------------------------- analysis

@@ -230,6 +230,61 @@ TEST(AdHold, AFocusLossUnderAnAdHoldsTheGameUntilTheFocusIsBack) {
   EXPECT_EQ(game.seen.size(), 1u);  // the call's tenth of a second came
 }
 
+// What the game had down when the ad came keeps its end: let go under the ad,
+// it is let go in the frame the ad closes, so a dragged tool never stays in
+// the hand without a button; kept down, it stays the game's. A press made
+// under the ad is the ad's.
+TEST(AdHold, WhatTheGameHadDownIsLetGoWhenTheAdClosesIfItWasLetGoUnderIt) {
+  struct Case {
+    const char* name;
+    bool upUnderTheAd, downAgainUnderTheAd;
+    // The game's view in the frame the ad closes, and what it sees after.
+    bool releasedAtClose, heldAtClose, laterRelease;
+  };
+  const Case cases[] = {
+      {"let go under the ad", true, false, true, false, false},
+      {"let go and pressed again under the ad", true, true, true, false, false},
+      {"kept down through the ad", false, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdWorld w;
+    Finger finger;
+    AdService& ads = fingeredAds(w, finger, quick());
+    auto& game = w.world.createObject("Thing").addComponent<Game>();
+    const engine::Vec2 middle{540, 960};
+    finger.next = [&](engine::Input& in) { in.pointerDown(middle); };
+    w.frames(2);
+    ASSERT_EQ(game.seen.size(), 1u);  // the game's press
+    const int pressed = game.seen[0].second;
+    ads.showInterstitial();
+    w.frames(2);
+    ASSERT_TRUE(w.world.held());
+    if (c.upUnderTheAd) {
+      finger.next = [&](engine::Input& in) { in.pointerUp(middle); };
+      w.frames(2);
+    }
+    if (c.downAgainUnderTheAd) {
+      finger.next = [&](engine::Input& in) { in.pointerDown(middle); };
+      w.frames(2);
+    }
+    while (w.world.held()) w.frames(1);
+    const int closed = w.frame();
+    EXPECT_EQ(w.world.input().pointerReleased(), c.releasedAtClose);
+    EXPECT_EQ(w.world.input().pointerHeld(), c.heldAtClose);
+    EXPECT_FALSE(w.world.input().pointerPressed());
+    const auto atClose = game.seen;
+    w.frames(3);
+    finger.next = [&](engine::Input& in) { in.pointerUp(middle); };
+    w.frames(2);
+    std::vector<std::pair<std::string, int>> expected{{"press", pressed}};
+    if (c.releasedAtClose) expected.emplace_back("release", closed);
+    EXPECT_EQ(atClose, expected);
+    if (c.laterRelease) expected.emplace_back("release", closed + 4);
+    EXPECT_EQ(game.seen, expected);
+  }
+}
+
 namespace {
 
 // The same little game in a world whose services were made in the given order.

@@ -219,20 +219,22 @@ TEST(BathRoomShampoo, TheMarkShowsAtFiveLatheredBubblesAndTheStepEndsAtTen) {
   EXPECT_EQ(room.Icon->sprite(), "shower");
 }
 
-TEST(BathRoomSponge, TheMarkShowsAtFiftyFiveAndTheStepEndsAtAllButThreeBubbles) {
+// The done mark tells the truth: it shows at 55 lathered bubbles, and a
+// release from then on ends the step (every body bubble but three).
+TEST(BathRoomSponge, TheMarkShowsAtFiftyFiveAndTheStepEndsFromThere) {
   Bath b;
   b.showOnly("PackOne[1]");
   const int all = static_cast<int>(b.pet().SoapBubbles.size());
-  ASSERT_GE(all, 59) << "so that the mark shows before the goal";
+  EXPECT_EQ(all - 3, 55) << "the step can end where the mark shows";
   b.hand.down(b.screenOf("Sponge"));
   b.latherTo(54, "SoapBubbles", all);
   EXPECT_FALSE(b.active("Done_Icon"));
-  b.latherTo(55, "SoapBubbles", all);
-  EXPECT_TRUE(b.active("Done_Icon"));
-  b.releaseAt(all - 4);
+  b.releaseAt(54);
   EXPECT_TRUE(b.active("PackOne[1]")) << "one bubble short";
   b.hand.down(b.screenOf("Sponge"));
-  b.releaseAt(all - 3);
+  b.latherTo(55, "SoapBubbles", all);
+  EXPECT_TRUE(b.active("Done_Icon"));
+  b.releaseAt(55);
   EXPECT_TRUE(b.active("Shower"));
   EXPECT_EQ(b.fill(), 0) << "the shower starts from an empty bar";
 }

@@ -84,7 +84,7 @@ TEST(BathRoomScenario, PackOnePlaysFromTheToiletToTheBedroom) {
   ASSERT_NE(run.first("anim", "trigger", "Teeth"), nullptr);
   // Lathered by the sponge, every lathered one rinsed by the shower.
   const int lathered = run.movedTo("SoapBubbles", 6);
-  EXPECT_GE(lathered, 65);
+  EXPECT_GE(lathered, 55);
   EXPECT_EQ(run.movedTo("SoapBubbles", 12), lathered);
   const auto fills = run.fills();
   ASSERT_FALSE(fills.empty());
@@ -111,6 +111,11 @@ TEST(BathRoomScenario, PackTwoPlaysOnTheSecondVisitFromTheHairBrushToTheBedroom)
   for (const char* key : {"Tutorial Hair Brush", "Tutorial Shampo", "Tutorial Hair Drayer"})
     EXPECT_NE(run.first("pref", "key", key), nullptr) << key;
   expectWalkToTheBedroom(run);
+}
+
+TEST(BathRoomScenario, ASpongeLetGoWhileTheFocusIsAwayIsNoLongerInTheHand) {
+  const Played run = play("focus_lost.txt", freshData());
+  EXPECT_EQ(run.movedTo("SoapBubbles", 6), 1) << "only the bubble under it before the focus went";
 }
 
 }  // namespace

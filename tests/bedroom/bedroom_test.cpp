@@ -306,6 +306,30 @@ TEST(BedroomBlanket, AReleaseWithoutAPickLeavesItAndLaterPressesAreIgnored) {
   EXPECT_EQ(g.object("BlanketWrap").position(), dropped);
 }
 
+// The pick test comes at the next physics step but looks where the press
+// landed: a swipe that leaves the object in the very next frame still takes
+// it, and lets go of it on the bed.
+TEST(BedroomSwipe, AQuickSwipeThatStartsOnTheBlanketOrTheMaskTakesIt) {
+  for (const bool mask : {false, true}) {
+    SCOPED_TRACE(mask ? "mask" : "blanket");
+    Bedroom g;
+    const std::string name = mask ? "SleepingMask" : "BlanketWrap";
+    if (mask) {
+      g.object(name).setActive(true);
+      g.idle(35);
+    }
+    auto stopped = [&] {
+      return mask ? g.behaviour<bedroom::SleepingMask>(name).stopped() : g.behaviour<bedroom::BlanketWrap>(name).stopped();
+    };
+    const Vec2 to = g.screenOf(mask ? "Cactus" : "Blanket");
+    g.finger->down(g.screenOf(name));
+    g.finger->move(to);
+    g.finger->move(to);
+    g.finger->up(to);
+    EXPECT_TRUE(stopped()) << "dropped on the bed";
+  }
+}
+
 TEST(BedroomMask, APressDuringThePopInHidesNothingForGoodAndTheHintComesAtItsEnd) {
   Bedroom g;
   g.object("SleepingMask").setActive(true);

@@ -318,7 +318,9 @@ TEST_F(ProgramDesktop, TheSameScriptInAWindowAndHeadlessGivesTheSameTrace) {
                             "10 tap @Title_Play\n"
                             "wait scene MainRoom\n"
                             "+20 tap @Dance_Button\n"
-                            "+30 down 300 900\n+0 up 300 900\n");
+                            "+30 down 300 900\n+0 up 300 900\n"
+                            // Out of focus with the pointer down, let go meanwhile.
+                            "+5 down 300 900\n+2 focus lost\n+3 up 300 900\n+5 focus back\n");
   const std::string common = " --scene 0 --frames 150 --seed 3 --screen 540x960 --mic none --input " + script.string();
   // Each from a fresh settings store, so that neither starts from what the other saved.
   ASSERT_EQ(run("--headless" + common + " --data-dir " + (dir / "a").string() + " --trace " +

@@ -34,6 +34,27 @@ struct PointerLog : Behaviour {
   }
 };
 
+// Writes the presses and releases of the pointer, two keys and a second finger.
+struct Edges : Behaviour {
+  std::vector<std::string>* j;
+  explicit Edges(std::vector<std::string>& jj) : j(&jj) {}
+  void onFrame() override {
+    const Input& in = world().input();
+    const std::string f = std::to_string(world().time().frameCount) + ":";
+    const auto x = std::to_string(static_cast<int>(in.pointerPosition().x));
+    if (in.pointerPressed()) j->push_back(f + "down" + x);
+    if (in.pointerReleased()) j->push_back(f + "up" + x);
+    if (in.keyPressed(Key::Up)) j->push_back(f + "key down");
+    if (in.keyReleased(Key::Up)) j->push_back(f + "key up");
+    if (in.keyPressed(Key::Space)) j->push_back(f + "space");
+    for (int i = 0; i < in.touchCount(); ++i) {
+      const Touch& t = in.touch(i);
+      if (t.id == 1 && t.phase == TouchPhase::Began) j->push_back(f + "touch2 down");
+      if (t.id == 1 && t.phase == TouchPhase::Ended) j->push_back(f + "touch2 up");
+    }
+  }
+};
+
 }  // namespace
 
 TEST(ScriptParse, MalformedLinesAreReportedWithTheirNumber) {
@@ -56,6 +77,8 @@ TEST(ScriptParse, MalformedLinesAreReportedWithTheirNumber) {
       {"1 tap @?", "line 1: bad target \"@?\""},
       {"wait level 2", "line 1: wait needs \"scene NAME\""},
       {"1 touch2 hold 1 2", "line 1: touch2 needs down, move or up"},
+      {"1 focus", "line 1: focus needs lost or back"},
+      {"1 focus gone", "line 1: focus needs lost or back"},
   };
   for (const Case& c : cases) {
     try {
@@ -127,25 +150,6 @@ TEST_F(ScriptTest, NamedTargetsResolveWhenDueAndAMissingOneStopsTheRun) {
 // otherwise released" and must see both, so the release comes a frame later,
 // and so does whatever follows it on the same pointer, touch or key.
 TEST_F(ScriptTest, APressAndItsReleaseInOneFrameArriveInTwoFrames) {
-  struct Edges : Behaviour {
-    std::vector<std::string>* j;
-    explicit Edges(std::vector<std::string>& jj) : j(&jj) {}
-    void onFrame() override {
-      const Input& in = world().input();
-      const std::string f = std::to_string(world().time().frameCount) + ":";
-      const auto x = std::to_string(static_cast<int>(in.pointerPosition().x));
-      if (in.pointerPressed()) j->push_back(f + "down" + x);
-      if (in.pointerReleased()) j->push_back(f + "up" + x);
-      if (in.keyPressed(Key::Up)) j->push_back(f + "key down");
-      if (in.keyReleased(Key::Up)) j->push_back(f + "key up");
-      if (in.keyPressed(Key::Space)) j->push_back(f + "space");
-      for (int i = 0; i < in.touchCount(); ++i) {
-        const Touch& t = in.touch(i);
-        if (t.id == 1 && t.phase == TouchPhase::Began) j->push_back(f + "touch2 down");
-        if (t.id == 1 && t.phase == TouchPhase::Ended) j->push_back(f + "touch2 up");
-      }
-    }
-  };
   world.createObject("log").addComponent<Edges>(journal);
   // A double tap, a key and a second finger, all within frame 2; a key of its
   // own is not held back by the others.
@@ -155,4 +159,25 @@ TEST_F(ScriptTest, APressAndItsReleaseInOneFrameArriveInTwoFrames) {
   frames(6);
   EXPECT_EQ(take(), (std::vector<std::string>{"2:down10", "2:key down", "2:space", "2:touch2 down", "3:up10",
                                               "3:key up", "3:touch2 up", "4:down30", "5:up30"}));
+}
+
+// The focus going away holds the game as a full-screen ad does (from the next
+// frame): what is let go meanwhile is let go when the focus is back, and a
+// press made meanwhile is not the game's.
+TEST_F(ScriptTest, WhatIsLetGoWhileTheFocusIsAwayIsLetGoWhenItIsBack) {
+  world.createObject("log").addComponent<Edges>(journal);
+  play(
+      "1 down 10 0\n+0 key Up down\n+0 touch2 down 5 5\n"
+      "+1 focus lost\n"
+      "+2 up 20 0\n+0 key Up up\n+0 touch2 up 5 5\n+0 key Space tap\n"
+      "+2 focus back\n+0 focus back\n");
+  frames(2);
+  EXPECT_FALSE(world.held());
+  frames(1);
+  EXPECT_TRUE(world.held());
+  frames(4);
+  EXPECT_FALSE(world.held());
+  frames(2);
+  EXPECT_EQ(take(), (std::vector<std::string>{"1:down10", "1:key down", "1:touch2 down", "7:up20", "7:key up",
+                                              "7:touch2 up"}));
 }

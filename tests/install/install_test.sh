@@ -7,21 +7,17 @@
 set -euo pipefail
 cmake=$1
 build=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 prefix=$work/prefix
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/pricklet share/applications/pricklet.desktop share/icons/hicolor/scalable/apps/pricklet.svg \
-  share/man/man6/pricklet.6 share/pricklet/sounds/dance.wav share/pricklet/textures/ui_circle.png; do
+  share/man/man6/pricklet.6 share/metainfo/org.pricklet.Pricklet.metainfo.xml share/pricklet/sounds/dance.wav \
+  share/pricklet/textures/ui_circle.png share/pricklet/icons/pricklet-256.png; do
   [ -f "$prefix/$file" ] || fail "no $file"
 done
-for size in 64 128 256; do
+for size in 16 22 24 32 48 64 128 256 512; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/pricklet.png
   [ "$(identify -format %wx%h "$png")" = "${size}x${size}" ] || fail "$png is not ${size}x${size}"
 done

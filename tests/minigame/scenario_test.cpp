@@ -38,7 +38,7 @@ std::vector<json> only(const std::vector<json>& trace, const json& where) {
 }
 
 TEST(MiniGameScenario, AFirstGameScoresWithTapsTimedToTheBlocks) {
-  const auto trace = run("score.txt", 17);
+  const auto trace = run("score.txt", 21);
   std::vector<std::string> scores;
   for (const auto& e : only(trace, {{"ev", "text"}, {"object", "Score"}})) scores.push_back(e["text"]);
   ASSERT_GE(scores.size(), 2u);
@@ -51,14 +51,14 @@ TEST(MiniGameScenario, AFirstGameScoresWithTapsTimedToTheBlocks) {
   EXPECT_EQ(only(trace, {{"ev", "pref"}, {"key", "Guide"}}).size(), 1u);
   // Thirteen jumps: the hop and one a block.
   EXPECT_EQ(only(trace, {{"ev", "anim"}, {"object", "Cactus"}, {"trigger", "Jump"}}).size(), 13u);
-  // Each block's tap came 0.45 s before it reached the centre, timed from
-  // its spawn: 15 units at 6 + 0.1 k a second, one more each second.
+  // Each block's tap came 0.5 s before it reached the centre, timed from
+  // its spawn: 15 units at 1 + 0.1 k a second, one more each second.
   const auto spawns = only(trace, {{"ev", "spawn"}, {"object", "Bloc"}});
   const auto jumps = only(trace, {{"ev", "anim"}, {"object", "Cactus"}, {"trigger", "Jump"}});
   ASSERT_GE(spawns.size(), 12u);
   for (std::size_t k = 0; k < 12 && k + 1 < jumps.size(); ++k) {
-    const double v = 6 + 0.1 * static_cast<double>(k);
-    const double lead = (std::sqrt(v * v + 30) - v - 0.45) * 60;
+    const double v = 1 + 0.1 * static_cast<double>(k);
+    const double lead = (std::sqrt(v * v + 30) - v - 0.5) * 60;
     EXPECT_NEAR(jumps[k + 1]["f"].get<int>() - spawns[k]["f"].get<int>(), lead, 2) << "block " << k;
   }
   // The thirteenth block came with no tap: the game is over with its best score.

@@ -3,6 +3,9 @@
 // the guide's slow motion, the retry, the perfect run and the pet's verdicts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "minigame/arcade.h"
 #include "voice/voice.h"
 
@@ -222,6 +225,50 @@ TEST(MiniGameGuide, ItSlowsTheGameUntilTheFirstTap) {
   EXPECT_EQ(a.read(Guide), "Done");
 }
 
+// The guide tells the truth: it first says to watch the block coming, and says
+// "Tap!" from the first moment a tap lands on it, for as long as one does.
+TEST(MiniGameGuide, ItSaysToWatchTheBlockAndToTapFromTheFirstMomentATapLands) {
+  auto text = [](const Arcade& a) { return a.object("Guide_Text").getComponent<engine::Text>()->text(); };
+  // A first game with a tap at frame `tap` after the play button (none: -1):
+  // what the guide said in each frame, and whether the tap landed.
+  struct Run {
+    std::vector<std::string> said;
+    bool landed = false;
+  };
+  auto run = [&](int tap) {
+    Arcade a;
+    a.play();
+    Run r;
+    for (int f = 0; f < 60 * 30 && !a.game().youLose() && a.game().countScore() == 0; ++f) {
+      if (f == tap) a.fingers.add([&a](engine::Input& in) { in.pointerDown(a.kSky); });
+      if (f == tap + 1) a.fingers.add([&a](engine::Input& in) { in.pointerUp(a.kSky); });
+      a.frames(1);
+      r.said.push_back(a.shown("Guide") ? text(a) : "");
+    }
+    r.landed = a.game().countScore() == 1 && !a.game().youLose();
+    return r;
+  };
+  const Run watched = run(-1);
+  const auto shows = std::find_if(watched.said.begin(), watched.said.end(), [](auto& s) { return !s.empty(); });
+  ASSERT_NE(shows, watched.said.end()) << "the guide shows";
+  EXPECT_EQ(*shows, "Watch the block coming!");
+  const int from = static_cast<int>(std::find(shows, watched.said.end(), "Tap!") - watched.said.begin());
+  ASSERT_LT(from, static_cast<int>(watched.said.size())) << "and then says to tap";
+  int to = from;
+  while (to + 1 < static_cast<int>(watched.said.size()) && watched.said[to + 1] == "Tap!") ++to;
+  EXPECT_NE(std::find(watched.said.begin() + to + 1, watched.said.end(), "Watch the block coming!"),
+            watched.said.end())
+      << "until a tap no longer lands";
+  // A child who taps at any moment of "Tap!" lands; "Tap!" comes within a
+  // frame of the first tap that lands (a frame is a 240th of a second of game
+  // time in the slow motion).
+  for (int f = from; f <= to; f += std::max(1, (to - from) / 8)) EXPECT_TRUE(run(f).landed) << "a tap at " << f;
+  EXPECT_TRUE(run(to).landed);
+  EXPECT_FALSE(run(from - 2).landed);
+  std::printf("the guide shows at frame %d, says \"Tap!\" from %d to %d (%.2f s of game time)\n",
+              static_cast<int>(shows - watched.said.begin()), from, to, (to - from + 1) / 240.0);
+}
+
 TEST(MiniGameGuide, LeavingDuringTheSlowMotionGivesTheNextSceneFullSpeed) {
   Arcade a;
   a.play();
@@ -338,10 +385,10 @@ TEST(MiniGamePlay, AJumpClearsABlockAndLandsWithinASecond) {
 TEST(MiniGamePlay, ABlockThatHitsThePetFromTheSideEndsTheGameAndPushesItAlong) {
   Arcade a(guideDone);
   a.play();
-  for (int i = 0; i < 60 * 6 && !a.game().youLose(); ++i) a.frames(1);
+  for (int i = 0; i < 60 * 9 && !a.game().youLose(); ++i) a.frames(1);
   ASSERT_TRUE(a.game().youLose());
-  // The first block, the lowest, hit the pet; the next two were on their way.
-  ASSERT_EQ(a.blocks().size(), 3u);
+  // The first block, the lowest, hit the pet; the next ones were on their way.
+  ASSERT_GE(a.blocks().size(), 2u);
   const minigame::Bloc& block = *a.blocks().front();
   EXPECT_TRUE(block.stopped());
   EXPECT_NE(block.object().position().x, 0);  // stopped where it hit
@@ -427,7 +474,7 @@ TEST(MiniGameBloc, ALandingOnASlidingBlockStopsItThereAndEndsTheRun) {
   // A slow block: the pet comes down on it before it reaches the centre.
   auto& sliding = j.block({-15, 0.475f, 0});
   sliding.Speed = 3;
-  while (Arcade::secondsToCentre(sliding) > 0.8f) j.frames(1);
+  while (Arcade::secondsToCentre(sliding) > 0.62f) j.frames(1);
   j.tap();
   for (int i = 0; i < 60 && !sliding.stopped(); ++i) j.frames(1);
   ASSERT_TRUE(sliding.stopped());
@@ -446,9 +493,9 @@ TEST(MiniGameBloc, ABlockSlidesFasterAndFasterAndRestsAtTheCentre) {
   // Behind the pet, clear of it.
   auto& b = j.block({-15, 0.475f, 4});
   j.frames(60);
-  EXPECT_NEAR(b.Speed, 7, 0.02f);
-  EXPECT_NEAR(b.object().position().x, -15 + 6.5f, 0.2f);
-  j.frames(120);
+  EXPECT_NEAR(b.Speed, 2, 0.02f);
+  EXPECT_NEAR(b.object().position().x, -15 + 1.5f, 0.2f);
+  j.frames(240);
   EXPECT_EQ(b.object().position(), (engine::Vec3{0, 0.475f, 4}));
   EXPECT_FALSE(b.stopped());
 }

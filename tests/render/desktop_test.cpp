@@ -10,6 +10,7 @@
 #include "engine/render/platform.h"
 #include "engine/render/test_scene.h"
 #include "support.h"
+#include "x11_window.h"
 
 using namespace engine;
 using namespace render_test;
@@ -155,6 +156,46 @@ TEST_F(RenderDesktop, EventsBecomeInputPausesAndTheEnd) {
   // Out of focus the game is paused and held (and so silent) for a frame.
   EXPECT_EQ(hands.seen,
             (std::vector<std::string>{"down 100,759 touches 1", "space", "up", "paused", "held", "resumed"}));
+}
+
+// A button let go over another window sends this one no release: when the
+// focus is back and the button is not down, the game's pointer is let go.
+TEST_F(RenderDesktop, AButtonLetGoOutOfFocusIsLetGoWhenTheFocusIsBack) {
+  struct Away : Behaviour {
+    std::vector<std::string> seen;
+    void onFrame() override {
+      const Input& in = world().input();
+      if (in.pointerPressed()) seen.push_back("down");
+      if (in.pointerReleased()) seen.push_back("up");
+      if (world().time().held) seen.push_back("held");
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      switch (world().time().frameCount) {
+        case 1:
+          e.type = SDL_MOUSEBUTTONDOWN;
+          e.button.button = SDL_BUTTON_LEFT;
+          e.button.x = 100;
+          e.button.y = 200;
+          break;
+        case 2:
+          e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+          break;
+        case 4:
+          e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+          break;
+        case 6:
+          e.type = SDL_QUIT;
+          break;
+        default:
+          return;
+      }
+      SDL_PushEvent(&e);
+    }
+  };
+  auto& away = world.createObject("Away").addComponent<Away>();
+  DesktopOptions o = frames(100);
+  ASSERT_EQ(runDesktop(world, o), 0);
+  EXPECT_EQ(away.seen, (std::vector<std::string>{"down", "held", "held", "up"}));
 }
 
 TEST_F(RenderDesktop, SleepTimeoutNeverKeepsTheScreenOn) {
@@ -316,40 +357,151 @@ TEST_F(RenderDesktop, AWideWindowBarsThePictureAndMapsThePointerThroughIt) {
 }
 
 // F11 is the window's: full screen and back to the window as it was, the
-// picture refitted to it, and the game never sees the key. The display
-// answers in its own time (a busy virtual display may not show the full
-// screen's size before the second F11): each step waits for it.
+// picture refitted to it, and the game never sees the key. Without a window
+// manager (as here) the backend moves the window over the display itself;
+// either way the picture is fitted to the window the X server shows, not the
+// size SDL believes in. The display answers in its own time (a busy virtual
+// display may not show the full screen's size before the second F11): each
+// step waits for it, at most five seconds.
 TEST_F(RenderDesktop, F11TogglesFullScreenAndTheGameKeepsItsPortraitPicture) {
   struct Player : Behaviour {
     std::vector<std::string> seen;
-    int step = 0;
+    std::string driver;
+    int step = 0, waited = 0;
+    WindowGeometry windowed;
     static void f11() {
       SDL_Event e{};
       e.type = SDL_KEYDOWN;
       e.key.keysym.sym = SDLK_F11;
       SDL_PushEvent(&e);
     }
+    // The picture is the fit of the window as shown.
+    bool pictureFits(const WindowGeometry& g) const {
+      const PictureFit fit = PictureFit::of(g.width, g.height);
+      return world().screen().width == fit.width && world().screen().height == fit.height;
+    }
     void onFrame() override {
-      SDL_Delay(1);
       for (int k = 0; k < static_cast<int>(Key::Count); ++k)
         if (world().input().keyPressed(static_cast<Key>(k))) seen.push_back("a key");
-      const bool full = (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-      const std::string now = std::string(full ? "full " : "window ") + std::to_string(world().screen().width) +
-                              "x" + std::to_string(world().screen().height);
+      SDL_Window* window = SDL_GL_GetCurrentWindow();
+      driver = SDL_GetCurrentVideoDriver();
+      const WindowGeometry g = x11Geometry(window);
+      SDL_Rect display{};
+      SDL_GetDisplayBounds(0, &display);
+      const bool full = g == WindowGeometry{display.x, display.y, display.w, display.h};
+      if (++waited > 300) {
+        seen.push_back("gave up at step " + std::to_string(step));
+        world().quit();
+      }
       if (step == 0) {
+        windowed = g;
         f11();
         ++step;
-      } else if (step == 1 && full) {
+        waited = 0;
+      } else if (step == 1 && full && pictureFits(g)) {
         seen.push_back("full");
         f11();
         ++step;
-      } else if (step == 2 && !full && world().screen().height == 960) {
-        seen.push_back(now);
+        waited = 0;
+      } else if (step == 2 && g == windowed && pictureFits(g)) {
+        seen.push_back("window as it was");
         world().quit();
       }
     }
   };
   auto& player = world.createObject("Player").addComponent<Player>();
   ASSERT_EQ(runDesktop(world, frames(5000)), 0);
-  EXPECT_EQ(player.seen, (std::vector<std::string>{"full", "window 540x960"}));
+  if (player.driver != "x11") GTEST_SKIP() << "SDL found no X display and drew offscreen";
+  EXPECT_EQ(player.seen, (std::vector<std::string>{"full", "window as it was"}));
+}
+
+// The first window fits the usable area of the screen, keeping its 9:16,
+// and lies on it, title bar and all: at 1366x768 the 540x960 window is
+// 432x768, from the top; on a screen large enough it is as asked.
+TEST_F(RenderDesktop, TheFirstWindowFitsTheScreensUsableAreaAndLiesOnIt) {
+  struct Look : Behaviour {
+    WindowGeometry window;
+    SDL_Rect usable{};
+    std::string driver;
+    void onFrame() override {
+      driver = SDL_GetCurrentVideoDriver();
+      window = x11Geometry(SDL_GL_GetCurrentWindow());
+      SDL_GetDisplayUsableBounds(0, &usable);
+    }
+  };
+  auto& look = world.createObject("Look").addComponent<Look>();
+  ASSERT_EQ(runDesktop(world, frames(2)), 0);
+  if (look.driver != "x11") GTEST_SKIP() << "SDL found no X display and drew offscreen";
+  const WindowGeometry& w = look.window;
+  const SDL_Rect& u = look.usable;
+  SCOPED_TRACE(testing::Message() << "usable " << u.w << "x" << u.h << ", window " << w.width << "x" << w.height
+                                  << " at " << w.x << "," << w.y);
+  EXPECT_GE(w.x, u.x);
+  EXPECT_GE(w.y, u.y);
+  EXPECT_LE(w.x + w.width, u.x + u.w);
+  EXPECT_LE(w.y + w.height, u.y + u.h);
+  EXPECT_LE(std::abs(w.width * 16 - w.height * 9), 16);
+  if (u.w >= 540 && u.h >= 960) {
+    EXPECT_EQ(w.width, 540);
+    EXPECT_EQ(w.height, 960);
+  } else {
+    EXPECT_TRUE(w.width == u.w || w.height == u.h) << "as large as fits";
+  }
+  EXPECT_EQ(world.screen().width, w.width);
+  EXPECT_EQ(world.screen().height, w.height);
+}
+
+// At most 60 frames a second, whatever calls: a frame is asked for at each
+// of the times a display or a loop would offer, and the pacer lets through
+// those that run.
+TEST(FramePacer, RunsAtMost60FramesASecondOnEveryDisplayAndNeverBursts) {
+  struct Case {
+    const char* name;
+    double offeredEvery;  // seconds between offers
+    double stallAt = -1;  // one offer this much later than the others, from then on
+    double stall = 0;
+    int wantMin, wantMax;  // frames run in 10 s
+  };
+  for (const Case c : {Case{"no vsync, a frame as fast as it is made", 0.0005, -1, 0, 600, 601},
+                       Case{"60 Hz", 1 / 60.0, -1, 0, 600, 601}, Case{"59.94 Hz", 1 / 59.94, -1, 0, 599, 600},
+                       Case{"120 Hz", 1 / 120.0, -1, 0, 600, 601}, Case{"144 Hz", 1 / 144.0, -1, 0, 599, 601},
+                       Case{"90 Hz", 1 / 90.0, -1, 0, 599, 601},
+                       // A display slower than the rate keeps its own time.
+                       Case{"50 Hz", 1 / 50.0, -1, 0, 500, 501},
+                       // After a stall the frames go on at the rate, not faster to catch up.
+                       Case{"a stall of half a second", 0.0005, 5, 0.5, 570, 572}}) {
+    SCOPED_TRACE(c.name);
+    FramePacer pacer;
+    std::vector<double> ran;
+    for (int i = 0;; ++i) {
+      double t = i * c.offeredEvery;
+      if (c.stallAt >= 0 && t >= c.stallAt) t += c.stall;
+      if (t >= 10) break;
+      if (pacer.shouldRun(t)) ran.push_back(t);
+    }
+    EXPECT_GE(static_cast<int>(ran.size()), c.wantMin);
+    EXPECT_LE(static_cast<int>(ran.size()), c.wantMax);
+    // Nor more than 61 in any second, so no burst.
+    std::size_t most = 0;
+    for (std::size_t i = 0, j = 0; i < ran.size(); ++i) {
+      while (j < ran.size() && ran[j] < ran[i] + 1) ++j;
+      most = std::max(most, j - i);
+    }
+    EXPECT_LE(most, 61u);
+  }
+}
+
+// A window with vsync off, its frames cheap, and a frame counted at each
+// showing: over two seconds of the wall clock the game advances about 60
+// frames a second, not as many as the machine can make (a busy machine only
+// makes fewer).
+TEST_F(RenderDesktop, AWindowWithoutVsyncAdvancesAtMost60FramesASecond) {
+  buildRenderTestScene(world);
+  DesktopOptions o;
+  o.seconds = 2;
+  o.vsync = false;
+  o.hidden = true;
+  ASSERT_EQ(runDesktop(world, o), 0);
+  EXPECT_LE(world.time().frameCount, 2 * 60 + 2);
+  EXPECT_GE(world.time().frameCount, 2) << "it ran";
 }

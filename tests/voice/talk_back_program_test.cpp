@@ -138,4 +138,186 @@ TEST(VoiceTalkBackProgram, SaysASpokenSentenceBackFasterInTheMainRoom) {
   EXPECT_LT(unchanged, 0.5);
 }
 
+// ------------------------------------------------------- phrases begun unheard
+
+bool sh(const std::string& command) { return std::system((command + " 2> /dev/null").c_str()) == 0; }
+
+// A phrase spoken by the synthesiser, its own silence cut off at both ends,
+// at 22.05 kHz: `words` as one phrase, or two words apart by `gap` seconds.
+std::string phrase(const std::string& name, const std::string& words, double gap = -1) {
+  const std::string out = game_test::tempPath(name + ".wav");
+  auto speak = [](const std::string& text, const std::string& file) {
+    const std::string raw = file + ".raw.wav";
+    return sh("espeak-ng -s 120 -w '" + raw + "' '" + text + "'") &&
+           sh("sox '" + raw + "' -r 22050 -c 1 '" + file +
+              "' silence 1 0.005 0.5% reverse silence 1 0.005 0.5% reverse norm -3");
+  };
+  if (gap < 0) return speak(words, out) ? out : "";
+  const auto space = words.find(' ');
+  const std::string first = out + ".1.wav", second = out + ".2.wav";
+  if (!speak(words.substr(0, space), first) || !speak(words.substr(space + 1), second)) return "";
+  return sh("sox '" + first + "' '" + out + ".gap.wav' pad 0 " + std::to_string(gap)) &&
+                 sh("sox '" + out + ".gap.wav' '" + second + "' '" + out + "'")
+             ? out
+             : "";
+}
+
+// Phrases placed by sox on a silent microphone recording: each at its start
+// (seconds), padded to the next one, ending with 5 s of silence.
+std::string microphone(const std::string& name, const std::vector<std::pair<std::string, double>>& phrases) {
+  std::string parts;
+  for (std::size_t i = 0; i < phrases.size(); ++i) {
+    const double length = static_cast<double>(readWav(phrases[i].first).samples.size()) / 22050;
+    const double end = i + 1 < phrases.size() ? phrases[i + 1].second : phrases[i].second + length + 5;
+    const std::string part = game_test::tempPath(name + ".mic" + std::to_string(i) + ".wav");
+    const double lead = i == 0 ? phrases[i].second : 0;
+    if (!sh("sox '" + phrases[i].first + "' '" + part + "' pad " + std::to_string(lead) + " " +
+            std::to_string(end - phrases[i].second - length)))
+      return "";
+    parts += " '" + part + "'";
+  }
+  const std::string out = game_test::tempPath(name + ".mic.wav");
+  if (phrases.size() == 1) return sh("cp" + parts + " '" + out + "'") ? out : "";
+  return sh("sox" + parts + " '" + out + "'") ? out : "";
+}
+
+struct ProgramRun {
+  std::vector<nlohmann::json> trace;
+  Sound heard;
+  std::vector<nlohmann::json> cactus(const std::string& ev, const std::string& op = "") const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : trace)
+      if (e["ev"] == ev &&
+          (ev == "anim" ? e["object"] == "Cactus" : e["object"] == "AnimationHandler" && e["op"] == op))
+        out.push_back(e);
+    return out;
+  }
+};
+
+ProgramRun mainRoom(const std::string& mic, const std::string& name) {
+  const std::string heard = game_test::tempPath(name + ".heard.wav"), trace = game_test::tempPath(name + ".jsonl");
+  const std::string command = std::string(PRICKLET_BIN) + " --headless --scene MainRoom --seconds 9 --mic '" + mic +
+                              "' --audio-out '" + heard + "' --trace '" + trace + "'";
+  if (!sh(command)) return {};
+  return {readTrace(trace), readWav(heard)};
+}
+
+// The loudness over time: the root mean square of windows of 10 ms, every 5 ms.
+std::vector<double> envelope(const std::vector<float>& v, int rate, double from, double seconds) {
+  std::vector<double> out;
+  const auto window = static_cast<long>(0.010 * rate);
+  for (double t = 0; t + 0.010 <= seconds; t += 0.005) {
+    const auto at = static_cast<long>((from + t) * rate);
+    double sum = 0;
+    for (long i = at; i < at + window; ++i)
+      if (i >= 0 && i < static_cast<long>(v.size()))
+        sum += static_cast<double>(v[static_cast<std::size_t>(i)]) * v[static_cast<std::size_t>(i)];
+    out.push_back(std::sqrt(sum / static_cast<double>(window)));
+  }
+  return out;
+}
+
+double pearson(const std::vector<double>& a, const std::vector<double>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  double ma = 0, mb = 0;
+  for (std::size_t i = 0; i < n; ++i) ma += a[i], mb += b[i];
+  ma /= static_cast<double>(n);
+  mb /= static_cast<double>(n);
+  double ab = 0, aa = 0, bb = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    ab += (a[i] - ma) * (b[i] - mb);
+    aa += (a[i] - ma) * (a[i] - ma);
+    bb += (b[i] - mb) * (b[i] - mb);
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+struct Begun {
+  const char* name;
+  const char* words;
+  double gap;       // between the two words, seconds; negative: spoken as one phrase
+  double start;     // seconds into the main room; negative: that long after the first reply ended
+  bool lookedBack;  // begun while the loop did not measure
+};
+
+void PrintTo(const Begun& b, std::ostream* os) { *os << b.name; }
+
+class VoiceTalkBackBegun : public ::testing::TestWithParam<Begun> {};
+
+// The main room's loop measures for 56 frames from its second frame, then
+// rests for 60: the rest after the first detection runs from 0.97 s to 1.95 s.
+TEST_P(VoiceTalkBackBegun, APhraseIsAnsweredFromItsFirstWord) {
+  if (!sh("command -v espeak-ng > /dev/null && command -v sox > /dev/null"))
+    GTEST_SKIP() << "espeak-ng or sox is not installed";
+  const Begun& c = GetParam();
+  const std::string said = phrase(c.name, c.words, c.gap);
+  ASSERT_FALSE(said.empty());
+  std::vector<std::pair<std::string, double>> phrases;
+  int replies = 1;
+  double start = c.start;
+  if (c.start < 0) {
+    // A first phrase answered, and when its reply ended.
+    const std::string first = phrase(std::string(c.name) + "-first", "good morning");
+    phrases.emplace_back(first, 0.3);
+    const ProgramRun before =
+        mainRoom(microphone(std::string(c.name) + "-first", phrases), std::string(c.name) + "-first");
+    ASSERT_FALSE(before.cactus("audio", "stop").empty());
+    start = before.cactus("audio", "stop")[0]["f"].get<int>() / 60.0 - c.start;
+    replies = 2;
+  }
+  phrases.emplace_back(said, start);
+  const ProgramRun run = mainRoom(microphone(c.name, phrases), c.name);
+  const auto plays = run.cactus("audio", "play");
+  ASSERT_EQ(plays.size(), static_cast<std::size_t>(replies));
+  const auto& play = plays.back();
+
+  // The case is the one named: heard at once by a detection that starts after
+  // the rest or the pause, or only after it had measured quiet.
+  int listened = -1, idle = -1;
+  for (const auto& e : run.cactus("anim")) {
+    if (e["trigger"] == "Idle" && e["f"].get<int>() < play["f"].get<int>()) idle = e["f"];
+    if (e["trigger"] == "Listen" && e["f"].get<int>() < play["f"].get<int>()) listened = e["f"];
+  }
+  // (The first detection starts in the room's second frame.)
+  const int detectionStart = idle < 0 ? 2 : idle + (replies == 2 ? 24 : 60);
+  if (c.lookedBack) {
+    EXPECT_EQ(listened, detectionStart);
+  } else {
+    EXPECT_GT(listened, detectionStart);
+  }
+
+  const Sound in = readWav(said);
+  const double phraseSeconds = static_cast<double>(in.samples.size()) / in.rate;
+  // Where the phrase begins in what the pet says: from the reply's first
+  // sample on, 1.6 times faster.
+  const double offset = (start * in.rate - play["position"].get<double>()) / (1.6 * in.rate);
+  if (c.lookedBack) {
+    EXPECT_LE(std::fabs(offset), 0.030) << "the reply begins with the phrase";
+  }
+  EXPECT_GE(offset, -0.030) << "the start of the first word is said";
+
+  // What was heard from there has the shape of the phrase sped up by sox.
+  const std::string fast = game_test::tempPath(std::string(c.name) + ".fast.wav");
+  ASSERT_TRUE(sh("sox '" + said + "' '" + fast + "' speed 1.6"));
+  const Sound reference = readWav(fast);
+  const double seconds = static_cast<double>(reference.samples.size()) / reference.rate;
+  EXPECT_NEAR(seconds, phraseSeconds / 1.6, 0.01);
+  const auto expected = envelope(reference.samples, reference.rate, 0, seconds);
+  const double replyStart = play["f"].get<int>() / 60.0;  // mixed from the next frame on
+  double best = 0;
+  for (double lag = -0.035; lag <= 0.035; lag += 0.001)
+    best = std::max(best,
+                    pearson(envelope(run.heard.samples, run.heard.rate, replyStart + offset + lag, seconds), expected));
+  EXPECT_GE(best, 0.9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phrases, VoiceTalkBackBegun,
+    ::testing::Values(Begun{"BegunInTheRestAfterAnEmptyDetection", "hello there", -1, 1.5, true},
+                      Begun{"BegunInThePauseAfterAReply", "hello there", -1, -0.15, true},
+                      Begun{"WithAShortGapBetweenItsWordsBegunInTheRest", "hello there", 0.04, 1.167, true},
+                      Begun{"BegunWhileTheLoopMeasures", "hello there", -1, 0.3, false},
+                      Begun{"BegunWhileTheSecondDetectionMeasures", "hello there", -1, 2.2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -262,6 +262,91 @@ TEST(VoiceLoop, SpeechThatRunsUpToTheEndOfTheClipIsSaidBackToThatEnd) {
   EXPECT_EQ(t, (std::vector<T>{{played, "Talk"}, {stopped, "Idle"}}));
 }
 
+// Speech already under way at a detection's first measurement began while the
+// loop rested after an empty detection or paused after a reply: the reply
+// starts where the speech did, found in the clip. `on` counts from `after`:
+// the start of the rest (seconds of clip) or the end of the reply before.
+struct BegunUnheard {
+  const char* name;
+  bool afterAReply;
+  std::vector<std::pair<double, double>> on;
+  double from;  // where the reply should start, in the same seconds; NAN: where the reply before ended
+};
+
+void PrintTo(const BegunUnheard& b, std::ostream* os) { *os << b.name; }
+
+class VoiceLoopBegunUnheard : public ::testing::TestWithParam<BegunUnheard> {};
+
+TEST_P(VoiceLoopBegunUnheard, TheReplyStartsWhereTheSpeechDid) {
+  const auto& c = GetParam();
+  // The first detection starts at once; silence ends it after 56 frames and
+  // the rest lasts 60 more. A reply first: a short sound, and the frame the
+  // pet's reply to it ends, found by a run with only that sound.
+  std::vector<std::pair<double, double>> on;
+  double after = 57.0 / kFramesPerSecond;
+  int muted = 0;
+  if (c.afterAReply) {
+    on = {{0.5, 0.8}};
+    const std::string first = game_test::tempPath("first.wav");
+    game_test::writeWav(first, bursts(8, on), kRate);
+    PetWorld w(micFile(first));
+    w.listen();
+    while (w.talkBack("stop").empty() && w.frame() < 5 * kFramesPerSecond) w.run(1);
+    ASSERT_FALSE(w.talkBack("stop").empty());
+    muted = w.talkBack("stop")[0]["f"];
+    after = w.capturePosition[muted] / static_cast<double>(kRate);
+  }
+  for (auto [from, to] : c.on) on.emplace_back(after + from, after + to);
+  const std::string path = game_test::tempPath("unheard.wav");
+  game_test::writeWav(path, bursts(8, on), kRate);
+  PetWorld w(micFile(path));
+  w.listen();
+  while (w.talkBack("play").size() < (c.afterAReply ? 2u : 1u) && w.frame() < 8 * kFramesPerSecond) w.run(1);
+  const auto plays = w.talkBack("play");
+  ASSERT_EQ(plays.size(), c.afterAReply ? 2u : 1u);
+
+  // Heard at the detection's first measurement: after the rest (which the
+  // idle state begins), or the pause.
+  const auto t = w.triggers(c.afterAReply ? muted + 1 : 0);
+  ASSERT_GE(t.size(), 2u);
+  if (c.afterAReply) {
+    EXPECT_EQ(t[0], std::make_pair(muted + 24, std::string("Listen")));
+  } else {
+    EXPECT_EQ(t[0].second, "Idle");
+    EXPECT_EQ(t[1], std::make_pair(t[0].first + 60, std::string("Listen")));
+  }
+  const int position = plays.back()["position"];
+  if (std::isnan(c.from)) {
+    EXPECT_EQ(position, w.capturePosition[muted]) << "never the pet's own voice";
+  } else {
+    // The loop's loudness crosses its threshold a few samples into the tone.
+    const auto start = static_cast<int>(std::lround((after + c.from) * kRate));
+    EXPECT_GE(position, start);
+    EXPECT_LE(position, start + 16);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speech, VoiceLoopBegunUnheard,
+    ::testing::Values(BegunUnheard{"InTheRest", false, {{0.5, 1.3}}, 0.5},
+                      // A gap shorter than a silent step is inside the speech.
+                      BegunUnheard{"InTheRestWithAShortGap", false, {{0.3, 0.6}, {0.65, 1.3}}, 0.3},
+                      BegunUnheard{"InTheRestAfterAGapOfASilentStep", false, {{0.2, 0.4}, {0.5, 1.3}}, 0.5},
+                      BegunUnheard{"InThePauseAfterAReply", true, {{0.1, 1.0}}, 0.1},
+                      BegunUnheard{"DuringTheReply", true, {{-0.2, 1.0}}, NAN}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VoiceLoop, SpeechFromTheClipsFirstSampleIsSaidBackFromThere) {
+  const std::string path = game_test::tempPath("at-once.wav");
+  game_test::writeWav(path, bursts(8, {{0, 1.0}}), kRate);
+  PetWorld w(micFile(path));
+  w.listen();
+  w.run(3 * kFramesPerSecond);
+  const auto plays = w.talkBack("play");
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0]["position"], 0);
+}
+
 enum class StopWhile { Talking, Pausing };
 
 void PrintTo(StopWhile w, std::ostream* os) { *os << (w == StopWhile::Talking ? "talking" : "pausing"); }

@@ -6,8 +6,9 @@
 // touches, keys, axis moves and taps on the scene's buttons, and plays it in a
 // headless run. A run passes when the program exits 0 (a crash, a sanitizer
 // report or a stall is a failure) and, at the end, the scene the monkey left
-// the game in can still be left: a room by one of its room buttons, the title
-// screen by its play button to the first room. That check replays the same
+// the game in can still be left: a room by one of its room buttons or the back
+// key, once what a player would close (an open tutorial panel) is closed; the
+// title screen by its play button to the first room. That check replays the same
 // script (runs repeat exactly) with the exit tap added.
 //
 // Only the program's command line, input scripts and trace are used, so the
@@ -51,6 +52,9 @@ const char* const kAdButtons[] = {"AdClose", "AdPanel", "AdBannerStrip"};
 // and quits elsewhere, and so would end the monkey's stay in its scene.
 const char* const kKeys[] = {"Up", "Down", "Left", "Right", "Space", "M", "A",
                              "Z", "1", "2", "3", "KeypadPlus", "KeypadMinus", "Minus"};
+// What a player closes before looking for a way out: an open tutorial panel
+// covers the room buttons.
+const char* const kCloserPrefix = "ExitTutorial_";
 const char* const kTitlePlay = "Title_Play";
 const char* const kRoomPrefix = "Room_";
 
@@ -364,6 +368,19 @@ SceneResult monkey(const Options& opt, const std::string& scene, std::uint64_t s
   }
   for (std::size_t i = exits.size(); i > 1; --i)
     std::swap(exits[i - 1], exits[static_cast<std::size_t>(r.below(static_cast<int>(i)))]);
+  // Before each way out, what a player would close: every open panel's close
+  // button (optional: only an open one is there), a tap every other frame.
+  std::vector<std::string> closers;
+  for (const auto& t : targetsOf(final))
+    if (t.rfind(kCloserPrefix, 0) == 0) closers.push_back(t);
+  auto closed = [&](Script s) {
+    int at = frames;
+    for (const auto& c : closers) {
+      s.at(at, "tap @" + c + "?");
+      at += 2;
+    }
+    return std::make_pair(s, at);
+  };
   // A tool scene (outside the build list) is reached only by name and has no
   // way back into the game; playing it without a crash is all it owes.
   const bool toolScene = std::find(toolScenes.begin(), toolScenes.end(), final) != toolScenes.end();
@@ -376,22 +393,28 @@ SceneResult monkey(const Options& opt, const std::string& scene, std::uint64_t s
     failWith(final + " has no room button and no play button to leave by");
     return result;
   }
-  for (const auto& [button, to] : exits) {
-    Script check = script;
+  // The buttons first; then the back key, which in a room is its Home button.
+  std::vector<std::pair<std::string, std::string>> ways = exits;
+  const bool room = std::any_of(exits.begin(), exits.end(), [](const auto& e) { return e.first == "Room_MainRoom"; });
+  if (room) ways.emplace_back("Escape", "MainRoom");
+  for (const auto& [way, to] : ways) {
+    auto [check, at] = closed(script);
+    const bool key = way == "Escape";
     // Optional: a button the room hides is a way out that failed, not a broken script.
-    check.at(frames, "tap @" + button + "?");
-    for (int f = frames + kFps; f < frames + kExitFrames; f += kFps) check.at(f, "tap @AdClose?");
-    auto [dir, run] = play("exit-" + button, check, frames + kExitFrames);
+    check.at(at, key ? "key Escape tap" : "tap @" + way + "?");
+    for (int f = at + kFps; f < at + kExitFrames; f += kFps) check.at(f, "tap @AdClose?");
+    auto [dir, run] = play("exit-" + way, check, at + kExitFrames);
     if (!result.ok) return result;
-    if (leftBy(dir / "trace.jsonl", frames, button, to)) {
+    // The back key clicks the Home button.
+    if (leftBy(dir / "trace.jsonl", frames, key ? "Room_MainRoom" : way, to)) {
       say("ok   " + scene + " seed " + std::to_string(seed) + ": " + std::to_string(frames) + " frames in " +
-          std::to_string(firstRun.wallSeconds).substr(0, 4) + " s, ended in " + final + ", left by " + button +
+          std::to_string(firstRun.wallSeconds).substr(0, 4) + " s, ended in " + final + ", left by " + way +
           " to " + to);
       return result;
     }
-    say("     " + final + ": " + button + " did not lead to " + to + " (see " + dir.string() + ")");
+    say("     " + final + ": " + way + " did not lead to " + to + " (see " + dir.string() + ")");
   }
-  failWith(final + " could not be left by any of its buttons");
+  failWith(final + " could not be left by any of its buttons nor the back key");
   return result;
 }
 

@@ -30,6 +30,19 @@ std::string MicrophoneChoice::audioMicFile() const {
   return "none";
 }
 
+FramePacer::FramePacer(double framesPerSecond) : period_(1.0 / framesPerSecond) {}
+
+bool FramePacer::shouldRun(double now) {
+  if (started_ && now < deadline_ - period_ / 4) return false;
+  if (!started_ || now >= deadline_ + period_) {
+    started_ = true;
+    deadline_ = now + period_;
+  } else {
+    deadline_ += period_;
+  }
+  return true;
+}
+
 bool FrameRun::open() {
   std::string why;
   if (!backend_.open(world_, &why)) {

@@ -61,6 +61,35 @@ class Backend {
   virtual void close(World& world) = 0;
 };
 
+// At most so many game frames a second of real time, whatever the display's
+// rate and whether it waits for vertical sync: the rule a backend applies to
+// the real time it reads. The desktop sleeps until the deadline; a browser,
+// called back at the display's rate, skips a callback that comes too early.
+// Each deadline is the previous one plus a period, so a frame that starts a
+// little late does not slow the game (no drift); a frame more than a period
+// late (a stall, a display slower than the rate) starts the deadlines afresh
+// from itself, so nothing is made up in a burst and a slow display keeps its
+// own frame time.
+class FramePacer {
+ public:
+  static constexpr double kFramesPerSecond = 60;
+
+  explicit FramePacer(double framesPerSecond = kFramesPerSecond);
+
+  // Whether a frame runs at real time `now` (seconds of a steady clock): the
+  // first always, later ones from a quarter of a period before the deadline
+  // on (the jitter of a display's callbacks), which then moves on.
+  bool shouldRun(double now);
+  // When the next frame may run: what a backend that sleeps waits for.
+  double deadline() const { return deadline_; }
+  double period() const { return period_; }
+
+ private:
+  double period_;
+  double deadline_ = 0;
+  bool started_ = false;
+};
+
 // When a run stops by itself: after this many frames or this much of the
 // backend's clock; without either, when the player quits.
 struct RunLimits {

@@ -150,6 +150,10 @@ std::vector<ScriptLine> parseInputScript(const std::string& text) {
       if (i >= w.size() || !parseInt(w[i], l.frames) || l.frames < 1 || l.frames > kMaxScriptFrame)
         fail(number, "drag needs a number of frames, 1 to " + std::to_string(kMaxScriptFrame));
       ++i;
+    } else if (ev == "focus") {
+      if (i >= w.size() || (w[i] != "lost" && w[i] != "back")) fail(number, "focus needs lost or back");
+      l.kind = ScriptLine::Kind::Focus;
+      l.focused = w[i++] == "back";
     } else if (ev == "wait") {
       if (i + 1 >= w.size() || w[i] != "scene") fail(number, "wait needs \"scene NAME\"");
       l.kind = ScriptLine::Kind::WaitScene;
@@ -283,6 +287,9 @@ bool InputScript::run(World& world, Input& input, const ScriptLine& line, int fr
     }
     case K::Axis:
       input.setAxis(line.name, line.value);
+      return true;
+    case K::Focus:
+      world.setFocus(line.focused);
       return true;
     case K::WaitScene:
       return true;

@@ -8,6 +8,8 @@
 //   +1  drag @Sponge @Cactus 20     # one move a frame, then up on the second target
 //   +5  key Up tap
 //   +0  axis Vertical -1
+//   +10 focus lost                  # the window or the app loses the focus
+//   +60 focus back
 //
 // A line starts with an absolute frame number or +N (N frames after the
 // previous line). A target is "X Y" in screen pixels (origin bottom left) or
@@ -58,6 +60,7 @@ struct ScriptLine {
     Axis,
     Tap,
     Drag,
+    Focus,
     WaitScene
   };
   int lineNumber = 0;
@@ -69,6 +72,7 @@ struct ScriptLine {
   Key key = Key::A;
   std::string name;  // axis or scene
   float value = 0;
+  bool focused = true;  // focus back, or lost
 };
 
 // A line that does not parse; the message names the line.

@@ -13,26 +13,18 @@ namespace engine {
 
 namespace {
 
-// At most 60 game frames a second, whatever the display's rate; the slack
-// lets a 60 Hz display's slightly early calls through.
-constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr double kSlackMs = 1.5;
-
 struct BrowserRun {
   BrowserRun(World& world, Backend& backend, const RunLimits& limits, const InputScript* script)
       : run(world, backend, limits, script) {}
   FrameRun run;
-  double due = 0;  // when the next frame may run, in the page's clock (ms)
-  bool started = false;
+  // At most 60 game frames a second, whatever the display's rate: the same
+  // rule the desktop sleeps by.
+  FramePacer pacer;
 };
 
 void onAnimationFrame(void* arg) {
   auto* r = static_cast<BrowserRun*>(arg);
-  const double now = emscripten_get_now();
-  if (r->started && now < r->due - kSlackMs) return;
-  // A page that was hidden (no animation frames) starts a new count.
-  r->due = r->started && now - r->due < kFrameMs ? r->due + kFrameMs : now + kFrameMs;
-  r->started = true;
+  if (!r->pacer.shouldRun(emscripten_get_now() / 1000.0)) return;
   if (r->run.step()) return;
   emscripten_cancel_main_loop();
   const int rc = r->run.finish();

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshots.h"
+#include "engine/render/window_manager.h"
 #if defined(__EMSCRIPTEN__)
 #include "engine/backends/web_store.h"
 #include "engine/render/web.h"
@@ -226,7 +228,11 @@ struct Window {
   int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
   PictureFit fit;
   bool fullScreen = false;
-  int windowedW = 0, windowedH = 0;  // the size to come back to from full screen
+  // Without a window manager full screen is the backend's own: the window
+  // moved over the whole display (SDL's full screen would only change what
+  // SDL believes the size to be).
+  bool managed = true;
+  int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;  // where to come back to from full screen
 
   // Window points to window pixels, origin at the bottom left.
   Vec2 fromWindow(int x, int y) const {
@@ -241,7 +247,21 @@ struct Window {
   // no window manager restores it.
   void toggleFullScreen() {
     fullScreen = !fullScreen;
-    if (fullScreen) SDL_GetWindowSize(window, &windowedW, &windowedH);
+    if (fullScreen) {
+      SDL_GetWindowPosition(window, &windowedX, &windowedY);
+      SDL_GetWindowSize(window, &windowedW, &windowedH);
+    }
+    SDL_Rect display;
+    if (!managed && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) == 0) {
+      if (fullScreen) {
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+      } else {
+        SDL_SetWindowSize(window, windowedW, windowedH);
+        SDL_SetWindowPosition(window, windowedX, windowedY);
+      }
+      return;
+    }
     SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fullScreen) SDL_SetWindowSize(window, windowedW, windowedH);
   }
@@ -262,6 +282,32 @@ void fitScreen(World& world, const Window& w, const DesktopOptions& o) {
     area = Rect{o.safeArea->x * s, o.safeArea->y * s, o.safeArea->width * s, o.safeArea->height * s};
   }
   applySafeArea(world, area);
+}
+
+// The first window: the size asked for, made smaller, keeping its shape,
+// where the display's usable area (without panels and docks) is smaller, and
+// centred in that area, so that its title bar and the room buttons are on
+// screen. A window manager's frame, once known, is counted too.
+SDL_Rect firstWindowPlace(int width, int height, int top = 0, int left = 0, int bottom = 0, int right = 0) {
+  SDL_Rect usable{0, 0, width, height};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  const int roomW = std::max(usable.w - left - right, 1), roomH = std::max(usable.h - top - bottom, 1);
+  SDL_Rect r{0, 0, width, height};
+  // In whole numbers, as the picture's fit: the tighter side decides.
+  const auto w = static_cast<std::int64_t>(width), h = static_cast<std::int64_t>(height);
+  if (w > roomW || h > roomH) {
+    if (w * roomH > h * roomW) {
+      r.w = roomW;
+      r.h = static_cast<int>(std::max<std::int64_t>(h * roomW / w, 1));
+    } else {
+      r.h = roomH;
+      r.w = static_cast<int>(std::max<std::int64_t>(w * roomH / h, 1));
+    }
+  }
+  r.x = usable.x + left + (roomW - r.w) / 2;
+  r.y = usable.y + top + (roomH - r.h) / 2;
+  return r;
 }
 
 // The game's own icon on its window, from the assets folder (none without it).
@@ -291,6 +337,16 @@ struct DesktopBackend::State {
   bool soundAllowed = false;   // the browser has let the sound start
   bool sdl = false;
   std::chrono::steady_clock::time_point start, last;
+  std::optional<FramePacer> pacer;
+
+  double now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  // Sleeps until the pacer lets the next frame run.
+  void waitForNextFrame() {
+    if (!pacer || pacer->shouldRun(now())) return;
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(pacer->deadline())));
+    while (!pacer->shouldRun(now())) std::this_thread::yield();
+  }
 };
 
 DesktopBackend::DesktopBackend(DesktopOptions options)
@@ -333,9 +389,18 @@ bool DesktopBackend::open(World& world, std::string* why) {
   Window& w = s_->w;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                  (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  w.window =
-      SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-  if (w.window) w.context = SDL_GL_CreateContext(w.window);
+  const SDL_Rect place = firstWindowPlace(o.width, o.height);
+  w.window = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.w, place.h, flags);
+  if (w.window) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+      const SDL_Rect framed = firstWindowPlace(o.width, o.height, top, left, bottom, right);
+      SDL_SetWindowSize(w.window, framed.w, framed.h);
+      SDL_SetWindowPosition(w.window, framed.x, framed.y);
+    }
+    w.managed = detail::hasWindowManager(w.window);
+    w.context = SDL_GL_CreateContext(w.window);
+  }
   Renderer& renderer = Renderer::in(world);
   bool gl = w.context && SDL_GL_MakeCurrent(w.window, w.context) == 0 && detail::glUsable();
   if (gl) {
@@ -380,6 +445,19 @@ bool DesktopBackend::open(World& world, std::string* why) {
 
   s_->sdl = true;
   s_->start = s_->last = std::chrono::steady_clock::now();
+#if defined(__EMSCRIPTEN__)
+  // The page may not sleep: its run loop skips the animation frames that come
+  // too soon instead (web_loop.cpp).
+  const bool paced = false;
+#else
+  const bool paced = o.paced;
+#endif
+  if (paced) {
+    double rate = FramePacer::kFramesPerSecond;
+    if (o.fixedFrameTime && *o.fixedFrameTime > 0) rate = std::min(rate, 1.0 / *o.fixedFrameTime);
+    s_->pacer.emplace(rate);
+    s_->pacer->shouldRun(s_->now());  // the first frame's
+  }
   return true;
 }
 
@@ -387,22 +465,6 @@ bool DesktopBackend::pollEvents(World& world) {
   Window& w = s_->w;
   DesktopInput& input = s_->input;
   bool quit = false;
-  // Out of focus (in the browser also while the page is hidden: another tab)
-  // the game pauses and stands still, silent, as behind a full-screen ad; it
-  // goes on when neither holds it.
-  auto focus = [&](bool focused, bool shown) {
-    const bool before = s_->focused && s_->shown;
-    s_->focused = focused;
-    s_->shown = shown;
-    if (before == (focused && shown)) return;
-    if (before) {
-      world.pause();
-      world.setUnfocusedHold(true);
-    } else {
-      world.setUnfocusedHold(false);
-      world.resume();
-    }
-  };
 #if defined(__EMSCRIPTEN__)
   web::reportKept(world);
 #endif
@@ -413,13 +475,24 @@ bool DesktopBackend::pollEvents(World& world) {
         quit = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          focus(false, s_->shown);
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-          focus(true, s_->shown);
+        // Out of focus the game pauses and stands still, silent, as behind a
+        // full-screen ad; it goes on when neither holds it.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s_->focused) {
+          s_->focused = false;
+          world.setFocus(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !s_->focused) {
+          s_->focused = true;
+          // A button let go over another window sends this one no release:
+          // the mouse is up if its button is no longer down.
+          int x = 0, y = 0;
+          if (!(SDL_GetMouseState(&x, &y) & SDL_BUTTON(SDL_BUTTON_LEFT)))
+            input.mouseUp(w.fit.clamp(w.fit.toPicture(w.fromWindow(x, y))));
+          world.setFocus(s_->shown);
 #if defined(__EMSCRIPTEN__)
         } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN) {
-          focus(s_->focused, detail::pageVisible());
+          // A hidden page (another tab, a phone's home screen) is a focus lost too.
+          s_->shown = detail::pageVisible();
+          world.setFocus(s_->focused && s_->shown);
 #endif
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           w.measure();
@@ -518,6 +591,7 @@ bool DesktopBackend::afterFrame(World& world, int framesRun, bool last) {
   s_->picture.present(s_->w.fit, s_->w.pixelW, s_->w.pixelH);
   SDL_GL_SwapWindow(s_->w.window);
   if (options_.presented) options_.presented(framesRun);
+  if (!last) s_->waitForNextFrame();
   return ok;
 }
 

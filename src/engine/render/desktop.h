@@ -44,6 +44,8 @@ struct PictureFit {
 };
 
 struct DesktopOptions {
+  // The first window's size: smaller, keeping its shape, where the screen's
+  // usable area is smaller.
   int width = 540;
   int height = 960;
   std::string title = "Pricklet";
@@ -64,6 +66,12 @@ struct DesktopOptions {
   bool hidden = false;
   // Wait for the display's refresh between frames.
   bool vsync = true;
+  // At most 60 frames a second of real time (FramePacer), also where vsync is
+  // off or ignored or the display is faster; with fixedFrameTime at most as
+  // many as make a second of game time, if that is fewer. Off, frames follow
+  // one another as fast as they are made: benchmarks measure the frame, not
+  // the wait.
+  bool paced = true;
   // Played alongside the mouse, touches and keys (an input script); not owned.
   InputSource* inputScript = nullptr;
   // A file that keeps the linked shader programs between runs, so that the
@@ -75,7 +83,8 @@ struct DesktopOptions {
 };
 
 // The window: its events with an optional input script alongside, measured
-// frame durations (at most 1/3 s each; the first 1/60 s) unless fixed, and the
+// frame durations (at most 1/3 s each; the first 1/60 s) unless fixed, frames
+// paced to at most 60 a second (sleeping until each one's deadline), and the
 // devices. Opening makes the window and its GL context and fits the world's
 // screen to the picture (PictureFit); closing lets them go. The window keeps
 // the shape the player gives it (F11 toggles full screen); out of focus it

@@ -58,10 +58,13 @@ class DragToBed {
     }
   }
 
+  // The test looks where the press landed, not where the pointer has gone by
+  // this step: a quick swipe that starts on the object takes it.
   template <class T>
   static void FixedStep(T& self, bool& search, float depth) {
     if (!search) return;
-    const engine::Vec3 p = core::pointerWorldPoint(self.world(), depth, self.Camera.get());
+    const engine::Vec3 p =
+        core::screenToWorld(self.world(), self.world().input().pointerPressPosition(), depth, self.Camera.get());
     self.MousePosition = {p.x, p.y};
     if (core::pointHit2D(self.world(), p, self.Mask, self.Hit)) self.Selected = true;
     search = false;
