@@ -20,12 +20,20 @@ struct BrowserRun {
   // At most 60 game frames a second, whatever the display's rate: the same
   // rule the desktop sleeps by.
   FramePacer pacer;
+  int framesRun = 0;
 };
+
+// The page learns which animation frames ran a game frame (the others were
+// let go): Module.prickletGameFrames counts them, for a test or a benchmark
+// that counts frames.
+EM_JS(void, pricklet_game_frame, (int frames), { Module["prickletGameFrames"] = frames; });
 
 void onAnimationFrame(void* arg) {
   auto* r = static_cast<BrowserRun*>(arg);
   if (!r->pacer.shouldRun(emscripten_get_now() / 1000.0)) return;
-  if (r->run.step()) return;
+  const bool more = r->run.step();
+  pricklet_game_frame(++r->framesRun);
+  if (more) return;
   emscripten_cancel_main_loop();
   const int rc = r->run.finish();
   delete r;
