@@ -1,8 +1,8 @@
 #!/bin/sh
 # Makes the game's sounds, textures and video frames from nothing: synthesised
-# with sox, drawn with ImageMagick. The results are small and committed under
+# in Python, drawn with ImageMagick. The results are small and committed under
 # assets/; run this again after changing it. The same input gives the same
-# files (sox -R, and no dates in the PNGs).
+# files (seeded noise, and no dates in the PNGs).
 #
 #   tools/make-assets.sh [OUTPUT_DIR]     (default: assets/ beside tools/)
 set -eu
@@ -12,69 +12,41 @@ out=${1:-"$here/../assets"}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-for tool in sox convert; do
-  command -v "$tool" >/dev/null || { echo "make-assets: $tool is missing (apt-get install sox imagemagick)" >&2; exit 1; }
+for tool in python3 convert; do
+  command -v "$tool" >/dev/null || { echo "make-assets: $tool is missing (apt-get install python3 imagemagick)" >&2; exit 1; }
 done
 
 mkdir -p "$out/sounds" "$out/textures" "$out/video"
-sox_() { sox -R "$@"; }
 # png OUTPUT CONVERT-ARGUMENTS...
 png() {
   target=$1
   shift
   convert "$@" -strip -define png:exclude-chunks=date,time "$target"
 }
-rate="-r 16000 -c 1 -b 16"
+# twice OUTPUT CONVERT-ARGUMENTS...: the same picture at twice the size (the
+# canvas, every -draw and every -geometry offset doubled), for the tutorials, which show the tools
+# larger than their icons and would blur them scaled up.
+twice() {
+  target=$1
+  shift
+  prev='' first=1
+  for a do
+    if [ "$first" = 1 ]; then set --; first=0; fi
+    case $prev in
+      -draw) set -- "$@" "affine 2,0,0,2,0,0 $a" ;;
+      -size) set -- "$@" "$(( ${a%x*} * 2 ))x$(( ${a#*x} * 2 ))" ;;
+      -geometry) set -- "$@" "$(echo "$a" | awk -F+ '{ printf "+%d+%d", $2 * 2, $3 * 2 }')" ;;
+      *) set -- "$@" "$a" ;;
+    esac
+    prev=$a
+  done
+  png "$target" "$@"
+}
 
 # ---------------------------------------------------------------- sounds
 
-# The dance tune (Clip_Dance): four bars at 120 beats a minute, a plucked
-# melody a half beat a note over a bass and a kick on every beat. Exactly 8 s:
-# the dance ends a second after the clip does.
-i=0
-for note in 3 7 10 7 12 10 7 3 5 8 12 8 15 12 8 5 3 7 10 7 12 10 7 10 8 7 5 3 5 7 3 rest; do
-  i=$((i + 1))
-  if [ "$note" = rest ]; then
-    sox_ -n $rate "$tmp/m$(printf %02d $i).wav" trim 0 0.25
-  else
-    sox_ -n $rate "$tmp/m$(printf %02d $i).wav" synth 0.25 pluck "%$note" fade 0 0.25 0.2 vol 0.5
-  fi
-done
-i=0
-for note in -21 -21 -16 -16 -19 -19 -14 -14 -21 -21 -16 -16 -19 -19 -14 -21; do
-  i=$((i + 1))
-  sox_ -n $rate "$tmp/b$(printf %02d $i).wav" synth 0.5 sine "%$note" fade 0.005 0.5 0.45 vol 0.4
-  sox_ -n $rate "$tmp/k$(printf %02d $i).wav" synth 0.12 sine 170-50 fade 0 0.12 0.1 vol 0.6 pad 0 0.38
-done
-sox_ "$tmp"/m*.wav "$tmp/melody.wav"
-sox_ "$tmp"/b*.wav "$tmp/bass.wav"
-sox_ "$tmp"/k*.wav "$tmp/kick.wav"
-sox_ -m "$tmp/melody.wav" "$tmp/bass.wav" "$tmp/kick.wav" $rate "$out/sounds/dance.wav" trim 0 8 norm -3
-
-# Sleep: a slow, quiet hum that rises and falls.
-sox_ -n $rate "$out/sounds/sleep.wav" synth 2 brownnoise tremolo 0.5 80 lowpass 400 fade 0.4 2 0.4 norm -12
-
-# Short effects.
-sox_ -n $rate "$out/sounds/pop.wav" synth 0.08 sine 900-300 fade 0 0.08 0.05 norm -3
-sox_ -n $rate "$out/sounds/click.wav" synth 0.03 square 1400 fade 0 0.03 0.02 norm -6
-sox_ -n $rate "$out/sounds/jump.wav" synth 0.25 sine 300-900 fade 0 0.25 0.1 norm -3
-sox_ -n $rate "$out/sounds/land.wav" synth 0.15 sine 180-60 fade 0 0.15 0.1 norm -3
-sox_ -n $rate "$out/sounds/splash.wav" synth 0.5 whitenoise lowpass 2500 fade 0 0.5 0.45 norm -6
-sox_ -n $rate "$out/sounds/flush.wav" synth 1.2 pinknoise lowpass 1200 fade 0.1 1.2 0.8 norm -6
-sox_ -n $rate "$out/sounds/buzz.wav" synth 0.6 sawtooth 220 tremolo 30 90 lowpass 1500 fade 0.05 0.6 0.1 norm -9
-sox_ -n $rate "$out/sounds/crunch.wav" synth 0.06 whitenoise vol 0.5 highpass 800 fade 0 0.06 0.04 pad 0 0.04 repeat 2 norm -6
-sox_ -n $rate "$out/sounds/gameover.wav" synth 0.7 triangle 440-110 fade 0 0.7 0.3 norm -6
-# The toilet: a little whistled tune of exactly 1.5 s, the time the pet sits there.
-sox_ -n $rate "$out/sounds/loo.wav" synth 1.5 sine 660-990 tremolo 5 50 fade 0.02 1.5 0.25 norm -9
-
-# The gym: a workout of ten seconds of footsteps on the belt over a beat, and
-# the trampoline's boing.
-sox_ -n $rate "$tmp/step.wav" synth 0.06 brownnoise lowpass 600 fade 0 0.06 0.05 pad 0 0.19
-sox_ -n $rate "$tmp/beat.wav" synth 0.5 sine 80-50 fade 0 0.5 0.4 vol 0.5
-sox_ "$tmp/step.wav" "$tmp/step.wav" $rate "$tmp/steps.wav"
-sox_ -m "$tmp/steps.wav" "$tmp/beat.wav" $rate "$tmp/bar.wav"
-sox_ "$tmp/bar.wav" $rate "$out/sounds/gym.wav" repeat 19 trim 0 10 norm -6
-sox_ -n $rate "$out/sounds/trampoline.wav" synth 0.45 sine 160-520 tremolo 18 40 fade 0 0.45 0.25 norm -4
+# Synthesised sample by sample (tools/make-sounds.py says how each is made).
+python3 "$here/make-sounds.py" "$out/sounds"
 
 # -------------------------------------------------------------- textures
 
@@ -86,6 +58,10 @@ ic() {  # name convert-arguments...
   name=$1
   shift
   png "$out/textures/$name.png" -size 128x128 xc:none -strokewidth 4 "$@"
+  case " $* " in
+    *" -distort "*) ;;  # turned about its middle, which doubling would move
+    *) twice "$tmp/$name@2x.png" -size 128x128 xc:none -strokewidth 4 "$@" ;;
+  esac
 }
 # A yellow sponge with holes.
 ic sponge -fill "#f2c230" -stroke "#a07810" -draw "roundrectangle 12,30 116,100 18,18" \
@@ -163,17 +139,99 @@ ic spoon -virtual-pixel transparent -fill "#98a0b0" -stroke "#545c6c" \
 
 # The kitchen. The hand pointer: a white glove pointing up with its index
 # finger, the fingertip at (33, 1), outlined in dark ink.
-png "$out/textures/hand_kitchen.png" -size 96x96 xc:none -fill "#262019" \
-  -draw "roundrectangle 21,1 45,60 12,12" -draw "roundrectangle 19,40 85,94 18,18" -draw "ellipse 15,66 11,17 0,360" \
-  -fill white -draw "roundrectangle 25,5 41,60 8,8" -draw "roundrectangle 23,44 81,90 14,14" \
-  -draw "ellipse 17,66 7,13 0,360" -fill "#262019" -draw "line 53,48 53,62" -draw "line 66,48 66,62"
+hand_kitchen() {  # png|twice OUTPUT
+  "$1" "$2" -size 96x96 xc:none -fill "#262019" \
+    -draw "roundrectangle 21,1 45,60 12,12" -draw "roundrectangle 19,40 85,94 18,18" -draw "ellipse 15,66 11,17 0,360" \
+    -fill white -draw "roundrectangle 25,5 41,60 8,8" -draw "roundrectangle 23,44 81,90 14,14" \
+    -draw "ellipse 17,66 7,13 0,360" -fill "#262019" -draw "line 53,48 53,62" -draw "line 66,48 66,62"
+}
+hand_kitchen png "$out/textures/hand_kitchen.png"
+hand_kitchen twice "$tmp/hand_kitchen@2x.png"
 # Food round the pet's mouth and the mixed oatmeal in the bowl: soft-edged
 # ellipses whose colour is the look itself; the sprites only tint them, so
 # a white tint at alpha 0 shows nothing and white at alpha 1 the food.
 png "$out/textures/mouth_kitchen.png" -size 96x48 xc:none -fill "#94542a" -draw "ellipse 48,24 40,17 0,360" \
   -blur 0x3 -fill "#6a3814" -draw "point 30,20 point 52,28 point 64,18 point 40,30 point 58,22"
-png "$out/textures/oatmeal_mixed.png" -size 128x32 xc:none -fill "#eed49e" -draw "ellipse 64,16 58,12 0,360" \
-  -blur 0x2
+# The mixed oatmeal: a lumpy heap of porridge standing over the bowl's rim,
+# flakes of oats in it and a sheen of milk; its shape, not a smear, shows it
+# is in the bowl.
+png "$out/textures/oatmeal_mixed.png" -size 256x64 xc:none -fill "#c49a5c" \
+  -draw "ellipse 128,46 120,16 0,360 circle 62,34 62,17 circle 102,28 102,6 circle 146,26 146,2 circle 186,31 186,12 circle 218,38 218,25" \
+  -fill "#e6c88e" -draw "ellipse 128,43 114,13 0,360 circle 62,32 62,18 circle 102,26 102,8 circle 146,24 146,5 circle 186,29 186,14 circle 218,36 218,26" \
+  -fill "#f8ead0" -draw "ellipse 70,30 6,3 20,380 ellipse 96,20 7,3 -15,345 ellipse 120,34 6,3 30,390 ellipse 150,16 7,3 10,370 ellipse 170,36 6,3 -25,335 ellipse 196,26 6,3 15,375 ellipse 140,44 7,3 0,360 ellipse 88,44 6,3 -10,350 ellipse 214,40 5,2 20,380" \
+  -fill "#b0824a" -draw "ellipse 80,38 4,2 0,360 ellipse 132,30 4,2 0,360 ellipse 160,42 4,2 0,360 ellipse 110,14 3,2 0,360 ellipse 188,40 4,2 0,360 ellipse 54,40 3,2 0,360" \
+  -fill "rgba(255,255,255,0.55)" -draw "ellipse 104,16 14,4 -10,350 ellipse 150,10 12,3 0,360"
+
+# Pictures of things the scenes still build from shapes: a mirror, a room's
+# sign board, four fruits, the oatmeal bowl and the treadmill, each drawn
+# whole at a size that stays sharp at 1080 pixels across.
+# The mirror: pale glass in a chrome frame with two streaks of reflection.
+png "$out/textures/mirror.png" -size 256x320 xc:none -fill "#9aa4b0" -stroke "#5c6672" -strokewidth 6 \
+  -draw "roundrectangle 8,8 248,312 60,60" -stroke none \
+  \( -size 212x276 gradient:"#eaf6fc"-"#a8cde4" \( -size 212x276 xc:black -fill white -draw "roundrectangle 0,0 211,275 48,48" \) \
+     -alpha off -compose CopyOpacity -composite \) -geometry +22+22 -compose over -composite \
+  -fill "rgba(255,255,255,0.75)" -draw "polygon 64,40 104,40 44,170 32,124" -draw "polygon 120,40 140,40 56,218 48,196" \
+  -fill "rgba(255,255,255,0.45)" -draw "polygon 200,220 214,200 150,290 130,290"
+# A room's sign board: a white panel in a frame with a bevel and two nails,
+# white-based so that each room tints it its colour; the name goes on top.
+png "$out/textures/sign_board.png" -size 512x160 xc:none -fill "#8c8c8c" -draw "roundrectangle 4,8 508,156 34,34" \
+  -fill "#bdbdbd" -draw "roundrectangle 4,4 508,150 34,34" -fill "#ececec" -draw "roundrectangle 20,18 492,136 24,24" \
+  -fill white -draw "roundrectangle 26,22 486,128 20,20" -fill "#f6f6f6" -draw "rectangle 36,100 476,126" \
+  -fill "#6a6a6a" -draw "circle 44,76 50,76 circle 468,76 474,76" -fill "#d8d8d8" -draw "circle 43,75 45,75 circle 467,75 469,75"
+# The fruits, each about 230 pixels across, by their shapes: a round apple
+# with a leaf, a curved banana, a strawberry with seeds and leaves, a bunch
+# of grapes.
+png "$out/textures/fruit_apple.png" -size 256x256 xc:none -fill "#b8202c" \
+  -draw "path 'M 128,66 C 168,36 236,54 236,128 C 236,200 188,244 150,236 C 140,234 134,230 128,230 C 122,230 116,234 106,236 C 68,244 20,200 20,128 C 20,54 88,36 128,66 Z'" \
+  -fill "#e03a3e" -draw "path 'M 128,74 C 164,48 224,64 224,130 C 224,190 184,228 150,222 C 140,220 134,218 128,218 C 122,218 116,220 106,222 C 72,228 32,190 32,130 C 32,64 92,48 128,74 Z'" \
+  -fill "rgba(255,255,255,0.6)" -draw "ellipse 78,104 14,30 20,380" \
+  -fill "#6a4020" -draw "path 'M 124,72 C 122,50 126,30 136,14 L 144,18 C 136,32 132,50 134,72 Z'" \
+  -fill "#4caa3a" -stroke "#2e7a22" -strokewidth 3 -draw "path 'M 140,36 C 160,12 200,14 214,24 C 196,44 164,50 140,36 Z'"
+png "$out/textures/fruit_banana.png" -size 256x256 xc:none -fill "#c8a010" \
+  -draw "path 'M 40,70 C 40,170 120,230 226,176 L 232,190 C 110,260 20,190 24,70 Z'" \
+  -fill "#f6d23a" -stroke "#b89010" -strokewidth 4 \
+  -draw "path 'M 30,64 C 34,60 44,60 46,66 C 52,160 130,210 222,166 C 230,164 236,172 230,180 C 120,246 26,180 30,64 Z'" \
+  -stroke none -fill "#fff0a0" -draw "path 'M 50,86 C 60,150 110,190 180,188 C 110,182 66,150 50,86 Z'" \
+  -fill "#5a3a10" -draw "roundrectangle 28,44 46,68 5,5 circle 230,174 236,174"
+png "$out/textures/fruit_strawberry.png" -size 256x256 xc:none -fill "#c0182c" \
+  -draw "path 'M 128,244 C 80,220 22,150 30,96 C 36,60 80,52 128,64 C 176,52 220,60 226,96 C 234,150 176,220 128,244 Z'" \
+  -fill "#ee3448" -draw "path 'M 128,232 C 86,210 38,148 42,100 C 46,70 84,64 128,76 C 172,64 210,70 214,100 C 218,148 170,210 128,232 Z'" \
+  -fill "#ffe27a" -draw "ellipse 80,110 4,6 0,360 ellipse 120,104 4,6 0,360 ellipse 160,108 4,6 0,360 ellipse 196,118 4,6 0,360 ellipse 62,140 4,6 0,360 ellipse 100,138 4,6 0,360 ellipse 140,136 4,6 0,360 ellipse 180,140 4,6 0,360 ellipse 84,168 4,6 0,360 ellipse 124,166 4,6 0,360 ellipse 164,168 4,6 0,360 ellipse 106,196 4,6 0,360 ellipse 146,196 4,6 0,360 ellipse 126,220 3,5 0,360" \
+  -fill "rgba(255,255,255,0.45)" -draw "ellipse 70,100 10,22 30,390" \
+  -fill "#3e9a2e" -stroke "#25661a" -strokewidth 3 \
+  -draw "path 'M 128,74 L 70,60 L 104,50 L 84,22 L 122,42 L 128,10 L 136,42 L 172,22 L 152,50 L 188,60 Z'"
+grapes=""
+for g in "96 90" "136 86" "176 92" "76 126" "116 124" "156 124" "196 128" "96 160" "136 160" "176 162" "114 194" "154 194" "134 226"; do
+  set -- $g
+  grapes="$grapes fill #5a2a80 circle $1,$2 $(( $1 + 22 )),$2 fill #8a4ac0 circle $(( $1 - 2 )),$(( $2 - 2 )) $(( $1 + 17 )),$(( $2 - 2 )) fill rgba(255,255,255,0.6) circle $(( $1 - 8 )),$(( $2 - 9 )) $(( $1 - 3 )),$(( $2 - 9 ))"
+done
+png "$out/textures/fruit_grapes.png" -size 256x256 xc:none -draw "$grapes" \
+  -fill "#6a4020" -draw "path 'M 132,70 C 130,50 136,30 150,16 L 158,22 C 146,34 140,52 142,70 Z'" \
+  -fill "#4caa3a" -stroke "#2e7a22" -strokewidth 3 -draw "path 'M 150,40 C 176,16 220,22 232,40 C 210,64 174,64 150,40 Z'"
+# The oatmeal bowl: a blue bowl with a rim seen a little from above, a heap
+# of oatmeal standing in it.
+png "$out/textures/bowl.png" -size 320x224 xc:none -fill "#2e6aa8" -draw "ellipse 160,92 150,38 0,360" \
+  -fill "#e6c88e" -draw "ellipse 160,92 136,30 0,360" \
+  "$out/textures/oatmeal_mixed.png" -geometry +32+36 -composite \
+  -fill "#4a90d8" -draw "path 'M 10,92 C 10,92 150,136 310,92 C 306,170 240,214 160,214 C 80,214 14,170 10,92 Z'" \
+  -fill "#7ab8f0" -draw "path 'M 30,112 C 60,122 100,128 140,130 C 100,140 60,136 36,126 Z'" \
+  -fill "#2e6aa8" -draw "roundrectangle 112,206 208,220 6,6" \
+  -fill none -stroke "#a8d2f6" -strokewidth 6 -draw "ellipse 160,92 147,35 0,180" \
+  -stroke "#2e6aa8" -strokewidth 4 -draw "ellipse 160,92 150,38 180,360"
+# The treadmill, from the side: the belt round two rollers with stripes that
+# show it moving, the frame, and a handrail on posts by a small console.
+png "$out/textures/treadmill.png" -size 512x256 xc:none \
+  -fill "#6a7480" -draw "roundrectangle 420,40 440,200 6,6 roundrectangle 380,34 500,52 9,9 roundrectangle 260,74 440,88 7,7" \
+  -fill "#e04848" -draw "roundrectangle 260,72 300,90 8,8" \
+  -fill "#303844" -draw "roundrectangle 436,28 500,62 8,8" -fill "#50f070" -draw "rectangle 446,36 490,48" \
+  -fill "#9aa4b0" -draw "roundrectangle 10,196 502,236 16,16" \
+  -fill "#262a30" -draw "roundrectangle 22,168 470,212 22,22" \
+  -fill none -stroke "#4a505a" -strokewidth 4 \
+  -draw "line 80,172 92,172 line 150,172 162,172 line 220,172 232,172 line 290,172 302,172 line 360,172 372,172" \
+  -stroke none -fill "#c0c8d0" -draw "circle 46,190 46,170 circle 446,190 446,170" \
+  -fill "#6a7480" -draw "circle 46,190 46,180 circle 446,190 446,180" \
+  -fill "#3a404a" -draw "roundrectangle 30,230 70,250 6,6 roundrectangle 440,230 480,250 6,6" \
+  -fill "#7a8490" -draw "roundrectangle 404,150 500,214 14,14" -fill "#9aa4b0" -draw "roundrectangle 412,158 492,170 5,5"
 
 # The round buttons' disc (ui_circle): white, tinted by each button's colour,
 # with a one-pixel soft edge; white even where it is clear, so that filtering
@@ -203,9 +261,12 @@ png "$out/textures/towel_folded.png" -size 100x70 xc:none -fill "#f08cb4" -draw 
 png "$out/textures/towel_open.png" -size 140x110 xc:none -fill "#f08cb4" -draw "roundrectangle 2,2 137,107 8,8" \
   -fill "#fbd0e2" -draw "rectangle 2,86 137,94" -fill "#e070a0" -draw "rectangle 12,2 20,107" -draw "rectangle 119,2 127,107"
 brush() {  # name paste-colour
-  png "$out/textures/$1.png" -size 160x40 xc:none -fill "#40c0b0" -draw "roundrectangle 30,16 158,26 5,5" \
-    -fill "#2a9a8c" -draw "roundrectangle 0,14 34,28 4,4" -fill white -draw "rectangle 2,4 32,14" \
-    -fill "$2" -draw "roundrectangle 0,0 34,9 4,4"
+  for make in png twice; do
+    if [ "$make" = png ]; then file="$out/textures/$1.png"; else file="$tmp/$1@2x.png"; fi
+    "$make" "$file" -size 160x40 xc:none -fill "#40c0b0" -draw "roundrectangle 30,16 158,26 5,5" \
+      -fill "#2a9a8c" -draw "roundrectangle 0,14 34,28 4,4" -fill white -draw "rectangle 2,4 32,14" \
+      -fill "$2" -draw "roundrectangle 0,0 34,9 4,4"
+  done
 }
 brush toothbrush_bare "rgba(0,0,0,0)"
 brush toothbrush_paste "#7fd0ff"
@@ -224,6 +285,13 @@ png "$out/textures/padlock.png" -size 96x96 xc:none -fill none -stroke white -st
 png "$out/textures/hand.png" -size 200x200 xc:none -fill "#ffe0c0" -stroke "#8a5a3a" -strokewidth 5 \
   -draw "roundrectangle 78,20 122,130 22,22" -draw "roundrectangle 50,90 160,185 35,35" \
   -fill none -stroke white -strokewidth 6 -draw "arc 60,0 140,60 200,340"
+# The same hand for a rocking hint, not yet shown by the bedroom: the
+# fingertip where the tapping hand's is, with a swing arrow, heads at both
+# ends, along an arc through it.
+png "$out/textures/hand_rock.png" -size 200x200 xc:none -fill "#ffe0c0" -stroke "#8a5a3a" -strokewidth 5 \
+  -draw "roundrectangle 78,20 122,130 22,22" -draw "roundrectangle 50,90 160,185 35,35" \
+  -fill none -stroke white -strokewidth 7 -draw "arc 14,-50 186,40 35,145" \
+  -fill white -stroke none -draw "polygon 2,0 34,6 10,30" -draw "polygon 198,0 166,6 190,30"
 
 # The bedroom's backgrounds, white-based so the room's light tints them:
 # striped wallpaper with little stars, floor boards, a window on the night.
@@ -307,50 +375,281 @@ doctor_icon icon_spoon "#f0c870" medicine_spoon
 
 # ------------------------------------------------------------------ video
 
-# Dreams: 12 frames each of 64x64, a small loop at 12 frames a second.
-dream() {  # name sky thing
-  mkdir -p "$out/video/$1"
-  for f in $(seq 0 11); do
-    x=$((10 + f * 4))
-    y=$((32 + (f % 6 < 3 ? -(f % 3) * 3 : (f % 3) * 3 - 9)))
-    png "$out/video/$1/frame-$(printf %02d "$f").png" -size 64x64 "xc:$2" -fill "$3" \
-      -draw "circle $x,$y $((x + 7)),$y" -fill "rgba(255,255,255,0.8)" -draw "circle 13,13 16,13" \
-      -draw "circle 50,18 52,18"
-  done
+# Dreams: 12 frames each at 12 a second, looping, drawn at 270 pixels (the
+# bubble's screen is 270 of the 1080-wide reference) and cut to a disc with
+# a soft rim, so that each fits the round bubble it plays in.
+cos12() { case $(( $1 % 12 )) in 0) echo 100 ;; 1 | 11) echo 87 ;; 2 | 10) echo 50 ;; 3 | 9) echo 0 ;; 4 | 8) echo -50 ;; 5 | 7) echo -87 ;; 6) echo -100 ;; esac; }
+sin12() { cos12 $(( $1 + 9 )); }
+convert -size 270x270 xc:black -fill white -draw "circle 135,135 135,7" -blur 0x3 "$tmp/dream_mask.png"
+dream_frame() {  # name frame convert-arguments... (drawn on a 270x270 canvas)
+  name=$1 f=$2
+  shift 2
+  mkdir -p "$out/video/$name"
+  convert -size 270x270 "$@" "$tmp/dream_mask.png" -alpha off -compose CopyOpacity -composite "$tmp/dream.png"
+  png "$out/video/$name/frame-$(printf %02d "$f").png" "$tmp/dream.png" -depth 8
 }
-dream dream1 "#1c2a5a" "#f0e070"
-dream dream2 "#3a1c5a" "#70e0f0"
-dream dream3 "#1c5a3a" "#f08080"
+# The moon: a crescent rocking in a night sky, stars twinkling by turns, a
+# sheep hopping over a fence below.
+for f in $(seq 0 11); do
+  rock=$(( 8 * $(sin12 $f) / 100 ))
+  hop=$(( f > 3 && f < 9 ? (f - 3) * (9 - f) * 5 : 0 ))
+  sx=$(( 40 + f * 16 ))
+  stars=""
+  for s in "60 70" "200 60" "110 40" "230 140" "40 150" "160 110"; do
+    set -- $s
+    r=$(( ($1 / 10 + f) % 3 == 0 ? 5 : 3 ))
+    stars="$stars circle $1,$2 $(( $1 + r )),$2"
+  done
+  dream_frame dream1 "$f" "gradient:#101a4a-#2c3f86" -fill "#fff6c0" -draw "$stars" \
+    -fill "#f6e27a" -draw "push graphic-context translate 170,95 rotate $rock circle 0,0 0,44 pop graphic-context" \
+    -fill "#19265e" -draw "push graphic-context translate 170,95 rotate $rock circle 18,-10 18,30 pop graphic-context" \
+    -fill "#2f6a3a" -draw "ellipse 135,270 190,60 0,360" \
+    -fill "#c89058" -draw "rectangle 122,200 128,235 rectangle 148,200 154,235 rectangle 116,208 160,213 rectangle 116,222 160,227" \
+    -fill white -stroke "#8a8aa0" -strokewidth 2 \
+    -draw "ellipse $sx,$(( 205 - hop )) 20,14 0,360 circle $(( sx - 12 )),$(( 200 - hop )) $(( sx - 6 )),$(( 200 - hop ))" \
+    -fill "#303040" -stroke none -draw "circle $(( sx + 18 )),$(( 200 - hop )) $(( sx + 27 )),$(( 200 - hop ))" \
+    -draw "rectangle $(( sx - 10 )),$(( 216 - hop )) $(( sx - 6 )),$(( 228 - hop )) rectangle $(( sx + 6 )),$(( 216 - hop )) $(( sx + 10 )),$(( 228 - hop ))" \
+    -fill white -draw "circle $(( sx + 21 )),$(( 198 - hop )) $(( sx + 23 )),$(( 198 - hop ))"
+done
+# The bubbles: soap bubbles rising through a violet dusk, wobbling, each
+# round again from below.
+for f in $(seq 0 11); do
+  bubbles=""
+  for b in "50 0 26" "120 90 18" "190 40 30" "90 150 14" "220 200 20" "150 220 24" "30 110 16"; do
+    set -- $b
+    y=$(( 290 - ($2 + f * 290 / 12) % 340 ))
+    x=$(( $1 + 8 * $(sin12 $(( f + $2 / 30 ))) / 100 ))
+    bubbles="$bubbles fill rgba(255,255,255,0.25) stroke rgba(230,240,255,0.95) circle $x,$y $(( x + $3 )),$y fill rgba(255,255,255,0.9) stroke none ellipse $(( x - $3 / 3 )),$(( y - $3 / 3 )) $(( $3 / 4 + 1 )),$(( $3 / 6 + 1 )) 0,360"
+  done
+  dream_frame dream2 "$f" "gradient:#3a1c6a-#c070b0" -strokewidth 3 -draw "$bubbles"
+done
+# The garden: flowers swaying on a green hill under the sun, a butterfly
+# fluttering across.
+for f in $(seq 0 11); do
+  sway=$(( 6 * $(sin12 $f) / 100 ))
+  bx=$(( 30 + f * 18 )) by=$(( 125 + 14 * $(sin12 $(( f * 2 ))) / 100 ))
+  wing=$(( f % 2 == 0 ? 16 : 7 ))
+  flowers=""
+  for fl in "50 200 #f06080" "100 215 #ffd040" "160 205 #f0a0e0" "215 210 #ff8040"; do
+    set -- $fl
+    flowers="$flowers stroke #2f8a3a stroke-width 4 line $1,$(( $2 + 50 )) $(( $1 + sway )),$2 stroke none fill $3 circle $(( $1 + sway - 9 )),$2 $(( $1 + sway - 2 )),$2 circle $(( $1 + sway + 9 )),$2 $(( $1 + sway + 16 )),$2 circle $(( $1 + sway )),$(( $2 - 9 )) $(( $1 + sway + 7 )),$(( $2 - 9 )) circle $(( $1 + sway )),$(( $2 + 9 )) $(( $1 + sway + 7 )),$(( $2 + 9 )) fill #fff4b0 circle $(( $1 + sway )),$2 $(( $1 + sway + 5 )),$2"
+  done
+  dream_frame dream3 "$f" "gradient:#8fd4f8-#d8f2ff" -fill "#fff070" -draw "circle 200,70 200,42" \
+    -fill "#5cb848" -draw "ellipse 135,290 200,90 0,360" -draw "$flowers" \
+    -fill "#e050a0" -draw "ellipse $(( bx - 8 )),$by 8,$wing 0,360 ellipse $(( bx + 8 )),$by 8,$wing 0,360" \
+    -fill "#402030" -draw "ellipse $bx,$by 3,9 0,360"
+done
 
-# Tutorials: 8 frames of 96x96 at 8 a second, looping: the tool's icon,
-# small, rubbing over a cactus the way it is used: below its face, so the
-# face shows; the shower and the brush go over the top of its head.
-tutorial() {  # name icon motion(x|top|y|still)
-  mkdir -p "$out/video/$1"
-  convert "$out/textures/$2.png" -resize 40x40 "$tmp/tool.png"
-  for f in $(seq 0 7); do
-    swing=$(( (f < 4 ? f : 8 - f) * 8 - 16 ))
-    case $3 in
-      x) x=$((48 + swing)) y=66 ;;
-      top) x=$((48 + swing)) y=22 ;;
-      y) x=48 y=$((34 + swing)) ;;
-      *) x=48 y=$((62 + (f % 2) * 2)) ;;
-    esac
-    png "$out/video/$1/frame-$(printf %02d "$f").png" -size 96x96 "xc:#dff0fa" \
-      -fill "#4a9a42" -draw "roundrectangle 18,46 32,62 6,6" -draw "roundrectangle 64,40 78,58 6,6" \
-      -fill "#5cae52" -draw "roundrectangle 30,22 66,92 16,16" -fill "#e8609a" -draw "circle 48,21 54,21" \
-      -fill "#1c1c20" -draw "circle 41,44 43,44" -draw "circle 55,44 57,44" \
-      -fill "#f0a0b0" -draw "circle 37,51 39,51" -draw "circle 59,51 61,51" \
-      "$tmp/tool.png" -geometry "+$((x - 20))+$((y - 20))" -composite
-  done
+# Tutorials: 8 frames at 8 a second, looping, drawn at the size the panel
+# shows them: 600x600 of the 1080x1920 reference, 300 pixels on a 540x960
+# screen. The drawing is laid out in those 300; tscale=2 draws it at 600,
+# sharp at 1080x1920, for four times the memory (the room decodes all 56
+# frames when it loads: 20 MB at 300, 80 MB at 600).
+tscale=1
+# tdraw OUTPUT CONVERT-ARGUMENTS...: png at the tutorials' scale.
+tdraw() { if [ "$tscale" = 2 ]; then twice "$@"; else png "$@"; fi; }
+# A picture for the tutorials, from its twice-size drawing: picture NAME
+# SIZE [CONVERT-ARGUMENTS...], SIZE in the 300-pixel layout.
+picture() {
+  name=$1 size=$(( $2 * tscale ))
+  shift 2
+  convert "$tmp/$name@2x.png" "$@" -resize "${size}x${size}" "$tmp/$name.png"
 }
-tutorial tutorial_sponge sponge x
-tutorial tutorial_shower shower top
-tutorial tutorial_towel towel x
-tutorial tutorial_toothbrush toothbrush x
-tutorial tutorial_shampo shampoo x
-tutorial tutorial_hairdrayer hairdryer still
-tutorial tutorial_hairbrush hairbrush y
+# Each loop shows the cactus as the game models it, the finger as a glove
+# whose tip is the pointer, and the tool where the room holds it relative to
+# the finger, doing what the room counts.
+
+# The cactus, its body U pixels wide (the game's unit), standing with its
+# soil line at BASE; x is mirrored, as the pet faces us. MVG on stdout.
+pet_mvg() {  # cx base U
+  awk -v cx="$1" -v b="$2" -v u="$3" 'function X(x) { return cx - x * u } function Y(y) { return b - y * u }
+  BEGIN {
+    printf "stroke #3a7446 stroke-width %.1f fill #5cab6c ", u * 0.025
+    printf "push graphic-context translate %.1f,%.1f rotate 25 ellipse 0,0 %.1f,%.1f 0,360 pop graphic-context ", X(0.62), Y(1.05), 0.15 * u, 0.3 * u
+    printf "push graphic-context translate %.1f,%.1f rotate -25 ellipse 0,0 %.1f,%.1f 0,360 pop graphic-context ", X(-0.62), Y(1.2), 0.15 * u, 0.3 * u
+    printf "roundrectangle %.1f,%.1f %.1f,%.1f %.1f,%.1f ", X(0.5), Y(1.9), X(-0.5), Y(-0.3), 0.5 * u, 0.5 * u
+    printf "stroke none fill #7cc48a ellipse %.1f,%.1f %.1f,%.1f 0,360 ", X(0.22), Y(1.55), 0.1 * u, 0.22 * u
+    # Spines, cream ticks pointing out from the sides.
+    printf "stroke #f4ecc4 stroke-width %.1f ", u * 0.03
+    for (i = 0; i < 4; i++) {
+      y = 0.45 + 0.3 * i
+      printf "line %.1f,%.1f %.1f,%.1f line %.1f,%.1f %.1f,%.1f ", X(0.47), Y(y), X(0.58), Y(y + 0.04), X(-0.47), Y(y + 0.12), X(-0.58), Y(y + 0.16)
+    }
+    printf "line %.1f,%.1f %.1f,%.1f line %.1f,%.1f %.1f,%.1f ", X(0.2), Y(0.35), X(0.25), Y(0.28), X(-0.25), Y(0.6), X(-0.3), Y(0.53)
+    # The flower on the head, a little to the left.
+    printf "stroke #b83a6a stroke-width %.1f fill #f273a6 ellipse %.1f,%.1f %.1f,%.1f 0,360 ", u * 0.02, X(0.18), Y(1.9), 0.19 * u, 0.11 * u
+    printf "stroke none fill #ffd84c ellipse %.1f,%.1f %.1f,%.1f 0,360 ", X(0.18), Y(1.99), 0.07 * u, 0.045 * u
+    # The face: eyes with a shine, cheeks, a small mouth.
+    printf "fill #16161a ellipse %.1f,%.1f %.1f,%.1f 0,360 ellipse %.1f,%.1f %.1f,%.1f 0,360 ", X(0.2), Y(1.3), 0.075 * u, 0.1 * u, X(-0.2), Y(1.3), 0.075 * u, 0.1 * u
+    printf "fill white circle %.1f,%.1f %.1f,%.1f circle %.1f,%.1f %.1f,%.1f ", X(0.18), Y(1.34), X(0.18) + 0.03 * u, Y(1.34), X(-0.22), Y(1.34), X(-0.22) + 0.03 * u, Y(1.34)
+    printf "fill #f78c9c ellipse %.1f,%.1f %.1f,%.1f 0,360 ellipse %.1f,%.1f %.1f,%.1f 0,360 ", X(0.33), Y(1.11), 0.07 * u, 0.04 * u, X(-0.33), Y(1.11), 0.07 * u, 0.04 * u
+    printf "fill #74181e ellipse %.1f,%.1f %.1f,%.1f 0,360 ", X(0), Y(1.03), 0.12 * u, 0.04 * u
+  }'
+}
+
+# Foam: the first COUNT bubbles of a list of "x:y:r" in the pet's units,
+# see-through with a pale rim and a shine, of different sizes.
+foam_mvg() {  # cx base U count bubbles...
+  cx=$1 base=$2 u=$3 count=$4
+  shift 4
+  echo "$@" | tr ' ' '\n' | head -n "$count" | awk -F: -v cx="$cx" -v b="$base" -v u="$u" '{
+    x = cx - $1 * u; y = b - $2 * u; r = $3 * u
+    printf "fill rgba(255,255,255,0.72) stroke rgba(150,190,225,0.95) stroke-width 1.5 circle %.1f,%.1f %.1f,%.1f ", x, y, x + r, y
+    printf "fill white stroke none circle %.1f,%.1f %.1f,%.1f ", x - r * 0.35, y - r * 0.35, x - r * 0.35 + r * 0.25, y - r * 0.35
+  }'
+}
+# Where the room's foam stands: over the body below the face, and in two
+# rings round the flower.
+body_foam="0.1:0.55:0.12 -0.15:0.4:0.1 0.3:0.35:0.09 -0.32:0.7:0.1 0.05:0.78:0.09 0.3:0.7:0.11
+-0.05:0.25:0.1 0.25:0.12:0.08 -0.3:0.15:0.08 0.38:0.95:0.07 -0.38:0.98:0.08 0.15:0.95:0.06
+-0.2:0.9:0.07 0.0:0.05:0.07 -0.1:0.6:0.06 0.2:0.5:0.06"
+hair_foam="0.42:1.86:0.1 0.18:1.78:0.09 -0.06:1.85:0.11 0.52:1.98:0.08 -0.16:1.99:0.09 0.3:1.75:0.07
+0.02:2.06:0.08 0.36:2.08:0.08 0.18:2.12:0.07 -0.1:1.74:0.07 0.48:1.76:0.06 0.6:1.88:0.06"
+# Water drops on the body, where the room puts them, bright enough to see.
+drops_mvg() {  # cx base U count
+  echo "0.45:1.4 -0.45:1.2 0.3:0.6 -0.3:0.7" | tr ' ' '\n' | head -n "$4" | awk -F: -v cx="$1" -v b="$2" -v u="$3" '{
+    x = cx - $1 * u; y = b - $2 * u; r = 0.07 * u
+    printf "fill #3aa8f0 stroke #1a5e9e stroke-width 1.5 path %cM %.1f,%.1f C %.1f,%.1f %.1f,%.1f %.1f,%.1f A %.1f,%.1f 0 1,1 %.1f,%.1f C %.1f,%.1f %.1f,%.1f %.1f,%.1f Z%c ", 39, x, y - 2.2 * r, x, y - 2.2 * r, x + r, y - 0.6 * r, x + r, y, r, r, x - r, y, x - r, y - 0.6 * r, x, y - 2.2 * r, x, y - 2.2 * r, 39
+    printf "fill white stroke none circle %.1f,%.1f %.1f,%.1f ", x - r * 0.35, y - r * 0.1, x - r * 0.1, y - r * 0.1
+  }'
+}
+
+# cos and sin of f eighths of a turn, in hundredths: the loops' motions.
+cos8() { case $(( $1 % 8 )) in 0) echo 100 ;; 1 | 7) echo 71 ;; 2 | 6) echo 0 ;; 3 | 5) echo -71 ;; 4) echo -100 ;; esac; }
+sin8() { cos8 $(( $1 + 6 )); }
+
+# The room behind: pale tiles and the tub's blue front below the pet.
+tutorial_room() {  # output cx base U
+  tdraw "$1" -size 300x300 xc:"#d4ebf5" -fill none -stroke "#bcd8e6" -strokewidth 2 \
+    -draw "line 0,60 300,60 line 0,120 300,120 line 0,180 300,180 line 0,240 300,240" \
+    -draw "line 60,0 60,300 line 120,0 120,300 line 180,0 180,300 line 240,0 240,300" \
+    -stroke none -draw "$(pet_mvg "$2" "$3" "$4")" -fill "#4a90d8" -draw "rectangle 0,$(( $3 - 4 )) 300,300" \
+    -fill "#7ab8f0" -draw "rectangle 0,$(( $3 - 4 )) 300,$(( $3 + 2 ))"
+}
+# The finger: the kitchen's glove, its fingertip (a third across, at the top)
+# on the pointer; on the head it comes down from above, clear of the face.
+convert "$tmp/hand_kitchen@2x.png" -resize $(( 60 * tscale ))x "$tmp/finger.png"
+convert "$tmp/hand_kitchen@2x.png" -resize $(( 60 * tscale ))x -flip "$tmp/finger_down.png"
+convert "$tmp/hand_kitchen@2x.png" -resize $(( 48 * tscale ))x -flip "$tmp/finger_down_small.png"
+finger() {  # x y: the -composite arguments for the glove at the pointer (x, y)
+  echo "$tmp/finger.png -geometry +$(( $1 - 21 ))+$(( $2 - 1 )) -composite"
+}
+finger_down() {  # x y [small]
+  if [ $# -gt 2 ]; then
+    echo "$tmp/finger_down_small.png -geometry +$(( $1 - 16 ))+$(( $2 - 47 )) -composite"
+  else
+    echo "$tmp/finger_down.png -geometry +$(( $1 - 21 ))+$(( $2 - 59 )) -composite"
+  fi
+}
+frame() { echo "$out/video/$1/frame-0$2.png"; }
+# A frame, in 8 bits a channel: flat colours need no more.
+tpng() { tdraw "$@" -depth 8; }
+# A frame of a tool held over the room: the drawing, then the tool's
+# picture centred at (x, y), then the finger's -composite arguments.
+held() {  # video frame room mvg picture x y half-size finger-arguments...
+  video=$1 f=$2 room=$3 mvg=$4 picture=$5 tx=$6 ty=$7 half=$8
+  shift 8
+  tpng "$(frame "$video" "$f")" "$room" -draw "$mvg" "$picture" -geometry "+$(( tx - half ))+$(( ty - half ))" -composite "$@"
+}
+
+mkdir -p "$out/video/tutorial_sponge" "$out/video/tutorial_shower" "$out/video/tutorial_towel" \
+  "$out/video/tutorial_toothbrush" "$out/video/tutorial_shampo" "$out/video/tutorial_hairdrayer" \
+  "$out/video/tutorial_hairbrush"
+
+# The sponge: rubbed in circles over the body below the face, the foam
+# growing where it goes.
+tutorial_room "$tmp/room_big.png" 150 285 110
+picture sponge 70
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 150 + 34 * $(cos8 $f) / 100 )) y=$(( 215 + 16 * $(sin8 $f) / 100 ))
+  held tutorial_sponge $f "$tmp/room_big.png" "$(foam_mvg 150 285 110 $(( 2 + f * 2 )) $body_foam)" \
+    "$tmp/sponge.png" $x $y 35 $(finger $x $y)
+done
+
+# The shower: its head held over the pet and moved from side to side, the
+# water rinsing the foam off the head and body.
+tutorial_room "$tmp/room_shower.png" 150 290 90
+picture shower 100 -crop 256x140+0+0 +repage
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 150 + 40 * $(cos8 $f) / 100 ))
+  rain=""
+  for k in 0 1 2 3 4; do
+    rx=$(( x - 28 + k * 14 )) ry=$(( 75 + (f * 23 + k * 37) % 40 ))
+    rain="$rain line $rx,$ry $(( rx + (k - 2) * 3 )),$(( ry + 26 )) line $rx,$(( ry + 70 )) $(( rx + (k - 2) * 4 )),$(( ry + 96 )) line $(( rx + 4 )),$(( ry + 140 )) $(( rx + 4 + (k - 2) * 4 )),$(( ry + 160 ))"
+  done
+  left=$(( 16 - f * 2 ))
+  tpng "$(frame tutorial_shower $f)" "$tmp/room_shower.png" \
+    -draw "$(foam_mvg 150 290 90 $left $body_foam) $(foam_mvg 150 290 90 $(( left * 3 / 4 )) $hair_foam)" \
+    -fill none -stroke "rgba(60,150,230,0.85)" -strokewidth 3 -draw "$rain" \
+    -stroke "#6a7888" -strokewidth 8 -draw "line $x,0 $x,22" \
+    "$tmp/shower.png" -geometry "+$(( x - 50 ))+18" -composite $(finger $x 36)
+done
+
+# The towel: rubbed from side to side over the body, each rub drying a drop.
+picture towel 80
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 150 + 36 * $(cos8 $f) / 100 )) y=$(( 218 + 8 * $(sin8 $(( f * 2 ))) / 100 ))
+  held tutorial_towel $f "$tmp/room_big.png" "$(drops_mvg 150 285 110 $(( 4 - f / 2 )))" \
+    "$tmp/towel.png" $x $y 40 $(finger $x $y)
+done
+
+# The toothbrush: its head scrubbed along the grin, the finger just below
+# the mouth (the room looks for the paste one unit above the pointer and
+# holds the brush there, reaching to the right); the paste goes as it scrubs.
+tutorial_room "$tmp/room_teeth.png" 150 260 80
+picture toothbrush_bare 128
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 150 + 12 * $(cos8 $(( f * 2 ))) / 100 )) y=178
+  paste=$(( 7 - f * 3 / 4 ))
+  tpng "$(frame tutorial_toothbrush $f)" "$tmp/room_teeth.png" \
+    -fill "#ffffff" -stroke "#7fc8ef" -strokewidth 2 \
+    -draw "ellipse 142,178 $(( paste + 1 )),$(( paste * 2 / 3 + 1 )) 0,360 ellipse 158,177 $(( paste )),$(( paste * 2 / 3 + 1 )) 0,360" \
+    "$tmp/toothbrush_bare.png" -geometry "+$(( x - 13 ))+$(( y - 8 ))" -composite $(finger $(( x - 9 )) $(( y + 80 )))
+done
+
+# The shampoo: the finger rubs round the flower on the head, where the hair
+# foam is, the bottle tipped beside it to the right; the foam grows round
+# the flower.
+tutorial_room "$tmp/room_head.png" 150 300 100
+picture shampoo 56
+convert "$tmp/shampoo.png" -background none -rotate -120 "$tmp/shampoo.png"
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 132 + 44 * $(cos8 $f) / 100 )) y=$(( 110 + 16 * $(sin8 $f) / 100 ))
+  held tutorial_shampo $f "$tmp/room_head.png" "$(foam_mvg 150 300 100 $(( 3 + f * 9 / 7 )) $hair_foam)" \
+    "$tmp/shampoo.png" $(( x + 85 )) $(( y + 35 )) 38 $(finger_down $x $y)
+done
+
+# The hair dryer: the finger on the pet's head, the dryer held three units
+# to its right and one below, blowing leftwards onto the pet.
+tutorial_room "$tmp/room_small.png" 50 240 60
+picture hairdryer 84 -flop
+for f in 0 1 2 3 4 5 6 7; do
+  x=74 y=$(( 150 + 8 * $(sin8 $f) / 100 ))
+  dx=$(( x + 180 )) dy=$(( y + 60 ))
+  tpng "$(frame tutorial_hairdrayer $f)" "$tmp/room_small.png" \
+    -fill none -stroke "rgba(110,185,240,0.9)" -strokewidth 4 \
+    -draw "stroke-linecap round stroke-dasharray 14 10 stroke-dashoffset $(( f * 6 )) path 'M $(( dx - 36 )),$(( dy - 30 )) Q $(( (dx + x) / 2 )),$(( dy - 50 )) $(( x + 8 )),$(( y - 14 ))' path 'M $(( dx - 36 )),$(( dy - 20 )) Q $(( (dx + x) / 2 )),$(( dy - 34 )) $(( x + 8 )),$(( y + 2 ))' path 'M $(( dx - 36 )),$(( dy - 10 )) Q $(( (dx + x) / 2 )),$(( dy - 18 )) $(( x + 8 )),$(( y + 18 ))'" \
+    "$tmp/hairdryer.png" -geometry "+$(( dx - 42 ))+$(( dy - 42 ))" -composite $(finger_down $x $y small)
+done
+
+# The hair brush: stroked from side to side over the top of the head, held
+# a quarter unit right of and below the finger; seen from the side, so its
+# bristles show on the head.
+for f in 0 1 2 3 4 5 6 7; do
+  x=$(( 150 + 30 * $(cos8 $f) / 100 )) y=$(( 126 + 3 * $(sin8 $(( f * 2 ))) / 100 ))
+  bristles=""
+  for k in 0 1 2 3 4 5 6 7; do
+    bristles="$bristles line $(( x + 4 + k * 6 )),$(( y + 12 )) $(( x + 4 + k * 6 )),$(( y + 22 ))"
+  done
+  tpng "$(frame tutorial_hairbrush $f)" "$tmp/room_head.png" \
+    -fill none -stroke "rgba(255,255,255,0.85)" -strokewidth 3 \
+    -draw "stroke-linecap round arc $(( x - 40 )),$(( y + 8 )) $(( x )),$(( y + 34 )) 200,330" \
+    -stroke "#4e3218" -strokewidth 2 -draw "$bristles" -fill "#8a6040" -strokewidth 3 \
+    -draw "roundrectangle $(( x + 44 )),$(( y )) $(( x + 100 )),$(( y + 10 )) 5,5" \
+    -draw "roundrectangle $x,$(( y - 4 )) $(( x + 50 )),$(( y + 13 )) 6,6" \
+    -fill "#d8b48c" -stroke none -draw "roundrectangle $(( x + 4 )),$(( y - 1 )) $(( x + 46 )),$(( y + 3 )) 2,2" \
+    $(finger_down $x $y)
+done
 
 # ------------------------------------------------------------------ icons
 

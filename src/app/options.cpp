@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/compat.h"
+#include "engine/log.h"
 
 namespace app {
 
@@ -68,6 +69,76 @@ bool sameFile(const std::string& a, const std::string& b) {
   return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
 
+// What a path names, asked without exceptions: a name too long, a loop of
+// links or a missing or non-directory parent is an error code, never a throw.
+std::string problemOf(const std::error_code& ec) { return ec.message(); }
+
+// An input file: there, and a regular file.
+std::string inputProblem(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec) return problemOf(ec);
+  if (!std::filesystem::is_regular_file(st)) return "is not a file";
+  return {};
+}
+
+// An output file: a name that can be made (it may not exist yet) in a
+// directory that exists, and not a directory itself.
+std::string outputProblem(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return problemOf(ec);
+  if (std::filesystem::is_directory(st)) return "is a directory; it needs a file name";
+  if (std::filesystem::exists(st)) return {};
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (parent.empty()) parent = ".";
+  const auto dir = std::filesystem::status(parent, ec);
+  if (ec && ec == std::errc::no_such_file_or_directory) return "its directory " + parent.string() + " does not exist";
+  if (ec) return "its directory " + parent.string() + ": " + problemOf(ec);
+  if (!std::filesystem::is_directory(dir)) return parent.string() + " is not a directory";
+  return {};
+}
+
+// A directory that is made if absent: what is there must be one, and a
+// missing part of it must be makeable (no file in the way, no loop, no name
+// too long).
+std::string directoryProblem(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return problemOf(ec);
+  if (std::filesystem::exists(st) && !std::filesystem::is_directory(st)) return "is not a directory";
+  if (std::filesystem::exists(st)) return {};
+  // A file in the way or a loop already failed above; every missing name must fit.
+  for (const auto& part : std::filesystem::path(path))
+    if (part.native().size() > 255) return problemOf(std::make_error_code(std::errc::filename_too_long));
+  return {};
+}
+
+void check(const char* option, const std::string& path, std::string (*problem)(const std::string&)) {
+  if (path.empty()) return;
+  if (std::string why = problem(path); !why.empty()) throw CLI::ValidationError(option, path + ": " + why);
+}
+
+void checkPaths(const RunOptions& o) {
+  check("--input", o.inputScript, inputProblem);
+  if (!o.inputScript.empty()) {
+    std::error_code ec;
+    if (std::filesystem::file_size(o.inputScript, ec) > kMaxScriptBytes)
+      throw CLI::ValidationError("--input", o.inputScript + " is larger than an input script can be (16 MB)");
+  }
+  if (o.mic != "none") {
+    check("--mic", o.mic, inputProblem);
+    // Only a regular file that is there reaches the reader's own checks.
+    if (std::string why = o.mic.empty() ? std::string() : engine::microphoneFileProblem(o.mic); !why.empty())
+      throw CLI::ValidationError("--mic", o.mic + ": " + why);
+  }
+  check("--trace", o.traceFile, outputProblem);
+  check("--audio-out", o.audioOut, outputProblem);
+  check("--screenshot", o.screenshot, outputProblem);
+  check("--screenshots", o.screenshotsDir, directoryProblem);
+  check("--data-dir", o.dataDir, directoryProblem);
+}
+
 void checkRun(RunOptions& o, const std::string& seed) {
   using CLI::ValidationError;
   if (!seed.empty()) {
@@ -80,25 +151,7 @@ void checkRun(RunOptions& o, const std::string& seed) {
     int index = 0;
     if (!parseWhole(o.scene, index)) throw ValidationError("--scene", "no scene with build index " + o.scene);
   }
-  if (!o.inputScript.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(o.inputScript, ec))
-      throw ValidationError("--input", o.inputScript + " is not a file");
-    if (std::filesystem::file_size(o.inputScript, ec) > kMaxScriptBytes)
-      throw ValidationError("--input", o.inputScript + " is larger than an input script can be (16 MB)");
-  }
-  if (!o.mic.empty() && o.mic != "none") {
-    if (std::string why = engine::microphoneFileProblem(o.mic); !why.empty())
-      throw ValidationError("--mic", o.mic + ": " + why);
-  }
-  std::error_code ec;
-  if (!o.screenshot.empty() && std::filesystem::is_directory(o.screenshot, ec))
-    throw ValidationError("--screenshot", o.screenshot + " is a directory; it needs a file name");
-  if (!o.audioOut.empty() && std::filesystem::is_directory(o.audioOut, ec))
-    throw ValidationError("--audio-out", o.audioOut + " is a directory; it needs a file name");
-  if (!o.screenshotsDir.empty() && std::filesystem::exists(o.screenshotsDir, ec) &&
-      !std::filesystem::is_directory(o.screenshotsDir, ec))
-    throw ValidationError("--screenshots", o.screenshotsDir + " is not a directory");
+  checkPaths(o);
 
   // What is written must never be what is read, nor what another output writes.
   struct Named {
@@ -120,19 +173,10 @@ void checkRun(RunOptions& o, const std::string& seed) {
   }
 }
 
-}  // namespace
-
-Command parseCommandLine(int argc, char** argv) {
-  Command cmd;
-  RunOptions& o = cmd.run;
-  SettingsCommand& s = cmd.settings;
-
-  CLI::App cli{"Pricklet, the talking cactus: speak, and the cactus in its vase says it back."};
-  cli.name("pricklet");
-  // Each option on one line, its value named as the description names it.
-  cli.get_formatter()->column_width(30);
-  cli.set_help_flag("-h,--help", "Print this help and exit");
-  cli.set_version_flag("--version", std::string("pricklet ") + PRICKLET_VERSION, "Print the version and exit");
+// The options of a run. The texts that need checking after the parse
+// (`--screen`, `--seed`) land in `screen` and `seed`; the result is `--fps`,
+// whose presence matters.
+CLI::Option* addRunOptions(CLI::App& cli, RunOptions& o, std::string& screen, std::string& seed) {
   cli.add_flag("--headless", o.headless, "Run without window, sound card or microphone, deterministically");
   cli.add_option("--scene", o.scene, "Start in this scene (name or build index; default the title)")
       ->option_text("NAME");
@@ -147,7 +191,6 @@ Command parseCommandLine(int argc, char** argv) {
       cli.add_option("--fps", o.fps, "Frames per second of a headless run; given to a window, frames of exactly 1/F s")
           ->check(number(1, 1000, false, "a frame rate " + bounds(1, 1000)))
           ->option_text("F");
-  std::string screen;
   cli.add_option("--screen", screen, "Screen size (headless 1080x1920) or first window size (540x960)")
       ->option_text("WxH");
   cli.add_option("--input", o.inputScript, "Input script to play")->option_text("FILE");
@@ -155,7 +198,6 @@ Command parseCommandLine(int argc, char** argv) {
       ->option_text("FILE");
   cli.add_option("--data-dir", o.dataDir, "Keep the settings store in DIR (default $XDG_DATA_HOME/pricklet)")
       ->option_text("DIR");
-  std::string seed;
   cli.add_option("--seed", seed, "Seed of the random-number service (0 to 2^64-1)")->option_text("N");
   cli.add_option("--ads", o.ads, "House ads: fill=CHANCE,load=SECONDS,fail=CHANCE,length=SECONDS")
       ->option_text("SETTINGS");
@@ -171,10 +213,59 @@ Command parseCommandLine(int argc, char** argv) {
       ->option_text("N");
   cli.add_option("--safe-area", o.safeArea, "Simulate a notch: the safe area in pixels, origin bottom left")
       ->option_text("X,Y,W,H");
+  return fps;
+}
+
+void checkScreen(RunOptions& o, const std::string& screen) {
+  if (screen.empty()) return;
+  int w = 0, h = 0;
+  if (!parseScreen(screen, w, h))
+    throw CLI::ValidationError("--screen", "must be WxH, each side from 1 to " + std::to_string(kMaxScreenSide) +
+                                               " pixels, for example 1080x1920");
+  o.screenWidth = w;
+  o.screenHeight = h;
+}
+
+void checkSettings(const SettingsCommand& s) {
+  bool needsKey = s.action != "list" && s.action != "reset";
+  bool needsValue = s.action == "set-int" || s.action == "set-text";
+  if (needsKey && s.key.empty()) throw CLI::ValidationError("settings " + s.action, "needs a KEY");
+  if (needsValue && s.value.empty() && s.action == "set-int")
+    throw CLI::ValidationError("settings set-int", "needs a number");
+  if (!needsKey && !s.key.empty()) throw CLI::ValidationError("settings " + s.action, "takes no KEY");
+  if (!needsValue && !s.value.empty()) throw CLI::ValidationError("settings " + s.action, "takes no value");
+  if (s.action == "set-int") {
+    std::size_t used = 0;
+    try {
+      (void)std::stoi(s.value, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != s.value.size())
+      throw CLI::ValidationError("settings set-int", "\"" + s.value + "\" is not a 32-bit integer");
+  }
+}
+
+}  // namespace
+
+Command parseCommandLine(int argc, char** argv) {
+  Command cmd;
+  RunOptions& o = cmd.run;
+  SettingsCommand& s = cmd.settings;
+
+  CLI::App cli{"Pricklet, the talking cactus: speak, and the cactus in its vase says it back."};
+  cli.name("pricklet");
+  // Each option on one line, its value named as the description names it.
+  cli.get_formatter()->column_width(30);
+  cli.set_help_flag("-h,--help", "Print this help and exit");
+  cli.set_version_flag("--version", std::string("pricklet ") + PRICKLET_VERSION, "Print the version and exit");
+  std::string screen, seed;
+  auto* fps = addRunOptions(cli, o, screen, seed);
   cli.footer(
       "Keys in the game: Escape goes back (in a room, as its Home button; elsewhere it quits),\n"
       "M mutes and unmutes all sound, F11 toggles full screen.\n"
-      "Exit codes: 0 done, 2 bad arguments or input script, 3 an input script target not found.");
+      "Exit codes: 0 done, 1 a device could not be opened (no display), 2 bad arguments, scripts,\n"
+      "inputs or outputs, 3 an input script target not found.");
 
   auto* settings = cli.add_subcommand("settings", "Read or change the settings store");
   settings->add_option("action", s.action, "list | get KEY | set-int KEY N | set-text KEY TEXT | reset")
@@ -190,39 +281,15 @@ Command parseCommandLine(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
     o.fpsGiven = fps->count() > 0;
-    if (!screen.empty()) {
-      int w = 0, h = 0;
-      if (!parseScreen(screen, w, h))
-        throw CLI::ValidationError("--screen", "must be WxH, each side from 1 to " + std::to_string(kMaxScreenSide) +
-                                                   " pixels, for example 1080x1920");
-      o.screenWidth = w;
-      o.screenHeight = h;
-    }
+    checkScreen(o, screen);
     if (!o.screenshotsDir.empty() && o.every == 0) throw CLI::ValidationError("--screenshots", "needs --every N");
     if (scenes->parsed()) {
       cmd.kind = Command::Kind::Scenes;
-      return cmd;
-    }
-    if (!settings->parsed()) checkRun(o, seed);
-    if (settings->parsed()) {
+    } else if (settings->parsed()) {
       cmd.kind = Command::Kind::Settings;
-      bool needsKey = s.action != "list" && s.action != "reset";
-      bool needsValue = s.action == "set-int" || s.action == "set-text";
-      if (needsKey && s.key.empty()) throw CLI::ValidationError("settings " + s.action, "needs a KEY");
-      if (needsValue && s.value.empty() && s.action == "set-int")
-        throw CLI::ValidationError("settings set-int", "needs a number");
-      if (!needsKey && !s.key.empty()) throw CLI::ValidationError("settings " + s.action, "takes no KEY");
-      if (!needsValue && !s.value.empty()) throw CLI::ValidationError("settings " + s.action, "takes no value");
-      if (s.action == "set-int") {
-        std::size_t used = 0;
-        try {
-          (void)std::stoi(s.value, &used);
-        } catch (const std::exception&) {
-          used = 0;
-        }
-        if (used == 0 || used != s.value.size())
-          throw CLI::ValidationError("settings set-int", "\"" + s.value + "\" is not a 32-bit integer");
-      }
+      checkSettings(s);
+    } else {
+      checkRun(o, seed);
     }
   } catch (const CLI::CallForVersion& e) {
     std::printf("%s\n", e.what());
@@ -233,7 +300,8 @@ Command parseCommandLine(int argc, char** argv) {
     cmd.kind = Command::Kind::Exit;
     cmd.exitCode = 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "pricklet: %s\nTry pricklet --help.\n", e.what());
+    // The message may quote what was given, control characters and all.
+    std::fprintf(stderr, "pricklet: %s\nTry pricklet --help.\n", engine::printable(e.what()).c_str());
     cmd.kind = Command::Kind::Exit;
     cmd.exitCode = kBadArguments;
   }

@@ -9,6 +9,11 @@ namespace engine {
 
 class Trace;
 
+// A text that may come from outside (a file name, a key, a script's target) as
+// it can be shown on a terminal: control characters as \n, \t or \xNN, and a
+// backslash doubled, so that nothing in it moves the cursor or fakes a line.
+std::string printable(std::string_view text);
+
 class Log {
  public:
   explicit Log(Trace* trace = nullptr) : trace_(trace) {}

@@ -431,6 +431,9 @@ void World::endFrame() {
 
   internal_->sweepTasks();
   internal_->sweepCalls();
+  // Between frames, the store tries again what waits for another program's
+  // lock; the frames, not a clock, pace those tries.
+  if (settings_) settings_->betweenFrames();
 }
 
 void World::retireComponent(Component& c) {

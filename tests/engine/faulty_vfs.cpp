@@ -13,6 +13,7 @@ struct State {
   sqlite3_vfs vfs{};
   Fault fault = Fault::None;
   int failures = 0;
+  long long slept = 0;
 };
 State state;
 
@@ -46,7 +47,8 @@ int xSync(sqlite3_file* f, int flags) {
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
 int xLock(sqlite3_file* f, int level) {
-  if (failing(Fault::LockHeld)) return SQLITE_BUSY;
+  if (level >= SQLITE_LOCK_RESERVED && failing(Fault::LockHeld)) return SQLITE_BUSY;
+  if (failing(Fault::ReadersLockedOut)) return SQLITE_BUSY;
   return real(f)->pMethods->xLock(real(f), level);
 }
 int xUnlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
@@ -58,7 +60,10 @@ int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** o
   return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
-  if ((flags & SQLITE_SHM_LOCK) && failing(Fault::LockHeld)) return SQLITE_BUSY;
+  // A writer holds the write-ahead log's write lock (its first slot); readers
+  // share the others, and SQLite's own short waits for those are not ours.
+  const bool writeLock = (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && offset == 0;
+  if (writeLock && (failing(Fault::LockHeld) || failing(Fault::ReadersLockedOut))) return SQLITE_BUSY;
   return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
 }
 void xShmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
@@ -102,7 +107,10 @@ void (*xDlSym(sqlite3_vfs*, void* h, const char* sym))(void) { return state.real
 void xDlClose(sqlite3_vfs*, void* h) { state.real->xDlClose(state.real, h); }
 int xRandomness(sqlite3_vfs*, int n, char* out) { return state.real->xRandomness(state.real, n, out); }
 // The busy wait asks to sleep; the test's clock only pretends to.
-int xSleep(sqlite3_vfs*, int microseconds) { return microseconds; }
+int xSleep(sqlite3_vfs*, int microseconds) {
+  state.slept += microseconds;
+  return microseconds;
+}
 int xCurrentTime(sqlite3_vfs*, double* out) { return state.real->xCurrentTime(state.real, out); }
 int xGetLastError(sqlite3_vfs*, int n, char* out) { return state.real->xGetLastError(state.real, n, out); }
 int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return state.real->xCurrentTimeInt64(state.real, out); }
@@ -117,6 +125,7 @@ const char* name(Fault fault) {
     case Fault::WriteFails: return "WriteFails";
     case Fault::DiskFull: return "DiskFull";
     case Fault::LockHeld: return "LockHeld";
+    case Fault::ReadersLockedOut: return "ReadersLockedOut";
     case Fault::ReadOnly: return "ReadOnly";
     case Fault::NoJournal: return "NoJournal";
   }
@@ -158,8 +167,10 @@ FaultyVfs::~FaultyVfs() {
 void FaultyVfs::set(Fault fault) {
   state.fault = fault;
   state.failures = 0;
+  state.slept = 0;
 }
 
 int FaultyVfs::failures() const { return state.failures; }
+long long FaultyVfs::slept() const { return state.slept; }
 
 }  // namespace testing_vfs

@@ -13,7 +13,8 @@ enum class Fault {
   ReadFails,     // every read is an I/O error
   WriteFails,    // every write is an I/O error
   DiskFull,      // every write finds the disk full
-  LockHeld,      // another program holds the lock, for longer than any wait
+  LockHeld,      // another program holds the write lock, for longer than any wait
+  ReadersLockedOut,  // another program keeps even readers out (an exclusive lock)
   ReadOnly,      // the file opens for reading only
   NoJournal,     // the write-ahead log or journal cannot be made
 };
@@ -32,6 +33,8 @@ class FaultyVfs {
   void set(Fault fault);
   // How often the fault made a call fail since it was set.
   int failures() const;
+  // Microseconds SQLite asked to sleep (waiting for a lock) since the fault was set.
+  long long slept() const;
 };
 
 }  // namespace testing_vfs

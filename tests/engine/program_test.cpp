@@ -1,8 +1,10 @@
 // The program's command line, run as a player or a script would run it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,13 @@ struct ProgramTest : ::testing::Test {
     std::string cmd = env + " " + PRICKLET_BIN + " " + args + " > " + log.string() + " 2>&1";
     int status = std::system(cmd.c_str());
     if (out) *out = read(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Runs a shell command line; returns its exit code, fills out with stdout and stderr.
+  int shell(const std::string& line, std::string* out) {
+    fs::path log = dir / "out.txt";
+    int status = std::system(("( " + line + " ) > " + log.string() + " 2>&1").c_str());
+    *out = read(log);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   static std::string read(const fs::path& p) {
@@ -230,7 +239,7 @@ TEST_F(ProgramTest, TheSettingsToolReadsAndWritesTheStore) {
   EXPECT_EQ(out, "42");
   ASSERT_EQ(run("settings list" + data(), &out), 0);
   EXPECT_EQ(out, "Best = 42\nPack = \"Pack One\"\n");
-  EXPECT_EQ(run("settings get Missing" + data()), 1);
+  EXPECT_EQ(run("settings get Missing" + data()), 2);
   // get gives back exactly the bytes set-text was given; list escapes them.
   const std::string tricky = R"(say "hi" \n it's)";
   ASSERT_EQ(run("settings set-text Quote '" + std::string(R"(say "hi" \n it'\''s)") + "'" + data()), 0);
@@ -340,7 +349,7 @@ TEST_F(ProgramDesktop, TheSameScriptInAWindowAndHeadlessGivesTheSameTrace) {
 TEST_F(ProgramDesktop, MicNoneOpensNoDevice) {
   const std::string card = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIOFILEIN=/dev/zero";
   const std::string common = " --scene MainRoom --frames 5 --fps 60" + data();
-  const std::string noDevice = R"(no microphone \"\": recording hears nothing)";
+  const std::string noDevice = "the default microphone gives no sound: recording hears nothing";
   ASSERT_EQ(run(common + " --trace " + (dir / "device.jsonl").string(), nullptr, card), 0);
   ASSERT_EQ(run(common + " --mic none --trace " + (dir / "none.jsonl").string(), nullptr, card), 0);
   const std::string device = read(dir / "device.jsonl"), none = read(dir / "none.jsonl");
@@ -351,21 +360,77 @@ TEST_F(ProgramDesktop, MicNoneOpensNoDevice) {
 }
 
 TEST_F(ProgramTest, TheSettingsToolFailsWithTheReasonWhenTheStoreCannotBeUsed) {
-  // A data directory that cannot exist, and a store whose log is a directory.
+  // A data directory that cannot exist: nothing to read, nothing to write.
+  for (const char* action : {"list", "get Best", "set-int Best 1", "set-text Pack One", "reset"}) {
+    std::string out;
+    EXPECT_EQ(run(std::string("settings ") + action + " --data-dir /dev/null", &out), 2) << action;
+    EXPECT_NE(out.find("pricklet: settings "), std::string::npos) << out;
+    EXPECT_NE(out.find("cannot be used"), std::string::npos) << out;
+  }
+  // A store whose log is a directory is read, and only writing fails, named.
+  ASSERT_EQ(run("settings set-int Best 4" + data()), 0);
   fs::create_directories(dir / "data" / "settings.sqlite-wal");
-  for (const std::string& where : {std::string(" --data-dir /dev/null"), data()}) {
-    for (const char* action : {"list", "get Best", "set-int Best 1", "set-text Pack One", "reset"}) {
-      std::string out;
-      EXPECT_EQ(run(std::string("settings ") + action + where, &out), 1) << action << where;
-      EXPECT_NE(out.find("pricklet: settings "), std::string::npos) << out;
-      EXPECT_NE(out.find("cannot be used"), std::string::npos) << out;
-    }
+  std::string out;
+  EXPECT_EQ(run("settings list" + data(), &out), 0) << out;
+  EXPECT_NE(out.find("Best = 4\n"), std::string::npos) << out;
+  EXPECT_EQ(run("settings get Best" + data(), &out), 0) << out;
+  EXPECT_NE(out.find("4"), std::string::npos) << out;
+  for (const char* action : {"set-int Best 1", "set-text Pack One", "reset"}) {
+    EXPECT_EQ(run(std::string("settings ") + action + data(), &out), 2) << action;
+    EXPECT_NE(out.find("settings.sqlite-wal is a directory"), std::string::npos) << out;
   }
   // The game itself plays on, and nothing was moved aside.
   EXPECT_EQ(run("--headless --frames 2" + data()), 0);
   fs::remove(dir / "data" / "settings.sqlite-wal");
   for (auto& e : fs::directory_iterator(dir / "data"))
     EXPECT_EQ(e.path().filename().string().find(".broken"), std::string::npos) << e.path();
+  EXPECT_EQ(run("settings get Best" + data(), &out), 0);
+  EXPECT_EQ(out, "4");
+}
+
+// A store that cannot be written shows the player's progress and mute all the
+// same, in the game and in the tool: a read-only file system, a full disk, a
+// blocked log or journal. The first two need a mount of their own (a private
+// mount namespace; root runs the tests, so file modes would not stop it).
+TEST_F(ProgramTest, AStoreThatCannotBeWrittenStillShowsProgressAndMute) {
+  const fs::path store = dir / "store";
+  struct Case {
+    const char* name;
+    std::string before;  // shell run before the program, inside the namespace
+    const char* reason;
+  };
+  const std::string s = store.string();
+  const Case cases[] = {
+      {"read-only file system", "mount --bind " + s + " " + s + " && mount -o remount,bind,ro " + s,
+       "the file system is read-only"},
+      {"full disk",
+       "cp -a " + s + " " + s + ".copy && mount -t tmpfs -o size=256k tmpfs " + s + " && cp " + s +
+           ".copy/settings.sqlite " + s + "/ && (dd if=/dev/zero of=" + s + "/fill bs=4k 2>/dev/null; true)",
+       "the disk is full"},
+      {"blocked log", "mkdir " + s + "/settings.sqlite-wal", "settings.sqlite-wal is a directory"},
+      {"blocked journal", "mkdir " + s + "/settings.sqlite-journal", "settings.sqlite-journal is a directory"},
+  };
+  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(store);
+    fs::remove_all(s + ".copy");
+    fs::create_directories(store);
+    ASSERT_EQ(run("settings set-int pricklet.muted 1 --data-dir " + s), 0);
+    ASSERT_EQ(run("settings set-int BestScore 12 --data-dir " + s), 0);
+    const std::string pricklet = PRICKLET_BIN;
+    const std::string trace = (dir / "t.jsonl").string();
+    const std::string script = "mount --make-rprivate / && " + c.before + " && " + pricklet +
+                               " settings list --data-dir " + s + " && " + pricklet +
+                               " --headless --frames 2 --data-dir " + s + " --trace " + trace + " && ls " + s;
+    std::string out;
+    ASSERT_EQ(shell("unshare -m sh -c '" + script + "'", &out), 0) << out;
+    EXPECT_NE(out.find("BestScore = 12\npricklet.muted = 1\n"), std::string::npos) << out;
+    const std::string t = read(dir / "t.jsonl");
+    EXPECT_NE(t.find(R"({"f":0,"t":0,"ev":"mute","on":true})"), std::string::npos) << t;
+    EXPECT_NE(t.find(c.reason), std::string::npos) << t;
+    EXPECT_EQ(out.find(".broken"), std::string::npos) << out;
+  }
 }
 
 TEST_F(ProgramTest, TheScenesAndWhatCanBePressedInThemAreListed) {
@@ -453,4 +518,174 @@ TEST_F(ProgramTest, VersionAndHelpGiveEveryOptionALineOfItsOwn) {
   }
   for (const std::string option : {"--version", "--headless", "--frames N", "--data-dir DIR", "--safe-area X,Y,W,H"})
     EXPECT_NE(out.find("  " + option + " "), std::string::npos) << option;
+}
+
+// Another program holding the store's write lock for the whole run: twenty
+// presses of M in a second of play neither stall the run (each used to wait
+// two seconds) nor flood the log; the changes that never got in are named.
+TEST_F(ProgramTest, ALockedStoreDoesNotStallTheGame) {
+  ASSERT_EQ(run("settings set-int BestScore 3" + data()), 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "data" / "settings.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string presses;
+  for (int i = 0; i < 20; ++i) presses += std::to_string(2 + i * 3) + " key M tap\n";
+  const auto start = std::chrono::steady_clock::now();
+  std::string out;
+  EXPECT_EQ(run("--headless --scene MainRoom --frames 60 --input " + write("m.txt", presses).string() + data(), &out),
+            0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  auto count = [&](const std::string& part) {
+    int n = 0;
+    for (auto at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("saving waits"), 1) << out;
+  EXPECT_EQ(count("not saved at the end: 1 waiting change;"), 1) << out;
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(run("settings list" + data(), &out), 0);
+  EXPECT_EQ(out, "BestScore = 3\n");
+}
+
+// Every option that names a file or a directory, given a name too long, a
+// loop of links or a missing parent: refused with 2 and the option named,
+// never an abort.
+TEST_F(ProgramTest, EveryPathOptionRefusesANameItCannotUseWithTwo) {
+  fs::create_symlink(dir / "loop-b", dir / "loop-a");
+  fs::create_symlink(dir / "loop-a", dir / "loop-b");
+  const std::string d = dir.string();
+  const std::string names[] = {
+      d + "/" + std::string(256, 'n') + ".wav",   // one name too long
+      d + "/" + std::string(5000 / 2, 'p') + "/" + std::string(5000 / 2, 'q'),  // a path too long
+      d + "/loop-a",                               // a loop
+      d + "/loop-a/x.wav",                         // through a loop
+      d + "/missing/dir/x.wav",                    // a missing parent
+  };
+  struct Option {
+    const char* name;
+    bool makesParents;  // a missing parent is made, not refused
+  };
+  const Option options[] = {{"--input", false},     {"--mic", false},         {"--trace", false},
+                            {"--audio-out", false}, {"--screenshot", false}, {"--screenshots", true},
+                            {"--data-dir", true}};
+  for (const Option& option : options) {
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      const bool missingParent = i == std::size(names) - 1;
+      if (missingParent && option.makesParents) continue;
+      std::string args = std::string(option.name) + " '" + names[i] + "' --frames 1";
+      if (std::string(option.name) == "--screenshots") args += " --every 1";
+      std::string out;
+      EXPECT_EQ(run("--headless " + args, &out), 2) << option.name << " " << i << ": " << out;
+      EXPECT_NE(out.find(std::string("pricklet: ") + option.name), std::string::npos) << option.name << " " << i << ": " << out;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// Outputs that cannot be written fail the run with 2 and say so; a picture is
+// whole or not there at all.
+TEST_F(ProgramTest, AnOutputThatCannotBeWrittenFailsTheRunWithTwo) {
+  const std::string run1 = "--headless --scene MainRoom ";
+  struct Case {
+    std::string args;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"--screenshot /dev/full", "cannot write the screenshot /dev/full (No space left on device)"},
+      {"--audio-out /dev/full", "--audio-out /dev/full: cannot write"},
+      {"--trace /dev/full", "--trace /dev/full: cannot write"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(run(run1 + "--frames 3 " + c.args, &out), 2) << c.args << ": " << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << c.args << ": " << out;
+  }
+
+  // A small disk, filled by the picture or the sound, and a read-only one.
+  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
+  const std::string small = (dir / "small").string(), ro = (dir / "ro").string();
+  fs::create_directories(small);
+  fs::create_directories(ro);
+  const std::string pricklet = std::string(PRICKLET_BIN) + " " + run1;
+  const std::string script = "mount --make-rprivate / && mount -t tmpfs -o size=48k tmpfs " + small +
+                             " && mount --bind " + ro + " " + ro + " && mount -o remount,bind,ro " + ro + " && " +
+                             "{ " + pricklet + "--frames 3 --screenshot " + small + "/shot.png; echo rc=$?; } && " +
+                             "{ " + pricklet + "--frames 60 --audio-out " + small + "/out.wav; echo rc=$?; } && " +
+                             "{ " + pricklet + "--frames 3 --screenshots " + ro + "/shots --every 1; echo rc=$?; } && ls -a " + small;
+  std::string out;
+  ASSERT_EQ(shell("unshare -m sh -c '" + script + "'", &out), 0) << out;
+  EXPECT_NE(out.find("cannot write the screenshot " + small + "/shot.png (No space left on device)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("--audio-out " + small + "/out.wav: cannot write"), std::string::npos) << out;
+  EXPECT_NE(out.find("cannot write the screenshot " + ro + "/shots/frame-000001.png (Read-only file system)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("rc=0"), std::string::npos) << out;
+  EXPECT_EQ(out.find("shot.png\n"), std::string::npos) << "no partial picture: " << out;
+  EXPECT_EQ(out.find(".part-"), std::string::npos) << out;
+}
+
+// What a player or a script gives is shown escaped: a key holding a newline
+// is one entry of `list`, and terminal escapes in a script's target or an
+// option's value never reach the terminal as they are.
+TEST_F(ProgramTest, KeysAndGivenTextsArePrintedEscaped) {
+  ASSERT_EQ(run("settings set-int \"$(printf 'a\\nb = 7\\nBestScore = \"x\"')\" 1" + data()), 0);
+  ASSERT_EQ(run("settings set-int 'Tutorial Sponge' 2" + data()), 0);
+  std::string out;
+  ASSERT_EQ(run("settings list" + data(), &out), 0);
+  EXPECT_EQ(out, "Tutorial Sponge = 2\n\"a\\nb = 7\\nBestScore = \\\"x\\\"\" = 1\n");
+
+  // Given through printf: the shell that runs the program takes no $'...'.
+  const std::string escape = "\"$(printf '\\033]0;owned\\007\\033[2J')\"";
+  ASSERT_EQ(run("--headless --frames 5 --input " + write("t.txt", "+1 tap @Evil\x1b[2J\n").string() + data(), &out), 3);
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_NE(out.find("cannot find target @Evil\\x1b[2J"), std::string::npos) << out;
+  ASSERT_EQ(run("--headless --frames 5 --input " + write("u.txt", "+1 jump\x1b[2J\n").string() + data(), &out), 2);
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  const std::string missing = (dir / "missing").string() + "/";
+  for (const std::string& option :
+       std::vector<std::string>{"--scene ", "--ads ", "--mic " + missing, "--input " + missing, "--trace " + missing}) {
+    ASSERT_EQ(run("--headless --frames 1 " + option + escape + data(), &out), 2) << option;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << option << ": " << out;
+    EXPECT_EQ(out.find('\a'), std::string::npos) << option << ": " << out;
+  }
+}
+
+// No display and no --headless: a clear message naming the cause and 1, not a
+// game running unseen (SDL would settle for a driver that shows nothing).
+TEST_F(ProgramTest, WithoutADisplayTheGameSaysSoAndExitsWithOne) {
+  std::string out;
+  EXPECT_EQ(run("--frames 5 --mic none" + data(), &out, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"), 1)
+      << out;
+  EXPECT_NE(out.find("pricklet: no display to open a window on"), std::string::npos) << out;
+  EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
+}
+
+// One table of exit codes: the help, the README and the manual page list the
+// same four.
+TEST_F(ProgramTest, TheHelpTheReadmeAndTheManualListTheSameExitCodes) {
+  std::string help;
+  ASSERT_EQ(run("--help", &help), 0);
+  const std::string readme = read(fs::path(PRICKLET_SOURCE_DIR) / "README.md");
+  const std::string manual = read(fs::path(PRICKLET_SOURCE_DIR) / "data" / "pricklet.6.in");
+  const char* meanings[] = {"done", "a device could not be opened", "bad arguments", "target not found"};
+  const std::string help1 = help.substr(help.find("Exit codes:"));
+  for (int code = 0; code < 4; ++code) {
+    SCOPED_TRACE(code);
+    std::string m = meanings[code];
+    EXPECT_NE(help1.find(std::to_string(code) + " " + (code == 3 ? "an input script " + m : m)), std::string::npos)
+        << help1;
+    if (code == 3) m = "could not be found";
+    std::string capital = m;
+    capital[0] = static_cast<char>(std::toupper(capital[0]));
+    EXPECT_NE(readme.find("| " + std::to_string(code) + " | "), std::string::npos);
+    EXPECT_NE(readme.find(m), std::string::npos);
+    EXPECT_NE(manual.find(".B " + std::to_string(code) + "\n"), std::string::npos);
+    EXPECT_NE(manual.find(m) == std::string::npos ? manual.find(capital) : 0, std::string::npos) << m;
+  }
+  EXPECT_EQ(readme.find("| 4 |"), std::string::npos);
+  EXPECT_EQ(manual.find(".B 4\n"), std::string::npos);
 }

@@ -159,6 +159,15 @@ void Audio::setMuted(bool on) {
 }
 
 bool Audio::muted() const { return a_->muted; }
+const std::string& Audio::outProblem() const { return a_->outProblem; }
+
+const std::string& Audio::finishOutFile() {
+  if (a_->outFile) {
+    detail::closeSoundOut(a_->outFile, a_->outProblem);
+    a_->outFile = nullptr;
+  }
+  return a_->outProblem;
+}
 int Audio::outputRate() const { return a_->options.outputRate; }
 std::int64_t Audio::framesMixed() const { return a_->framesMixed; }
 
@@ -166,6 +175,7 @@ std::uint64_t Audio::underruns() const { return a_->underruns + (a_->output ? a_
 
 void Audio::open() {
   auto& o = a_->options;
+  a_->outProblem.clear();
   Log& log = world_.log();
   if (o.outputRate <= 0) {
     log.write("audio: output rate " + std::to_string(o.outputRate) + " is not usable, 48000 instead");
@@ -174,7 +184,10 @@ void Audio::open() {
   if (!o.outFile.empty()) {
     std::string why;
     a_->outFile = detail::openSoundOut(o.outFile, o.outputRate, why);
-    if (!a_->outFile) log.write("audio out: cannot write " + o.outFile + ": " + why);
+    if (!a_->outFile) {
+      a_->outProblem = why;
+      log.write("audio out: cannot write " + o.outFile + ": " + a_->outProblem);
+    }
   }
   // The output device opens when the desktop backend starts it (on a thread,
   // while the window opens) or, at the latest, before the first mix.
@@ -226,10 +239,7 @@ void Audio::close() {
   // A device that was opening is taken, so that its failure is told and it closes below.
   if (a_->opening.joinable()) waitForDevices();
   a_->outputWanted = false;
-  if (a_->outFile) {
-    detail::closeSoundOut(a_->outFile);
-    a_->outFile = nullptr;
-  }
+  finishOutFile();
   if (a_->output) {
     a_->underruns += a_->output->underruns();
     a_->output.reset();
@@ -275,7 +285,7 @@ void Audio::mix(int frames, bool held) {
       for (std::size_t i = 0; i < a.sources.size(); ++i) render(*a.sources[i], n, bus);
     // Muted, the sources still play (and can be measured); nobody hears them.
     if (a.muted) std::fill_n(bus, 2 * n, 0.0f);
-    if (a.outFile) detail::writeSoundOut(a.outFile, bus, n);
+    if (a.outFile) detail::writeSoundOut(a.outFile, bus, n, a.outProblem);
     if (a.output) a.output->write(bus, n);
     a.framesMixed += n;
     frames -= n;

@@ -254,6 +254,10 @@ class Audio : public Service {
   // `mute` (on) when it changes.
   void setMuted(bool on);
   bool muted() const;
+  // Why `outFile` could not be written (opened, filled or closed); empty while all is well.
+  const std::string& outProblem() const;
+  // Closes `outFile` at the end of a run, its header then complete; as outProblem().
+  const std::string& finishOutFile();
 
   // With devices: opens the output device on a thread of its own, so that the
   // window opens meanwhile. Call once SDL's video is up (SDL starts one

@@ -35,10 +35,13 @@ bool readSoundFile(const std::string& path, SoundFile& out, std::string& error, 
 // scales them.
 bool readWavFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly = false);
 // A recording of the mix (--audio-out): a stereo float WAV file. Null with
-// the reason in `error` when it cannot be made (always in the browser).
+// the reason in `error` when it cannot be made (always in the browser). A
+// write that falls short, or a close that fails (the header's sizes are
+// written last: a full disk may fail only there), sets `problem` unless it
+// already holds one.
 void* openSoundOut(const std::string& path, int rate, std::string& error);
-void writeSoundOut(void* file, const float* stereo, int frames);
-void closeSoundOut(void* file);
+void writeSoundOut(void* file, const float* stereo, int frames, std::string& problem);
+void closeSoundOut(void* file, std::string& problem);
 
 // The mixer works in chunks of this many output frames.
 inline constexpr int kChunk = 512;
@@ -284,6 +287,7 @@ struct AudioState {
   bool deferred = false;      // the output may not open yet (deferDevices)
   bool hadOutput = false;
   void* outFile = nullptr;  // SNDFILE*
+  std::string outProblem;   // why the recording of what is heard failed
   std::vector<float> bus = std::vector<float>(kChunk * 2);
   std::int64_t framesMixed = 0;
   std::uint64_t underruns = 0;  // of devices already closed

@@ -193,7 +193,10 @@ std::shared_ptr<AudioClip> Microphone::start(const std::string& device, bool loo
   r.lengthSec = lengthSec;
   r.rate = rate;
   r.stream = m_->backend->open(device, rate, log);
-  if (!r.stream) log.once("mic-none:" + device, "no microphone \"" + device + "\": recording hears nothing");
+  if (!r.stream) {
+    const std::string name = device.empty() ? "the default microphone" : "the microphone \"" + device + "\"";
+    log.once("mic-none:" + device, name + " gives no sound: recording hears nothing");
+  }
   m_->trace("start", r);
   m_->recordings.push_back(std::move(r));
   return m_->recordings.back().clip;

@@ -140,11 +140,17 @@ void* openSoundOut(const std::string& path, int rate, std::string& error) {
   return f;
 }
 
-void writeSoundOut(void* file, const float* stereo, int frames) {
-  sf_writef_float(static_cast<SNDFILE*>(file), stereo, frames);
+void writeSoundOut(void* file, const float* stereo, int frames, std::string& problem) {
+  auto* f = static_cast<SNDFILE*>(file);
+  if (sf_writef_float(f, stereo, frames) != frames && problem.empty()) problem = sf_strerror(f);
 }
 
-void closeSoundOut(void* file) { sf_close(static_cast<SNDFILE*>(file)); }
+void closeSoundOut(void* file, std::string& problem) {
+  auto* f = static_cast<SNDFILE*>(file);
+  sf_write_sync(f);
+  if (problem.empty() && sf_error(f) != SF_ERR_NO_ERROR) problem = sf_strerror(f);
+  if (sf_close(f) != 0 && problem.empty()) problem = "it could not be closed";
+}
 
 #else
 
@@ -156,8 +162,8 @@ void* openSoundOut(const std::string&, int, std::string& error) {
   error = "the browser keeps no recording of the sound";
   return nullptr;
 }
-void writeSoundOut(void*, const float*, int) {}
-void closeSoundOut(void*) {}
+void writeSoundOut(void*, const float*, int, std::string&) {}
+void closeSoundOut(void*, std::string&) {}
 
 #endif
 

@@ -86,7 +86,7 @@ int FrameRun::finish() {
     std::fprintf(stderr, "pricklet: %s\n", script_->failure()->c_str());
     return kRunScriptTargetMissing;
   }
-  return ok_ ? kRunOk : kRunFailed;
+  return ok_ ? kRunOk : kRunOutputFailed;
 }
 
 #if !defined(__EMSCRIPTEN__)

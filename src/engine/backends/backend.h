@@ -98,7 +98,9 @@ struct RunLimits {
 };
 
 inline constexpr int kRunOk = 0;
-inline constexpr int kRunFailed = 1;  // the backend could not open, or a picture could not be written
+// The program's exit codes, as its help and manual list them.
+inline constexpr int kRunFailed = 1;        // a device could not be opened (no display)
+inline constexpr int kRunOutputFailed = 2;  // an output (a picture, the sound) could not be written
 inline constexpr int kRunScriptTargetMissing = 3;
 
 // Runs the world's frames over the backend until a limit, the player's quit,

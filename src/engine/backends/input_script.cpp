@@ -5,13 +5,15 @@
 #include <sstream>
 
 #include "engine/compat.h"
+#include "engine/log.h"
 
 namespace engine {
 
 namespace {
 
 [[noreturn]] void fail(int line, const std::string& what) {
-  throw ScriptError("input script line " + std::to_string(line) + ": " + what);
+  // What the script holds is quoted in the message: its control characters escaped.
+  throw ScriptError("input script line " + std::to_string(line) + ": " + printable(what));
 }
 
 bool parseFloat(const std::string& s, float& out) {
@@ -236,7 +238,7 @@ bool InputScript::run(World& world, Input& input, const ScriptLine& line, int fr
     if (!p && t.optional)
       skip = true;
     else if (!p)
-      failure_ = "input script line " + std::to_string(line.lineNumber) + ": cannot find target " + t.text;
+      failure_ = "input script line " + std::to_string(line.lineNumber) + ": cannot find target " + printable(t.text);
     return p;
   };
   using K = ScriptLine::Kind;

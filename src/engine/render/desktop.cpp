@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <thread>
@@ -368,6 +369,18 @@ bool DesktopBackend::open(World& world, std::string* why) {
   // The screen may sleep until the game asks it not to (a sleep timeout of "never").
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open the display");
+  // Without a display SDL settles for a driver that shows nothing, and the
+  // game would run unseen until killed. Asked for by name, such a driver is
+  // what the player wants.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+    SDL_Quit();
+    if (why)
+      *why = std::string("no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none; SDL found only its ") +
+             driver + " driver): start it from a desktop session, or run it with --headless";
+    return false;
+  }
   // The sound devices take a while to find (SDL tries one sound system after
   // another); they do so while the window opens, not before it.
   Audio* audio = world.service<Audio>();
