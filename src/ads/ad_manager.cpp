@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/saved_keys.h"
+
 namespace ads {
 
 namespace {
@@ -96,7 +98,8 @@ void AdManager::SendConsent() {
 void AdManager::ShowInterstitial(const std::string& Side) {
   SideID = Side;
   adservice::AdService& ads = service();
-  if (ShowAds) {
+  // With the parents' full-screen ads off, every request is as one inside the gap.
+  if (ShowAds && !core::keys::isOff(core::keys::read(world().settings(), core::keys::FullScreenAds))) {
     if (ads.isInterstitialReady()) {
       // SideID stays until the ad is closed or fails to show.
       ads.showInterstitial();

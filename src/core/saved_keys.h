@@ -51,10 +51,24 @@ inline constexpr TextKey TryAgain{"TryAgain"};
 // "Done" once the first-game guide has been dismissed (absent: empty, still due).
 inline constexpr TextKey Guide{"Guide"};
 
+// Beside the game's keys, never one of them (kept out of the table below,
+// like the mute): the settings of this installation that the parents' panel
+// changes, and what the main room remembers of the player.
+// "Off": no full-screen ads, the ad manager acts as inside its gap; the banner stays (absent: on).
+inline constexpr TextKey FullScreenAds{"pricklet.fullscreen_ads"};
+// "Off": no link leaves the game (absent: on, each behind the grown-ups' check).
+// The runtime reads it by the same name (engine::kLinksKey).
+inline constexpr TextKey Links{"pricklet.links"};
+// 1: all sound muted (the M key and the sound button; absent: 0, sound on).
+inline constexpr IntKey Muted{"pricklet.muted"};
+// "True" once the pet has said something back for the first time (absent: not yet).
+inline constexpr TextKey Spoken{"pricklet.spoken"};
+
 // The values the texts are compared with, exactly (a lower-case "done" is not done).
 inline constexpr std::string_view Done = "Done";
 inline constexpr std::string_view True = "True";
 inline constexpr std::string_view False = "False";
+inline constexpr std::string_view Off = "Off";
 
 inline bool has(const engine::SettingsStore& store, IntKey key) { return store.hasKey(key.name); }
 inline int read(const engine::SettingsStore& store, IntKey key) { return store.getInt(key.name); }
@@ -74,6 +88,7 @@ constexpr int plusOne(int stored) { return stored == std::numeric_limits<int>::m
 // Whether a text key holds exactly "Done" / "True".
 inline bool isDone(std::string_view stored) { return stored == Done; }
 inline bool isTrue(std::string_view stored) { return stored == True; }
+inline bool isOff(std::string_view stored) { return stored == Off; }
 
 // The whole table, in the order of the rooms.
 inline constexpr std::array<IntKey, 5> kIntKeys = {Pack_BathRoom, Dream_Bubble, Kitchen_Pack, Doctor, BestScore};

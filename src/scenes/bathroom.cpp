@@ -22,6 +22,7 @@
 #include "engine/render/video.h"
 #include "rooms/bathroom/bathroom.h"
 #include "scenes/builders.h"
+#include "scenes/drag_cues.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
@@ -385,6 +386,15 @@ void buildBathRoom(World& world) {
   }
   bar.setActive(false);
   room.Progress_Bar = &bar;
+
+  // A tap on a tool shows the drag it wants; the door shows its own from the
+  // start of the toilet step until it is first taken.
+  core::DragCue& cue = dragCue(*r.canvas,
+                               {room.Door, room.Sponge, room.Shower, room.Towel, room.ToothBrush, room.Shampo,
+                                room.HairDrayer, room.HairBrush},
+                               room.Default_Mask, spawn);
+  cue.Lead = room.Door;
+  cue.Lead_To = &point(world, "DoorHint_Point", {kMinClampDoor + 2.6f, kDoorOpen.y, 0});
 
   // ---- the tutorial panel, over the room's buttons
   SceneObject& tutorials = world.createObject("TutorialCanvas");

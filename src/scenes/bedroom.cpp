@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/drag_cue.h"
 #include "core/hand_hint.h"
 #include "engine/audio/audio.h"
 #include "engine/interface/camera.h"
@@ -58,6 +59,13 @@ T& dropsOnTheBed(T& behaviour, int layer) {
   behaviour.MaxBedPositionY = kDropMaxY;
   behaviour.Mask = engine::layerBit(layer);
   return behaviour;
+}
+
+void wobbleCue(SceneObject& target, int pickLayer, SceneObject& hint) {
+  auto& cue = target.world().createObject(target.name() + "_Wobble").addComponent<core::WobbleCue>();
+  cue.Target = &target;
+  cue.Pick_Mask = engine::layerBit(pickLayer);
+  cue.Hint = &hint;
 }
 
 // A hand hint on the screen (the mini-game's tapping hand), hidden until its
@@ -353,6 +361,11 @@ void buildBedRoom(World& world) {
   dropsOnTheBed(mask.addComponent<bedroom::SleepingMask>(), kSleepingMaskLayer).Hand = &handMask;
 
   mosquitos[0]->getComponent<bedroom::Mosquitos>()->Hand = &handMosquito;
+
+  // Once their own hands have gone for good, a press that misses the blanket
+  // or the mask makes it wobble, to say where to start.
+  wobbleCue(wrap, kBlanketWrapLayer, handWrap);
+  wobbleCue(mask, kSleepingMaskLayer, handMask);
 }
 
 }  // namespace scenes

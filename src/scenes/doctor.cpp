@@ -18,6 +18,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "scenes/builders.h"
+#include "scenes/drag_cues.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
@@ -390,6 +391,8 @@ void buildDoctor(World& world) {
   doctor.AdsonKocher_Screen = &kocherIcon;
   doctor.Spoon = made[4];
   doctor.Spoon_Screen = icons[4];
+  // A tap on a tool's icon shows the drag it wants, onto the pet.
+  dragCue(*room.canvas, {icons.begin(), icons.end()}, 0, world.findIncludingInactive("CactusPoint"));
 }
 
 }  // namespace scenes

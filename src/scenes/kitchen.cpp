@@ -18,6 +18,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "scenes/builders.h"
+#include "scenes/drag_cues.h"
 #include "scenes/layers.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
@@ -393,6 +394,11 @@ void buildKitchen(engine::World& world) {
   hand.Fruit_Point = &point(world, "Fruit_Point", kFruitHome);
   handObject.setActive(false);
   kitchen.Hand_Kitchen = &handObject;
+  // A tap on an icon shows the drag it wants: to the bowl, the tissue to the
+  // pet's mouth.
+  dragCue(canvas, {kitchen.Milk_Screen, kitchen.Oatmeal_Screen, kitchen.Spoon_Screen, kitchen.Kleenex_Screen}, 0,
+          &point(world, "DragCue_Goal", bowlTop))
+      .Goal_Names = {"", "", "", "MouthKitchen"};
 }
 
 }  // namespace scenes

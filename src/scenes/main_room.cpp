@@ -1,6 +1,8 @@
 // "MainRoom": the pet in its vase by the window; the dance button and the
 // voice loop come on with the room.
 #include "scenes/builders.h"
+#include "scenes/controls.h"
+#include "scenes/mic_sign.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
@@ -24,8 +26,11 @@ void window(engine::World& world, engine::Vec3 centre) {
 void buildMainRoom(engine::World& world) {
   using engine::Shape;
   Room room = buildRoom(world, {{0.96f, 0.88f, 0.74f}, {0.72f, 0.52f, 0.36f}, {0.45f, 0.70f, 0.90f}});
-  // Home is where the game is: Escape leaves it, as on the title screen.
+  // Home is where the game is: Escape leaves it, after asking.
   room.home->setBackKey(false);
+  quitQuestion(*room.canvas);
+  // The pet listens: a sign shows it, and a bubble asks to talk until it has.
+  micSign(*room.canvas);
   window(world, {-2.2f, 3.4f, 4.85f});
   shape(world, "Shelf", Shape::box(), {0.60f, 0.40f, 0.26f}, {2.3f, 2.2f, 4.7f}, {1.6f, 0.12f, 0.4f});
   shape(world, "Shelf_Book", Shape::box(), {0.85f, 0.30f, 0.30f}, {2.0f, 2.55f, 4.7f}, {0.18f, 0.6f, 0.3f});

@@ -9,6 +9,7 @@
 #include "engine/interface/ui.h"
 #include "engine/render/render.h"
 #include "pet/pet.h"
+#include "scenes/controls.h"
 #include "scenes/pet.h"
 #include "scenes/ui_kit.h"
 #include "shell/shell.h"
@@ -174,6 +175,7 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
   // Escape in a room is its Home button, by the button's own click: during a
   // scene change, with every room button off, the key does nothing either.
   room.home->setBackKey(true);
+  roomControls(canvas);
   constexpr float kDance = 190;
   SceneObject& dance = roundButton(canvas, "Dance_Button", "Dance", {1, 0},
                                    {-140, kRow + kButton / 2 + 2 * kGap + kDance / 2}, kDance, {0.95f, 0.45f, 0.70f});

@@ -4,6 +4,8 @@
 #include "engine/interface/camera.h"
 #include "engine/interface/ui.h"
 #include "scenes/builders.h"
+#include "scenes/controls.h"
+#include "scenes/parents.h"
 #include "scenes/pet.h"
 #include "scenes/room.h"
 #include "scenes/ui_kit.h"
@@ -44,6 +46,9 @@ void buildTitle(engine::World& world) {
   play.getComponent<engine::Button>()->onClick([target = engine::Ref<MainMenu>(mainMenu)] {
     if (auto* m = target.get()) m->Play();
   });
+  // Ads and links, behind the grown-ups' check.
+  parentsCorner(canvas);
+  soundButton(canvas);
 }
 
 }  // namespace scenes

@@ -74,6 +74,12 @@ class VoiceRecognitionRepeating : public engine::Behaviour {
   int lastSample = 0;
 
  public:
+  // What the loop is doing, for a sign on the screen: switched off, waiting
+  // for the microphone's first samples, listening, hearing speech, or saying
+  // it back.
+  enum class State { Off, Waiting, Listening, Hearing, Talking };
+  State state() const;
+
   void Record();
   void StopIt();
   void RecordAgain();

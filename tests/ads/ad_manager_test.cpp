@@ -300,3 +300,26 @@ TEST_F(AdManagerTest, OneManagerServesEveryRoomAndLaterCopiesRemoveThemselves) {
   EXPECT_NE(paused[0].find("\"paused\":true"), std::string::npos);
   EXPECT_NE(paused[1].find("\"paused\":false"), std::string::npos);
 }
+
+TEST_F(AdManagerTest, WithTheParentsFullScreenAdsOffNoInterstitialShowsAndTheKitchenGoesOnAtOnce) {
+  start();
+  world.settings().setText("pricklet.fullscreen_ads", "Off");
+  ASSERT_TRUE(service().isInterstitialReady());
+  const int shownBefore = opsNamed("showInterstitial");
+  manager->ShowInterstitial("Kitchen");
+  EXPECT_EQ(kitchen->steps, (std::vector<int>{frame()})) << "inside the call, as in the gap";
+  manager->ShowInterstitial("");
+  frames(5);
+  EXPECT_FALSE(overlayShowing());
+  EXPECT_EQ(opsNamed("showInterstitial"), shownBefore);
+  EXPECT_EQ(manager->SideID, "");
+  EXPECT_TRUE(manager->ShowAds) << "no gap was started: nothing was shown";
+  EXPECT_EQ(kitchen->steps.size(), 1u);
+  // Back on, the manager's own rules again: the ready ad shows at once.
+  world.settings().setText("pricklet.fullscreen_ads", "On");
+  manager->ShowInterstitial("Kitchen");
+  EXPECT_TRUE(overlayShowing());
+  EXPECT_EQ(kitchen->steps.size(), 1u);
+  const int closed = untilClosed();
+  EXPECT_EQ(kitchen->steps, (std::vector<int>{kitchen->steps.front(), closed}));
+}

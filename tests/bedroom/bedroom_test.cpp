@@ -165,6 +165,8 @@ TEST(BedroomDreams, ATapOpensTheLinkOfTheDreamOnShow) {
   g.idle(2);
   ASSERT_EQ(g.clipOnShow(), "Clips[0]");
   g.behaviour<engine::Button>("DreamBubble").click();
+  EXPECT_TRUE(g.events("url").empty()) << "not before a grown-up has answered the check";
+  ASSERT_TRUE(g.passAdultGate());
   const auto urls = g.events("url");
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0]["url"], "https://example.com/dreams/moon") << "the first clip is the moon";

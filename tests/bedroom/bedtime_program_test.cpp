@@ -10,38 +10,19 @@
 #include <vector>
 
 #include "support/game_world.h"
+#include "support/program_run.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Bedtime {
-  std::vector<json> events;
-  int rc = -1;
-
-  // The first event of a type whose fields hold these values, or null.
-  const json* first(const std::string& type, const json& where = json::object()) const {
-    for (const auto& e : events) {
-      if (e["ev"] != type) continue;
-      bool all = true;
-      for (const auto& [k, v] : where.items()) all = all && e.contains(k) && e[k] == v;
-      if (all) return &e;
-    }
-    return nullptr;
-  }
-  std::vector<json> all(const std::string& type, const json& where = json::object()) const {
+struct Bedtime : program_run::Run {
+  // The room's own clicks, without the grown-ups' check's keys.
+  std::vector<json> roomClicks() const {
     std::vector<json> out;
-    for (const auto& e : events) {
-      if (e["ev"] != type) continue;
-      bool match = true;
-      for (const auto& [k, v] : where.items()) match = match && e.contains(k) && e[k] == v;
-      if (match) out.push_back(e);
-    }
+    for (const auto& c : all("click"))
+      if (!c["object"].get<std::string>().starts_with("AdultGate")) out.push_back(c);
     return out;
-  }
-  int frameOf(const std::string& type, const json& where) const {
-    const json* e = first(type, where);
-    return e ? (*e)["f"].get<int>() : -1;
   }
 };
 
@@ -97,8 +78,9 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   ASSERT_FALSE(handBed.empty());
   EXPECT_EQ(lightButton, handBed.back()["f"].get<int>() + 60);
 
-  // Dark, a tap on the dream, light, dark again, light.
-  const auto clicks = r.all("click");
+  // Dark, a tap on the dream, light, dark again, light (the room's buttons:
+  // the grown-ups' check between the dream and the light has its own).
+  const auto clicks = r.roomClicks();
   std::vector<std::string> pressed;
   for (const auto& c : clicks) pressed.push_back(c["object"]);
   EXPECT_EQ(pressed, (std::vector<std::string>{"LightON_Button", "DreamBubble", "LightOFF_Button", "LightON_Button",
@@ -115,7 +97,10 @@ TEST(BedroomBedtime, PlaysFromTheBlanketToTheDarkRoomAndBackToLight) {
   std::vector<int> saved;
   for (const auto& p : r.all("pref", {{"key", "Dream Bubble"}})) saved.push_back(p["value"]);
   EXPECT_EQ(saved, (std::vector<int>{1, 2}));
-  // The tap on the first dream opens its link.
+  // The tap on the first dream puts up the grown-ups' check, and its answer
+  // opens the link.
+  ASSERT_TRUE(r.first("gate", {{"op", "passed"}}));
+  EXPECT_EQ(r.frameOf("url", {{"opened", true}}), r.frameOf("gate", {{"op", "passed"}}));
   const auto urls = r.all("url");
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0]["url"], "https://example.com/dreams/moon");
@@ -141,7 +126,7 @@ TEST(BedroomBedtime, TheFirstSwitchsAdHoldsTheRoomAndTheDreamPlaysAfterIt) {
   EXPECT_EQ((*closed)["t"], (*dark)["t"]) << "no game time passes under the ad";
   EXPECT_EQ(r.all("ad", {{"op", "showInterstitial"}}).size(), 1u) << "the later switches fall in the gap";
   std::vector<std::string> pressed;
-  for (const auto& c : r.all("click")) pressed.push_back(c["object"]);
+  for (const auto& c : r.roomClicks()) pressed.push_back(c["object"]);
   EXPECT_EQ(pressed, (std::vector<std::string>{"LightON_Button", "DreamBubble", "LightOFF_Button", "LightON_Button",
                                                "LightOFF_Button"}));
   std::vector<std::string> clips;

@@ -453,14 +453,18 @@ TEST_F(ProgramTest, EscapeQuitsWhereThereIsNoWayBackAndIsTheHomeButtonInARoom) {
     const char* scene;
     const char* button;  // tapped after the Escape, if the run is still there
   };
+  // The main room asks first: the second Escape confirms.
   for (const Case c : {Case{"Title", "Title_Play"}, Case{"MainRoom", "Room_Kitchen"},
                        Case{"VoiceLab", "Record_Button"}}) {
     SCOPED_TRACE(c.scene);
-    const auto script = write("quit.txt", "10 key Escape tap\n40 tap @" + std::string(c.button) + "\n");
+    const std::string confirm = std::string(c.scene) == "MainRoom" ? "20 key Escape tap\n" : "";
+    const auto script =
+        write("quit.txt", "10 key Escape tap\n" + confirm + "40 tap @" + std::string(c.button) + "\n");
     ASSERT_EQ(run("--headless --frames 100 --scene " + std::string(c.scene) + " --input " + script.string() +
                   " --trace " + (dir / "t.jsonl").string() + data()),
               0);
-    EXPECT_EQ(read(dir / "t.jsonl").find(R"("ev":"click")"), std::string::npos) << read(dir / "t.jsonl");
+    EXPECT_EQ(read(dir / "t.jsonl").find(R"("ev":"click","object":")" + std::string(c.button)), std::string::npos)
+        << read(dir / "t.jsonl");
   }
 
   const auto script = write("home.txt",

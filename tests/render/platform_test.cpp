@@ -1,6 +1,9 @@
 // Links, the screen's sleep timeout, the microphone permission, the safe area.
 #include "engine/render/platform.h"
 
+#include "engine/interface/ui.h"
+#include "engine/render/adult_gate.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,6 +29,22 @@ struct RenderPlatform : testing::Test {
       return true;
     };
     Platform::in(world).setBackend(fake);
+  }
+  // Types `digits` on the check's keypad and presses OK, as a grown-up would.
+  void type(const std::string& digits) {
+    for (char d : digits) press("AdultGate_Key[" + std::string(1, d) + "]");
+    press("AdultGate_OK");
+  }
+  void press(const std::string& name) {
+    SceneObject* key = world.find(name);
+    ASSERT_NE(key, nullptr) << name;
+    key->getComponent<Button>()->click();
+  }
+  void passGate() {
+    const auto answer = adultGateAnswer(world);
+    ASSERT_TRUE(answer.has_value());
+    type(*answer);
+    world.frame(1.0f / 60);
   }
   std::string lastTrace(std::string_view type) {
     for (auto it = world.trace().lines().rbegin(); it != world.trace().lines().rend(); ++it)
@@ -82,6 +101,9 @@ TEST_F(RenderPlatform, OnlyWebLinksReachTheOpener) {
   for (const Case& c : cases) {
     opened.clear();
     EXPECT_EQ(Platform::in(world).openUrl(c.url), c.opens) << c.url;
+    EXPECT_EQ(adultGateOpen(world), c.opens) << c.url;
+    EXPECT_TRUE(opened.empty()) << "nothing leaves before the check: " << c.url;
+    if (c.opens) passGate();
     EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
     if (c.opens) {
       EXPECT_EQ(opened[0], c.url);
@@ -95,8 +117,88 @@ TEST_F(RenderPlatform, OpenerThatFailsIsReportedAsNotOpened) {
   PlatformBackend failing;
   failing.openUrl = [](const std::string&) { return false; };
   Platform::in(world).setBackend(failing);
-  EXPECT_FALSE(Platform::in(world).openUrl("https://example.org"));
+  EXPECT_TRUE(Platform::in(world).openUrl("https://example.org"));
+  passGate();
   EXPECT_NE(lastTrace("url").find("\"opened\":false"), std::string::npos);
+}
+
+TEST_F(RenderPlatform, TheGrownUpsCheckHoldsTheGameAndRefusesWrongAnswers) {
+  EXPECT_TRUE(Platform::in(world).openUrl("https://example.org/a"));
+  world.frame(1.0f / 60);
+  EXPECT_TRUE(world.held()) << "the game stands still behind the check";
+  EXPECT_FALSE(Platform::in(world).openUrl("https://example.org/b")) << "one check at a time";
+  const std::string answer = *adultGateAnswer(world);
+  // The same digits but the last, then OK: refused, and the check rests.
+  std::string wrong = answer;
+  wrong.back() = wrong.back() == '9' ? '0' : static_cast<char>(wrong.back() + 1);
+  type(wrong);
+  world.frame(1.0f / 60);
+  world.frame(1.0f / 60);
+  EXPECT_FALSE(adultGateOpen(world));
+  EXPECT_FALSE(world.held());
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(Platform::in(world).openUrl("https://example.org/a")) << "resting after a wrong answer";
+  EXPECT_FALSE(adultGateOpen(world));
+  for (int i = 0; i < static_cast<int>(kAdultGateRest * 60) + 1; ++i) world.frame(1.0f / 60);
+  // Back closes it, refused; so does Escape (the gate reads the key itself).
+  ASSERT_TRUE(Platform::in(world).openUrl("https://example.org/a"));
+  press("AdultGate_Close");
+  world.frame(1.0f / 60);
+  EXPECT_FALSE(adultGateOpen(world));
+  EXPECT_TRUE(opened.empty());
+  // Digits past the fourth are not taken; Del takes the last back.
+  ASSERT_TRUE(Platform::in(world).openUrl("https://example.org/a"));
+  const std::string right = *adultGateAnswer(world);
+  for (char d : right) press("AdultGate_Key[" + std::string(1, d) + "]");
+  press("AdultGate_Key[" + std::string(1, right[0]) + "]");
+  press("AdultGate_Delete");
+  press("AdultGate_Key[" + std::string(1, right[3]) + "]");
+  press("AdultGate_OK");
+  world.frame(1.0f / 60);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "https://example.org/a");
+}
+
+TEST_F(RenderPlatform, TheCheckKeepsItsHoldAndLeavesAnAdsHoldAlone) {
+  ASSERT_TRUE(Platform::in(world).openUrl("https://example.org"));
+  world.frame(1.0f / 60);
+  // An ad that closes lets go of the hold: the check takes it again.
+  world.setHold(false);
+  world.frame(1.0f / 60);
+  world.frame(1.0f / 60);
+  EXPECT_TRUE(world.held());
+  // An ad that comes over the check keeps its hold when the check goes.
+  SceneObject& ad = world.createObject("Ad");
+  world.setHold(true, &ad);
+  world.frame(1.0f / 60);
+  press("AdultGate_Close");
+  world.frame(1.0f / 60);
+  EXPECT_TRUE(world.held());
+  EXPECT_EQ(world.holdInputRoot(), &ad);
+}
+
+TEST_F(RenderPlatform, NoLinkLeavesWhileTheParentsHaveLinksOff) {
+  world.settings().setText(kLinksKey, kSwitchedOff);
+  EXPECT_FALSE(Platform::in(world).openUrl("https://example.org"));
+  EXPECT_FALSE(adultGateOpen(world));
+  EXPECT_TRUE(opened.empty());
+  EXPECT_NE(lastTrace("url").find("\"opened\":false"), std::string::npos);
+}
+
+TEST(AdultGateWords, WritesTheNumberAsAGrownUpReadsIt) {
+  struct Case {
+    int n;
+    const char* words;
+  } const cases[] = {
+      {1000, "one thousand"},
+      {4207, "four thousand two hundred and seven"},
+      {9999, "nine thousand nine hundred and ninety-nine"},
+      {5013, "five thousand and thirteen"},
+      {2340, "two thousand three hundred and forty"},
+      {600, "six hundred"},
+      {18, "eighteen"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(numberInWords(c.n), c.words) << c.n;
 }
 
 TEST(RenderLaunch, StartsProgramsWithoutAShell) {

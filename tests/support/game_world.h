@@ -12,6 +12,8 @@
 #include "core/core.h"
 #include "engine/audio/audio.h"
 #include "engine/interface/interface.h"
+#include "engine/interface/ui.h"
+#include "engine/render/adult_gate.h"
 #include "engine/world.h"
 #include "scenes/scenes.h"
 #include "support/support.h"
@@ -54,6 +56,18 @@ struct GameWorld {
   int logCount(const std::string& message) const {
     return static_cast<int>(events("log", {{"message", message}}).size());
   }
+
+  // Answers the grown-ups' check on the screen as a reader would: types the
+  // number it writes out, presses OK, and lets the frame end. False without one.
+  bool passAdultGate() {
+    const auto answer = engine::adultGateAnswer(*world);
+    if (!answer) return false;
+    for (char d : *answer) press("AdultGate_Key[" + std::string(1, d) + "]");
+    press("AdultGate_OK");
+    frames(1);
+    return true;
+  }
+  void press(const std::string& button) { object(button).getComponent<engine::Button>()->click(); }
 
   engine::SceneObject& object(const std::string& name) const {
     auto* o = world->findIncludingInactive(name);

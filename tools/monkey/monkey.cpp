@@ -45,9 +45,17 @@ constexpr int kExitFrames = 20 * kFps;
 // banner are, and taps by name leave the room and play buttons out, so that
 // the monkey plays the scene it was started in for the whole run.
 constexpr double kBottomStrip = 0.25;
+// Nor the top strip, where the back button is (it leaves a room as Home does,
+// and in the main room asks to quit), nor the back button by name.
+constexpr double kTopStrip = 0.1;
+const char* const kBackButton = "Back_Button";
 constexpr int kScreenW = 1080, kScreenH = 1920;
 // The house ads' own buttons, there only while an ad is.
 const char* const kAdButtons[] = {"AdClose", "AdPanel", "AdBannerStrip"};
+// The grown-ups' check's way out, there only while the check is: closed at the
+// end like an ad, so that the check a random tap opened does not stand
+// between the monkey and the way out.
+const char* const kGateClose = "AdultGate_Close";
 // Not Escape: it is the back key, which leaves a room as its Home button does
 // and quits elsewhere, and so would end the monkey's stay in its scene.
 const char* const kKeys[] = {"Up", "Down", "Left", "Right", "Space", "M", "A",
@@ -179,11 +187,14 @@ struct Script {
 std::string point(Random& r) {
   const int x = r.below(kScreenW);
   const int bottom = static_cast<int>(kScreenH * kBottomStrip);
-  const int y = bottom + r.below(kScreenH - bottom);
+  const int top = static_cast<int>(kScreenH * kTopStrip);
+  const int y = bottom + r.below(kScreenH - bottom - top);
   return std::to_string(x) + " " + std::to_string(y);
 }
 
-bool isExit(const std::string& name) { return name == kTitlePlay || name.rfind(kRoomPrefix, 0) == 0; }
+bool isExit(const std::string& name) {
+  return name == kTitlePlay || name == kBackButton || name.rfind(kRoomPrefix, 0) == 0;
+}
 
 // The random part: about one action every ten frames, every press released
 // before the settling time at the end.
@@ -243,7 +254,10 @@ Script chaos(Random& r, const std::vector<std::string>& targets, int frames) {
     t += r.below(3) == 0 ? length : 0;
   }
   // Settling: whatever ad is up is closed, so a load it holds can finish.
-  for (int f = end; f < frames; f += kFps) s.at(f, "tap @AdClose?");
+  for (int f = end; f < frames; f += kFps) {
+    s.at(f, "tap @AdClose?");
+    if (f + kFps / 2 < frames) s.at(f + kFps / 2, std::string("tap @") + kGateClose + "?");
+  }
   return s;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/render/platform.h"
 
+#include "engine/render/adult_gate.h"
+#include "engine/settings.h"
+
 #if !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -89,19 +92,28 @@ bool Platform::isOpenableUrl(std::string_view url) {
 
 bool Platform::openUrl(std::string_view url) {
   const std::string link(url);
-  bool opened = false;
   if (!isOpenableUrl(url)) {
     world_.log().write("refused to open the link \"" + link + "\": only http and https links are opened");
-  } else if (backend_.openUrl) {
+  } else if (linksOff(world_)) {
+    world_.log().write("the link " + link + " stays in the game: the parents' setting has links off");
+  } else if (askAdult(world_, [this, link] { handOn(link); })) {
+    return true;
+  }
+  world_.trace().event("url").field("url", link).field("opened", false);
+  return false;
+}
+
+void Platform::handOn(const std::string& link) {
+  bool opened = true;
+  if (backend_.openUrl) {
     opened = backend_.openUrl(link);
     if (!opened) world_.log().write("could not open the link " + link);
-  } else {
-    // No device to hand it to: a headless run takes the link as opened.
-    opened = true;
   }
+  // Without a device to hand it to, a headless run takes the link as opened.
   world_.trace().event("url").field("url", link).field("opened", opened);
-  return opened;
 }
+
+bool linksOff(World& world) { return world.settings().getText(kLinksKey) == kSwitchedOff; }
 
 void Platform::setSleepTimeout(int seconds) {
   sleepTimeout_ = seconds;

@@ -44,7 +44,11 @@ class Platform : public Service {
   const PlatformBackend& backend() const { return backend_; }
 
   // Only http and https links without spaces or control characters are
-  // opened; anything else is refused and logged. Traces `url` (url, opened).
+  // opened, and only after a grown-up has passed the check (adult_gate.h);
+  // anything else, or any link while the parents have links off, is refused
+  // and logged. True when the check is on the screen; the link goes to the
+  // device once it is answered. Traces `url` (url, opened) when the link is
+  // refused or handed on.
   bool openUrl(std::string_view url);
   // Whether openUrl would hand this link on.
   static bool isOpenableUrl(std::string_view url);
@@ -63,6 +67,8 @@ class Platform : public Service {
   void setMicrophoneAvailable(bool on) { headlessMicrophone_ = on; }
 
  private:
+  void handOn(const std::string& link);
+
   World& world_;
   PlatformBackend backend_;
   int sleepTimeout_ = 0;
@@ -71,6 +77,13 @@ class Platform : public Service {
 };
 
 bool microphonePermissionGranted(World& world);
+
+// The parents' setting that keeps every link in the game: the text "Off"
+// under this key of the installation (absent: links are allowed, behind the
+// grown-ups' check).
+inline constexpr const char* kLinksKey = "pricklet.links";
+inline constexpr const char* kSwitchedOff = "Off";
+bool linksOff(World& world);
 
 // Starts a program with an argument list (no shell) and does not wait for it;
 // true when it could be started. argv[0] is looked up on PATH.
