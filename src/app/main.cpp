@@ -179,7 +179,7 @@ int readRunInputs(const app::RunOptions& o, RunInputs& in) {
   return 0;
 }
 
-void ignoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
+[[maybe_unused]] void ignoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
 
 // The sound library SDL loads prints its own errors ("ALSA lib ...", eight
 // lines on a machine without a sound card) on stderr while SDL looks for a
