@@ -1,4 +1,6 @@
+#if !defined(__EMSCRIPTEN__)
 #include <sndfile.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +23,7 @@ class NoCapture : public CaptureBackend {
 // The file's first channel (a microphone is mono), read a block at a time
 // as a recording needs it, so that a file of any length costs one block of
 // memory; silence after its end, or after a read fails.
+#if !defined(__EMSCRIPTEN__)
 class FileReader {
  public:
   explicit FileReader(const std::string& path) : file_(sf_open(path.c_str(), SFM_READ, &info_)) {
@@ -32,6 +35,7 @@ class FileReader {
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
   bool ok() const { return file_ != nullptr && info_.channels > 0; }
+  std::string error() const { return sf_strerror(nullptr); }
 
   void read(float* out, long n) {
     while (n > 0 && !ended_) {
@@ -52,6 +56,29 @@ class FileReader {
   std::vector<float> block_;
   bool ended_ = false;
 };
+#else
+// The browser has no libsndfile, and its files are in memory already: the
+// recording is read whole by the browser's WAV reader and handed out as the
+// desktop's reader hands out its blocks.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path) { ok_ = readWavFile(path, file_, why_) && file_.channels > 0; }
+  bool ok() const { return ok_; }
+  std::string error() const { return why_; }
+
+  void read(float* out, long n) {
+    const auto channels = static_cast<std::size_t>(file_.channels);
+    for (; n > 0 && ok_ && at_ < file_.frames; --n, ++at_) *out++ = file_.samples[static_cast<std::size_t>(at_) * channels];
+    std::fill(out, out + std::max(n, 0L), 0.0f);
+  }
+
+ private:
+  SoundFile file_;
+  std::string why_;
+  bool ok_ = false;
+  std::int64_t at_ = 0;
+};
+#endif
 
 // A recording of the file: it starts at the file's first sample when the
 // recording starts and runs in step with the frames' durations; silence after
@@ -117,7 +144,7 @@ class FileCapture : public CaptureBackend {
     }
     auto reader = std::make_unique<FileReader>(path_);
     if (!reader->ok()) {
-      log.once("mic-file:" + path_, "microphone file " + path_ + ": " + sf_strerror(nullptr));
+      log.once("mic-file:" + path_, "microphone file " + path_ + ": " + reader->error());
       return nullptr;
     }
     return std::make_unique<FileStream>(std::move(reader), rate_, rate);
@@ -139,26 +166,24 @@ std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& lo
     log.write("microphone file " + path + ": " + why + "; no microphone");
     return nullptr;
   }
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) {
-    log.write("microphone file " + path + ": " + sf_strerror(nullptr) + "; no microphone");
+  SoundFile file;
+  std::string why;
+  if (!readSoundFile(path, file, why, true)) {
+    log.write("microphone file " + path + ": " + why + "; no microphone");
     return nullptr;
   }
-  sf_close(f);
-  return std::make_unique<FileCapture>(path, info.samplerate);
+  return std::make_unique<FileCapture>(path, file.rate);
 }
 
 }  // namespace detail
 
 std::string microphoneFileProblem(const std::string& path) {
   if (!std::filesystem::is_regular_file(path)) return "no such file";
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) return sf_strerror(nullptr);
-  sf_close(f);
-  if (info.samplerate < kMicFileMinRate || info.samplerate > kMicFileMaxRate)
-    return "a sample rate of " + std::to_string(info.samplerate) + " Hz is outside " +
+  detail::SoundFile info;
+  std::string why;
+  if (!detail::readSoundFile(path, info, why, true)) return why;
+  if (info.rate < kMicFileMinRate || info.rate > kMicFileMaxRate)
+    return "a sample rate of " + std::to_string(info.rate) + " Hz is outside " +
            std::to_string(kMicFileMinRate / 1000) + " to " + std::to_string(kMicFileMaxRate / 1000) + " kHz";
   if (info.channels < 1) return "no channels";
   return {};
