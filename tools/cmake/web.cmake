@@ -51,6 +51,8 @@ function(pricklet_web_program target)
     -sFORCE_FILESYSTEM=1
     -sEXIT_RUNTIME=1
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"addRunDependency\",\"removeRunDependency\"]"
+    # SDL's browser audio calls these from its JavaScript.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
     -lidbfs.js
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")

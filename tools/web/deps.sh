@@ -110,9 +110,11 @@ cmake_lib() {
 
 build_sdl2() {
   # SDL's own emscripten backends (video, input, audio); no threads, as the
-  # game's browser build has none.
+  # game's browser build has none; SDL's own resampler (libsamplerate, built
+  # beside it, would otherwise be found or not by chance).
   cmake_lib sdl2 "${srcdir[libsdl2]}" -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
-    -DSDL_THREADS=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+    -DSDL_THREADS=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+    -DSDL_LIBSAMPLERATE=OFF
 }
 
 build_box2d() {
