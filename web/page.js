@@ -94,18 +94,48 @@
   // --- Frames ---------------------------------------------------------------
   // The program's run loop is driven by the animation frame; each callback it
   // runs is one game frame drawn. Timed here for the benchmark and the tests.
+  // A test may hold the game still a number of frames after a trace line
+  // (window.prickletHoldAfter = {match: TEXT, frames: N}) to photograph one
+  // frame; window.prickletResume() lets it go on.
   const raf = window.requestAnimationFrame.bind(window);
+  let seen = 0;
+  let held = null;
+  let holdFrom = null;
+  window.prickletResume = () => {
+    const pending = held;
+    held = null;
+    window.prickletHeld = false;
+    window.prickletHoldAfter = null;
+    holdFrom = null;
+    if (pending) raf(pending);
+  };
   window.requestAnimationFrame = function (callback) {
-    return raf((t) => {
+    const run = (t) => {
+      const frames = window.prickletFrames;
+      const hold = window.prickletHoldAfter;
+      if (hold && holdFrom === null) {
+        const trace = window.prickletTrace;
+        for (; seen < trace.length; seen++) {
+          if (trace[seen].includes(hold.match)) {
+            holdFrom = frames.count;
+            break;
+          }
+        }
+      }
+      if (hold && holdFrom !== null && frames.count >= holdFrom + hold.frames) {
+        held = run;
+        window.prickletHeld = true;
+        return;
+      }
       const start = performance.now();
       callback(t);
       const end = performance.now();
-      const frames = window.prickletFrames;
       if (frames.first === null) frames.first = end;
       frames.count++;
       frames.times.push(end - start);
       if (frames.times.length > 4000) frames.times.splice(0, 2000);
-    });
+    };
+    return raf(run);
   };
 
   // --- The command line from the address -------------------------------------
@@ -119,6 +149,13 @@
     if (value !== null && value !== '') args.push('--' + name, value);
   }
   if (params.has('trace')) args.push('--trace', '/dev/stdout');
+  // The settings tool instead of the game (list, get KEY, set-int KEY N).
+  const settings = params.get('settings');
+  if (settings) {
+    args.length = 0;
+    args.push('settings', settings);
+    for (const name of ['key', 'value']) if (params.has(name)) args.push(params.get(name));
+  }
   let inputScript = null;
   const input = params.get('input');
   if (input) {
