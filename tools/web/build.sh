@@ -13,6 +13,7 @@ export PRICKLET_WEB_JOBS="$jobs"
 started=$SECONDS
 tools/web/deps.sh >/dev/null
 deps=$((SECONDS - started))
+mkdir -p build
 cmake --preset web >build/web-configure.log 2>&1 || { cat build/web-configure.log >&2; exit 1; }
 cmake --build --preset web -j "$jobs"
 echo "web build: libraries ${deps} s, game $((SECONDS - started - deps)) s; the page is build/web/index.html"
