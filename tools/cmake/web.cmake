@@ -51,12 +51,14 @@ function(pricklet_web_program target)
     -sFORCE_FILESYSTEM=1
     -sEXIT_RUNTIME=1
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"addRunDependency\",\"removeRunDependency\"]"
-    # SDL's browser audio calls these from its JavaScript.
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
+    # SDL's browser audio calls these from its JavaScript (web/library.js).
+    "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/library.js"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"pricklet_sdl_audio_helpers\"]"
     -lidbfs.js
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/pre.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/pre.js"
+                                                          "${PROJECT_SOURCE_DIR}/web/library.js")
   # A change to an asset links the package anew.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})
@@ -64,7 +66,7 @@ function(pricklet_web_program target)
   # The page and its icons beside the program.
   file(GLOB page CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/web/*.html" "${PROJECT_SOURCE_DIR}/web/*.css"
                                    "${PROJECT_SOURCE_DIR}/web/*.js")
-  list(FILTER page EXCLUDE REGEX "/pre\\.js$")
+  list(FILTER page EXCLUDE REGEX "/(pre|library)\\.js$")
   set(copied "")
   foreach(f IN LISTS page)
     get_filename_component(name "${f}" NAME)
