@@ -28,6 +28,10 @@ list(APPEND CMAKE_PREFIX_PATH "${PRICKLET_WEB_DEPS_PREFIX}")
 set(ENV{PKG_CONFIG_LIBDIR} "${PRICKLET_WEB_DEPS_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
+# Debian's emcc runs its JavaScript tools with the system's node modules,
+# which another node first on PATH does not see; the link needs them.
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+
 # The browser keeps C++ exceptions as the desktop has them (the code throws
 # and catches); the frozen system libraries of Debian's emcc hold the
 # exception-enabled C++ runtime. fmt is header-only there, for the shortest
