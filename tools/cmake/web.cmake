@@ -41,6 +41,8 @@ add_link_options(-fexceptions)
 add_compile_definitions(FMT_HEADER_ONLY)
 include_directories(SYSTEM "${PRICKLET_WEB_DEPS_PREFIX}/include")
 
+set(PRICKLET_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+
 # The program: a script and a wasm beside the page, the assets packed into
 # pricklet.data at /assets, found through $PRICKLET_ASSETS (set by web/pre.js).
 function(pricklet_web_program target)
@@ -60,7 +62,9 @@ function(pricklet_web_program target)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"pricklet_sdl_audio_helpers\"]"
     -lidbfs.js
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+    # The game's font where the desktop finds it (fonts-dejavu-core).
+    "SHELL:--preload-file ${PRICKLET_WEB_FONT}@${PRICKLET_WEB_FONT}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/pre.js"
                                                           "${PROJECT_SOURCE_DIR}/web/library.js")
   # A change to an asset links the package anew.
