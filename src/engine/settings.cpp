@@ -25,6 +25,14 @@ struct SettingsStore::Db {
 
 namespace {
 
+// Write-ahead logging needs shared memory that the browser's file system
+// lacks; there the journal is deleted after each transaction instead.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
+
 using Values = std::map<std::string, SettingsStore::Value, std::less<>>;
 
 // Why an open failed decides what may be done to the file. Only SQLite saying
@@ -69,7 +77,7 @@ Outcome openChecked(const std::filesystem::path& file, bool readOnly, std::uniqu
   sqlite3_busy_timeout(db->handle, 2000);
   // WAL with full sync: each committed write is on disk when the call returns.
   if (!readOnly) {
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+    for (const char* sql : {kJournalMode, "PRAGMA synchronous=FULL",
                             "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)"})
       if (int rc = sqlite3_exec(db->handle, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) return failed(rc);
   }
@@ -123,6 +131,18 @@ Outcome openChecked(const std::filesystem::path& file, bool readOnly, std::uniqu
 
 // Renames without ever replacing a file that is already there.
 bool renameNoReplace(const std::string& from, const std::string& to, int& error) {
+#if defined(__EMSCRIPTEN__)
+  // One page alone uses its file system, and it has no other thread: nothing
+  // can take the name between the look and the rename.
+  std::error_code ec;
+  if (std::filesystem::exists(to, ec)) {
+    error = EEXIST;
+    return false;
+  }
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  error = errno;
+  return false;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   error = errno;
   if (error != EINVAL && error != ENOSYS) return false;
@@ -133,6 +153,7 @@ bool renameNoReplace(const std::string& from, const std::string& to, int& error)
   }
   ::unlink(from.c_str());
   return true;
+#endif
 }
 
 // Moves an unreadable store and its write-ahead log to the first free name
@@ -273,7 +294,10 @@ bool SettingsStore::write(std::string_view key, const Value& value) {
   }
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    if (written_) written_(key);
+    return true;
+  }
   reportWriteFailure(message(db_->handle, rc));
   return false;
 }
@@ -285,6 +309,7 @@ bool SettingsStore::deleteAll() {
     reportWriteFailure(message(db_->handle, rc));
     return false;
   }
+  if (written_) written_({});
   return true;
 }
 

@@ -41,6 +41,9 @@ class SettingsStore {
 
   // Where writes are reported (the trace's pref events, failures in the log).
   void attach(Log* log, Trace* trace);
+  // Called after each write that reached the file, with its key (empty for
+  // deleteAll): the browser then copies the file to its lasting storage.
+  void onWritten(std::function<void(std::string_view key)> written) { written_ = std::move(written); }
 
   bool hasKey(std::string_view key) const;
   // An absent key, or one that holds a text, reads 0.
@@ -69,6 +72,7 @@ class SettingsStore {
   std::unique_ptr<Db> db_;
   Log* log_ = nullptr;
   Trace* trace_ = nullptr;
+  std::function<void(std::string_view)> written_;
   bool writeFailureReported_ = false;
   bool loaded_ = true;
   std::string problem_;

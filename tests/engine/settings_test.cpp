@@ -80,6 +80,21 @@ TEST_F(SettingsTest, AbsentKeysReadZeroOrEmptyAndValuesKeepTheirType) {
   EXPECT_FALSE(open()->hasKey("Best"));
 }
 
+TEST_F(SettingsTest, WrittenIsToldForEachWriteToTheFileAndNeverForMemory) {
+  std::vector<std::string> written;
+  auto s = open();
+  s->onWritten([&](std::string_view key) { written.emplace_back(key); });
+  s->setInt("Doctor", 2);
+  s->setText("Pack", "One");
+  s->deleteAll();
+  EXPECT_EQ(written, (std::vector<std::string>{"Doctor", "Pack", ""}));
+  SettingsStore memory;
+  memory.onWritten([&](std::string_view key) { written.emplace_back(key); });
+  memory.setInt("Doctor", 3);
+  memory.deleteAll();
+  EXPECT_EQ(written.size(), 3u);
+}
+
 TEST_F(SettingsTest, WritesAppearInTheTrace) {
   auto s = open();
   s->attach(&log, &trace);
@@ -216,6 +231,10 @@ TEST_F(SettingsTest, NoPassingFaultLosesTheSavedValuesOrMovesTheFile) {
 
 TEST_F(SettingsTest, AFailedWriteIsLoggedOnceAndTheValueStaysReadable) {
   auto s = open();
+  // Only what reached the file is reported written (the browser copies the
+  // file to its lasting storage then).
+  std::vector<std::string> written;
+  s->onWritten([&](std::string_view key) { written.emplace_back(key); });
   s->setInt("Best", 1);
   // Another program holding the write lock makes every write fail (after the
   // busy wait), as a full disk or a read-only file would.
@@ -228,6 +247,7 @@ TEST_F(SettingsTest, AFailedWriteIsLoggedOnceAndTheValueStaysReadable) {
   int failures = 0;
   for (auto& l : trace.lines()) failures += l.find("could not be saved") != std::string::npos;
   EXPECT_EQ(failures, 1);
+  EXPECT_EQ(written, std::vector<std::string>{"Best"});
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   s.reset();

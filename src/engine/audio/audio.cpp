@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <kiss_fftr.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -174,15 +172,9 @@ void Audio::open() {
     o.outputRate = 48000;
   }
   if (!o.outFile.empty()) {
-    SF_INFO info{};
-    info.samplerate = o.outputRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    // Close-on-exec: a program the game starts must not hold the recording open.
-    const int fd = ::open(o.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    a_->outFile = fd < 0 ? nullptr : sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-    if (!a_->outFile)
-      log.write("audio out: cannot write " + o.outFile + ": " + (fd < 0 ? std::strerror(errno) : sf_strerror(nullptr)));
+    std::string why;
+    a_->outFile = detail::openSoundOut(o.outFile, o.outputRate, why);
+    if (!a_->outFile) log.write("audio out: cannot write " + o.outFile + ": " + why);
   }
   // The output device opens when the desktop backend starts it (on a thread,
   // while the window opens) or, at the latest, before the first mix.
@@ -202,16 +194,20 @@ void Audio::setCapture(std::unique_ptr<detail::CaptureBackend> capture) { microp
 void Audio::openDevicesInBackground() {
   auto& a = *a_;
   if (!a.outputWanted || a.opening.joinable()) return;
+#if defined(__EMSCRIPTEN__)
+  // The browser build has no threads: the output opens before the first mix.
+#else
   try {
     a.opening = std::thread([&a, rate = a.options.outputRate] { a.opened = detail::openDeviceOutput(rate, a.openProblem); });
   } catch (const std::system_error&) {
     // No thread to be had: it opens before the first mix instead.
   }
+#endif
 }
 
 void Audio::waitForDevices() {
   auto& a = *a_;
-  if (!a.outputWanted) return;
+  if (!a.outputWanted || (a.deferred && !a.opening.joinable())) return;
   if (a.opening.joinable())
     a.opening.join();
   else
@@ -222,12 +218,16 @@ void Audio::waitForDevices() {
   if (!a.output) world_.log().write("no sound output (" + a.openProblem + "): the game runs silent");
 }
 
+void Audio::deferDevices() { a_->deferred = true; }
+
+void Audio::allowDevices() { a_->deferred = false; }
+
 void Audio::close() {
   // A device that was opening is taken, so that its failure is told and it closes below.
   if (a_->opening.joinable()) waitForDevices();
   a_->outputWanted = false;
   if (a_->outFile) {
-    sf_close(static_cast<SNDFILE*>(a_->outFile));
+    detail::closeSoundOut(a_->outFile);
     a_->outFile = nullptr;
   }
   if (a_->output) {
@@ -275,7 +275,7 @@ void Audio::mix(int frames, bool held) {
       for (std::size_t i = 0; i < a.sources.size(); ++i) render(*a.sources[i], n, bus);
     // Muted, the sources still play (and can be measured); nobody hears them.
     if (a.muted) std::fill_n(bus, 2 * n, 0.0f);
-    if (a.outFile) sf_writef_float(static_cast<SNDFILE*>(a.outFile), bus, n);
+    if (a.outFile) detail::writeSoundOut(a.outFile, bus, n);
     if (a.output) a.output->write(bus, n);
     a.framesMixed += n;
     frames -= n;

@@ -4,7 +4,7 @@
 // between the device and a lock-free ring (SpscRing): the frame loop mixes
 // into the output ring and drains the capture ring, so no callback ever
 // allocates or waits for the frame loop.
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstring>

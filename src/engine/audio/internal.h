@@ -20,6 +20,26 @@ class Log;
 
 namespace engine::detail {
 
+// A sound file read whole: its frames of interleaved channels as floats.
+struct SoundFile {
+  std::int64_t frames = 0;
+  int channels = 0;
+  int rate = 0;
+  std::vector<float> samples;
+};
+// False with the reason in `error` when the file cannot be read. formatOnly
+// reads the format and the length, not the samples.
+bool readSoundFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly = false);
+// The browser's reader (readSoundFile there; libsndfile's on the desktop):
+// WAV of 8-, 16-, 24- or 32-bit PCM or 32-bit float, scaled as libsndfile
+// scales them.
+bool readWavFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly = false);
+// A recording of the mix (--audio-out): a stereo float WAV file. Null with
+// the reason in `error` when it cannot be made (always in the browser).
+void* openSoundOut(const std::string& path, int rate, std::string& error);
+void writeSoundOut(void* file, const float* stereo, int frames);
+void closeSoundOut(void* file);
+
 // The mixer works in chunks of this many output frames.
 inline constexpr int kChunk = 512;
 // Frames the resampler is handed per pull.
@@ -261,6 +281,7 @@ struct AudioState {
   std::unique_ptr<OutputDevice> opened;
   std::string openProblem;
   bool outputWanted = false;  // devices asked for and the output not yet opened
+  bool deferred = false;      // the output may not open yet (deferDevices)
   bool hadOutput = false;
   void* outFile = nullptr;  // SNDFILE*
   std::vector<float> bus = std::vector<float>(kChunk * 2);

@@ -1,5 +1,3 @@
-#include <sndfile.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -100,32 +98,27 @@ std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& lo
     log.write("microphone file " + path + ": " + why + "; no microphone");
     return nullptr;
   }
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) {
-    log.write("microphone file " + path + ": " + sf_strerror(nullptr) + "; no microphone");
+  SoundFile file;
+  std::string why;
+  if (!readSoundFile(path, file, why)) {
+    log.write("microphone file " + path + ": " + why + "; no microphone");
     return nullptr;
   }
   // A microphone is mono: the file's first channel.
-  std::vector<float> frames(static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0)) * info.channels);
-  const sf_count_t got = sf_readf_float(f, frames.data(), info.frames);
-  sf_close(f);
-  auto mono = std::make_shared<std::vector<float>>(static_cast<std::size_t>(std::max<sf_count_t>(got, 0)));
-  for (std::size_t i = 0; i < mono->size(); ++i) (*mono)[i] = frames[i * info.channels];
-  return std::make_unique<FileCapture>(std::filesystem::path(path).filename().string(), std::move(mono),
-                                       info.samplerate);
+  auto mono = std::make_shared<std::vector<float>>(static_cast<std::size_t>(std::max<std::int64_t>(file.frames, 0)));
+  for (std::size_t i = 0; i < mono->size(); ++i) (*mono)[i] = file.samples[i * static_cast<std::size_t>(file.channels)];
+  return std::make_unique<FileCapture>(std::filesystem::path(path).filename().string(), std::move(mono), file.rate);
 }
 
 }  // namespace detail
 
 std::string microphoneFileProblem(const std::string& path) {
   if (!std::filesystem::is_regular_file(path)) return "no such file";
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) return sf_strerror(nullptr);
-  sf_close(f);
-  if (info.samplerate < kMicFileMinRate || info.samplerate > kMicFileMaxRate)
-    return "a sample rate of " + std::to_string(info.samplerate) + " Hz is outside " +
+  detail::SoundFile info;
+  std::string why;
+  if (!detail::readSoundFile(path, info, why, true)) return why;
+  if (info.rate < kMicFileMinRate || info.rate > kMicFileMaxRate)
+    return "a sample rate of " + std::to_string(info.rate) + " Hz is outside " +
            std::to_string(kMicFileMinRate / 1000) + " to " + std::to_string(kMicFileMaxRate / 1000) + " kHz";
   if (info.channels < 1) return "no channels";
   return {};
