@@ -9,6 +9,8 @@ CASE is one of:
   talk-back    a spoken phrase as Chromium's fake microphone: in the main room
                the pet listens, says it back at pitch 1.6 and goes back to idle
   quiet        a quiet room's noise as the microphone: no reply
+  voice-lab    the voice lab's Record (the page's first touch) records the
+               phrase and plays it back
   refused      the microphone denied before the visit (DevTools'
                Browser.setPermission) or at the prompt (a flag): the main room
                plays and the log says so once; a permission taken back from a
@@ -169,6 +171,30 @@ def case_talk_back(work):
     finally:
         server.stop()
     print("the pet heard the phrase at %d Hz and said it back at pitch 1.6: %s" % (rate, " ".join(triggers[:3])))
+
+
+def case_voice_lab(work):
+    """The voice lab's Record, the page's first touch, records the phrase and plays it back."""
+    server = Server(ARGS.site)
+    try:
+        with start_browser(fake_microphone(make_phrase(work))) as b:
+            b.navigate(server.url + "index.html?trace=1&seed=7&scene=VoiceLab")
+            wait_event(b, scene_loaded("VoiceLab"), "the voice lab")
+            b.wait("window.prickletFrames.count > 20", 30, "the lab's frames")
+            # Record_Button: 320 px round, 350 px below the middle (src/scenes/voice_lab.cpp).
+            left, top, w, h = b.canvas_box()
+            b.tap(left + 540 * w / 1080.0, top + (960 + 350) * h / 1920.0)
+            click = wait_event(b, lambda e: e.get("ev") == "click", "the click on Record")
+            check(click.get("object") == "Record_Button", "the tap clicked %s" % click.get("object"))
+            end = wait_event(b, lambda e: e.get("ev") == "mic" and e.get("op") == "end", "the recording's end", 60)
+            b.wait("window.prickletLog.includes('pricklet: play')", 30, "the playback")
+            heard = len(log_lines(b, "pricklet: funct"))
+            check(b.js("window.prickletMic.asked") == 1, "getUserMedia asked %s times" % b.js("window.prickletMic.asked"))
+    finally:
+        server.stop()
+    check(end["position"] > end["rate"] // 2, "the lab recorded %d samples at %d Hz" % (end["position"], end["rate"]))
+    print("the voice lab recorded %d samples at %d Hz, heard %d sound steps and played them back"
+          % (end["position"], end["rate"], heard))
 
 
 def case_quiet(work):
@@ -418,6 +444,7 @@ def case_installable(work):
 CASES = {
     "talk-back": case_talk_back,
     "quiet": case_quiet,
+    "voice-lab": case_voice_lab,
     "refused": case_refused,
     "offline": case_offline,
     "new-build": case_new_build,

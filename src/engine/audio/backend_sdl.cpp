@@ -65,8 +65,8 @@ void tellPageMicGone(Log& log, const std::string& device, PageMic state) {
 
 // Blocks come a device buffer at a time between the frames, while the source
 // that plays the recording just behind the microphone goes on at the mix's
-// pace: the recording starts once this much is in, so that the source's
-// reads (the loop's last 256 samples) stay within what was recorded.
+// pace (and waits at the recording's end, Audio::render): the recording
+// starts once this much is in, so that the source seldom has to wait.
 constexpr std::size_t kBrowserStartLead = 4 * kDeviceFrames;
 
 // A microphone the page has already lost: it never opens SDL's device (which
