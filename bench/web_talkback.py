@@ -3,14 +3,14 @@
 
   bench/web_talkback.py --site build/web --bin build/release/src/app/pricklet [--runs 3]
 
-A 10 s phrase (tools/audio-make-speech.sh, then 4 s of silence for the last
-reply) is the microphone of the main room, and the same length of silence
+A 10 s phrase (tools/audio-make-speech.sh, then 10 s of silence for the
+last reply) is the microphone of the main room, and the same length of silence
 is the baseline: the difference is what listening and saying back cost.
 Browser: headless Chromium with the phrase as its fake microphone, the
 main room reached by Play; the page's main-thread task time (DevTools'
-Performance.getMetrics TaskDuration) over the 14 s from the microphone going
+Performance.getMetrics TaskDuration) over the 20 s from the microphone going
 live. Desktop: the program headless (no window here) with the phrase as
---mic for 14 s of the main room; its CPU time (user + system). Prints the
+--mic for 20 s of the main room; its CPU time (user + system). Prints the
 medians, the ratios, and what the browser's reply differs by (capture rate,
 the resampling it takes, the reply's length in clip samples).
 """
@@ -31,7 +31,8 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "web"))
 from browser import Browser  # noqa: E402
 import serve  # noqa: E402
 
-SECONDS = 14
+# The phrase, the reply after its last word (10 s / 1.6) and some to spare.
+SECONDS = 20
 
 
 def metric(b, name):
@@ -89,7 +90,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="pricklet-web-talkback-") as work:
         speech, phrase, quiet = (os.path.join(work, n) for n in ("speech.wav", "phrase.wav", "quiet.wav"))
         subprocess.run([os.path.join(ROOT, "tools", "audio-make-speech.sh"), speech, "10"], check=True)
-        subprocess.run(["sox", speech, phrase, "pad", "0", "4"], check=True)
+        subprocess.run(["sox", speech, phrase, "pad", "0", str(SECONDS - 10)], check=True)
         subprocess.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", quiet, "trim", "0", str(SECONDS)], check=True)
         server = serve.serve(a.site, 0)
         results = {}
@@ -103,8 +104,10 @@ def main():
                              statistics.median(c for c, _ in dsk), web_trace, dsk[-1][1])
     (wp, fp, dp, wt, dt), (wq, fq, dq, _, _) = results["phrase"], results["quiet"]
     print("%d s of the main room, median of %d runs:" % (SECONDS, a.runs))
-    print("  browser  phrase %.2f s task time (%d frames), quiet %.2f s: the talk-back %.2f s" % (wp, fp, wq, wp - wq))
-    print("  desktop  phrase %.2f s CPU, quiet %.2f s: the talk-back %.2f s" % (dp, dq, dp - dq))
+    print("  browser  phrase %.3f s task time (%d frames), quiet %.3f s (%d frames): the talk-back %.3f s"
+          % (wp, fp, wq, fq, wp - wq))
+    print("  desktop  phrase %.3f s CPU (%d frames), quiet %.3f s: the talk-back %.3f s"
+          % (dp, SECONDS * 60, dq, dp - dq))
     if dp > 0 and dp - dq > 0:
         print("  ratio    whole run %.1f, talk-back alone %.1f" % (wp / dp, (wp - wq) / (dp - dq)))
     for who, events in (("browser", wt), ("desktop", dt)):

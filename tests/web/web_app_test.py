@@ -216,49 +216,48 @@ def case_quiet(work):
     print("8 s of a quiet room's noise: no reply (%s)" % (" ".join(triggers) or "no animation"))
 
 
+def said_once(b, state, asked):
+    """The microphone comes to `state`; the main room plays on, the log says
+    so once, and getUserMedia was asked `asked` times. Returns the line."""
+    b.wait("window.prickletMic.state === '%s'" % state, 30, "the microphone %s" % state)
+    plays_on(b, 3)
+    lines = log_lines(b, MIC_LINE)
+    check(len(lines) == 1, "the log says %d times that the microphone is %s: %s" % (len(lines), state, lines))
+    check(b.js("window.prickletMic.asked") == asked, "getUserMedia asked %s times" % b.js("window.prickletMic.asked"))
+    check("Talk" not in pet_triggers(b), "the pet talks back without a microphone")
+    return lines[0]
+
+
 def case_refused(work):
     server = Server(ARGS.site)
     origin = "http://" + server.root
+    deny = {"permission": {"name": "microphone"}, "setting": "denied", "origin": origin}
+    said = []
     try:
-        # Refused before the visit: no prompt, no getUserMedia, the game plays.
+        # Refused before the visit: no prompt and no request.
         with start_browser(["--use-fake-device-for-media-stream"]) as b:
-            b.call("Browser.setPermission", {"permission": {"name": "microphone"}, "setting": "denied",
-                                             "origin": origin}, session=False)
+            b.call("Browser.setPermission", deny, session=False)
             b.navigate(server.url + "index.html?trace=1&seed=7")
             tap_play(b)
-            b.wait("window.prickletMic.state === 'refused'", 30, "the refusal")
-            plays_on(b, 3)
-            lines = log_lines(b, MIC_LINE)
-            check(len(lines) == 1, "the log says %d times that the microphone is refused: %s" % (len(lines), lines))
-            check("refused" in lines[0], "the log line: %s" % lines[0])
-            check(b.js("window.prickletMic.asked") <= 1, "getUserMedia asked %s times" % b.js("window.prickletMic.asked"))
+            said.append(said_once(b, "refused", 0))
             check("Listen" not in pet_triggers(b), "the pet listens to a refused microphone")
-        refused = lines[0]
-        # Refused at the prompt: the one request fails, SDL's device would
+        # Refused at the prompt: the one request fails; SDL's device would
         # stay open on silence, and the page says so instead.
         with start_browser(["--use-fake-device-for-media-stream", "--deny-permission-prompts"]) as b:
             b.navigate(server.url + "index.html?trace=1&seed=7")
             tap_play(b)
-            b.wait("window.prickletMic.state === 'refused'", 30, "the refusal at the prompt")
-            plays_on(b, 3)
-            lines = log_lines(b, MIC_LINE)
-            check(len(lines) == 1, "the log says %d times that the prompt refused: %s" % (len(lines), lines))
-            check(b.js("window.prickletMic.asked") == 1, "getUserMedia asked %s times" % b.js("window.prickletMic.asked"))
+            said.append(said_once(b, "refused", 1))
         # Granted, then taken back while the pet listens.
         with start_browser(fake_microphone(make_phrase(work))) as b:
             b.navigate(server.url + "index.html?trace=1&seed=7")
             tap_play(b)
             b.wait("window.prickletMic.state === 'live'", 30, "the live microphone")
-            b.call("Browser.setPermission", {"permission": {"name": "microphone"}, "setting": "denied",
-                                             "origin": origin}, session=False)
-            b.wait("window.prickletMic.state === 'ended'", 30, "the microphone's end")
-            plays_on(b, 3)
-            lines = log_lines(b, MIC_LINE)
-            check(len(lines) == 1, "the log says %d times that the microphone stopped: %s" % (len(lines), lines))
-            check(b.js("window.prickletMic.asked") == 1, "getUserMedia asked %s times" % b.js("window.prickletMic.asked"))
+            b.call("Browser.setPermission", deny, session=False)
+            said.append(said_once(b, "ended", 1))
     finally:
         server.stop()
-    print("refused: %r; taken back: %r; the main room played on both times" % (refused, lines[0]))
+    check("refused" in said[0] and "refused" in said[1], "the refusals said: %s" % said[:2])
+    print("refused: %r; taken back: %r; the main room played on each time" % (said[0], said[2]))
 
 
 def wait_kept(b):
@@ -266,6 +265,13 @@ def wait_kept(b):
            "the offline copy")
     check(b.js("window.prickletOffline.state") == "ready", "no offline copy: %s" % b.js("window.prickletOffline.error"))
     return b.js("window.prickletOffline.build()")
+
+
+def visit(b, url):
+    """A first visit: the title plays and the worker keeps the build; its id."""
+    b.navigate(url)
+    wait_event(b, scene_loaded("Title"), "the title")
+    return wait_kept(b)
 
 
 def lit_pixels(b, path):
@@ -279,9 +285,7 @@ def case_offline(work):
     server = Server(ARGS.site, folder=SUBFOLDER)
     try:
         with start_browser() as b:
-            b.navigate(server.url + "index.html?trace=1&seed=7")
-            wait_event(b, scene_loaded("Title"), "the title")
-            build = wait_kept(b)
+            build = visit(b, server.url + "index.html?trace=1&seed=7")
             server.stop()
             b.reload()
             wait_event(b, scene_loaded("Title"), "the title with the server gone")
@@ -377,9 +381,7 @@ def case_new_build(work):
     port = server.port
     try:
         with start_browser() as b:
-            b.navigate(server.url + "index.html?trace=1&seed=7")
-            wait_event(b, scene_loaded("Title"), "build A's title")
-            check(wait_kept(b) == build_a, "the worker does not keep build A")
+            check(visit(b, server.url + "index.html?trace=1&seed=7") == build_a, "the worker does not keep build A")
             server.stop()
             server = Server(bsite, port=port)
             # The first visit after the new build still plays A, whole, while
@@ -410,9 +412,7 @@ def case_installable(work):
     try:
         with start_browser() as b:
             # The folder itself, as the manifest's start address names it.
-            b.navigate(server.url + "?trace=1&seed=7")
-            wait_event(b, scene_loaded("Title"), "the title")
-            wait_kept(b)
+            visit(b, server.url + "?trace=1&seed=7")
             b.reload()
             wait_event(b, scene_loaded("Title"), "the title, served by the worker")
             b.wait("navigator.serviceWorker.controller !== null", 30, "the worker's control of the page")

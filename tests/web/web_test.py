@@ -95,8 +95,9 @@ def compare_traces(browser, desktop, what):
               % (what, i, be[1], be[0], de[1], de[0]))
         check(abs(be[0] - de[0]) <= FRAME_SLACK, "%s: %s at frame %d in the browser, %d headless"
               % (what, be[1], be[0], de[0]))
-    check(len(b) == len(d), "%s: %d compared events in the browser, %d headless (next: %s)"
-          % (what, len(b), len(d), (b[len(d)] if len(b) > len(d) else d[len(b)])[1]))
+    if len(b) != len(d):
+        raise Failure("%s: %d compared events in the browser, %d headless (next: %s)"
+                      % (what, len(b), len(d), (b[len(d)] if len(b) > len(d) else d[len(b)])[1]))
     return len(b)
 
 
