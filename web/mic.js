@@ -5,7 +5,7 @@
 // touch, watches the permission and the track, and tells the program through
 // Module.prickletMic (read by the runtime's capture backend):
 //   code()  0 not asked yet or asking, 1 live, 2 refused, 3 absent, 4 ended
-//   rate()  the rate the browser captures at (its audio context's)
+//   rate(Module)  the rate the browser captures at (its audio context's)
 // Runs after page.js (which makes Module) and before pricklet.js.
 'use strict';
 
@@ -20,7 +20,7 @@
     rate: audioRate,
   };
   window.prickletMic = mic;
-  window.Module['prickletMic'] = mic;
+  (window.Module = window.Module || {})['prickletMic'] = mic;
 
   function say(text) {
     console.log('microphone: ' + text);
@@ -36,10 +36,11 @@
   // SDL's audio makes one audio context for the sound and the microphone and
   // records at its rate; made here first when the microphone is asked about
   // before the sound has started, SDL takes this one.
-  function audioRate() {
+  function audioRate(program) {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return 0;
-    const sdl = window.Module['SDL2'] || (window.Module['SDL2'] = {});
+    const module = program || window.Module;
+    if (!Context || !module) return 0;
+    const sdl = module['SDL2'] || (module['SDL2'] = {});
     if (!sdl.audioContext) sdl.audioContext = new Context();
     return sdl.audioContext.sampleRate;
   }
@@ -121,7 +122,7 @@
           track.addEventListener('ended', () => lose('ended', 'track ended'));
           live = stream;
           mic.state = 'live';
-          say('live at ' + audioRate() + ' Hz');
+          say('live');
           return stream;
         },
         (error) => {

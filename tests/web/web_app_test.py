@@ -18,7 +18,8 @@ CASE is one of:
   offline      one visit from a subfolder, the server process stopped, a
                reload: the title draws and Play reaches the main room
   new-build    build A visited, build B served (every file marked), two
-               reloads: every file the page used is B's, A's copy is gone
+               reloads: every file the first used is A's, every file the
+               second used is B's, and A's copy is gone
   installable  no installability errors, from a subfolder, and the manifest
                as the build wrote it
 Exits non-zero on any fault, including a missing browser build.
@@ -95,7 +96,12 @@ def events(b):
 def wait_event(b, pred, what, timeout=60):
     deadline = time.time() + timeout
     while time.time() < deadline:
-        for e in events(b):
+        try:
+            seen = events(b)
+        except BrowserError:
+            # Asked while the page was going (a reload): the new one answers.
+            seen = []
+        for e in seen:
             if pred(e):
                 return e
         time.sleep(0.1)
@@ -267,6 +273,14 @@ def wait_kept(b):
     return b.js("window.prickletOffline.build()")
 
 
+def reload(b):
+    """Reloads the page and waits for the new one, so that nothing read after
+    comes from the page before."""
+    b.js("window.prickletBefore = true")
+    b.reload()
+    b.wait("window.prickletTrace && !window.prickletBefore", 60, "the reloaded page")
+
+
 def visit(b, url):
     """A first visit: the title plays and the worker keeps the build; its id."""
     b.navigate(url)
@@ -287,7 +301,7 @@ def case_offline(work):
         with start_browser() as b:
             build = visit(b, server.url + "index.html?trace=1&seed=7")
             server.stop()
-            b.reload()
+            reload(b)
             wait_event(b, scene_loaded("Title"), "the title with the server gone")
             b.wait("window.prickletFrames.count > 30", 60, "the title's frames")
             lit = lit_pixels(b, os.path.join(work, "offline-title.png"))
@@ -369,6 +383,7 @@ def case_new_build(work):
     a, bsite = os.path.join(work, "A"), os.path.join(work, "B")
     shutil.copytree(ARGS.site, a)
     build_a = stamp(a)
+    files_a = site_files(a)
     shutil.copytree(a, bsite)
     for path in site_files(bsite):
         if path != "sw.js":
@@ -386,21 +401,24 @@ def case_new_build(work):
             server = Server(bsite, port=port)
             # The first visit after the new build still plays A, whole, while
             # B is fetched; the second is B's.
-            b.reload()
+            reload(b)
             wait_event(b, scene_loaded("Title"), "the title after the first reload")
+            b.wait("window.prickletFrames.count > 30", 60, "the title's frames")
+            first = responses(b, server.url)
             b.wait("window.prickletOffline.build().then((id) => id === '%s')" % build_b, 90, "build B kept")
-            b.reload()
+            reload(b)
             wait_event(b, scene_loaded("Title"), "the title after the second reload")
             b.wait("window.prickletFrames.count > 30", 60, "the title's frames")
             seen = responses(b, server.url)
             kept = b.js("caches.keys()")
     finally:
         server.stop()
-    for needed in ("index.html", "page.js", "mic.js", "offline.js", "pricklet.js", "pricklet.wasm", "pricklet.data"):
-        check(needed in seen, "the page did not fetch %s after the second reload (fetched: %s)" % (needed, sorted(seen)))
-    for path, (digest, _) in sorted(seen.items()):
-        check(path in files_b, "the page fetched %s, not a file of the build" % path)
-        check(digest == files_b[path], "%s is not build B's after the second reload" % path)
+    for when, got, files, name in (("first", first, files_a, "A"), ("second", seen, files_b, "B")):
+        for needed in ("index.html", "page.js", "mic.js", "offline.js", "pricklet.js", "pricklet.wasm", "pricklet.data"):
+            check(needed in got, "the page did not fetch %s after the %s reload (fetched: %s)" % (needed, when, sorted(got)))
+        for path, (digest, _) in sorted(got.items()):
+            check(path in files, "the page fetched %s, not a file of the build" % path)
+            check(digest == files[path], "%s is not build %s's after the %s reload" % (path, name, when))
     check(all(worker for _, worker in seen.values()), "not every file came from the offline copy: %s" % seen)
     check("pricklet-" + build_b in kept and "pricklet-" + build_a not in kept,
           "the caches after the second reload: %s" % kept)
@@ -413,7 +431,7 @@ def case_installable(work):
         with start_browser() as b:
             # The folder itself, as the manifest's start address names it.
             visit(b, server.url + "?trace=1&seed=7")
-            b.reload()
+            reload(b)
             wait_event(b, scene_loaded("Title"), "the title, served by the worker")
             b.wait("navigator.serviceWorker.controller !== null", 30, "the worker's control of the page")
             deadline = time.time() + 30

@@ -36,15 +36,15 @@ constexpr int kDeviceFrames = 512;
 enum class PageMic { Waiting = 0, Live = 1, Refused = 2, Absent = 3, Ended = 4 };
 
 EM_JS(int, pricklet_mic_state, (), {
-  var mic = Module["prickletMic"];
+  var mic = Module["prickletMic"] || globalThis["prickletMic"];
   return mic ? mic.code() : 1;
 });
 
 // The rate the browser captures at: its audio context's, whatever the
 // device's; 0 when the page cannot tell.
 EM_JS(int, pricklet_mic_rate, (), {
-  var mic = Module["prickletMic"];
-  return mic ? mic.rate() : 0;
+  var mic = Module["prickletMic"] || globalThis["prickletMic"];
+  return mic ? mic.rate(Module) : 0;
 });
 
 PageMic pageMic() { return static_cast<PageMic>(pricklet_mic_state()); }
