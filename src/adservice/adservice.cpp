@@ -166,8 +166,7 @@ std::string trimmed(std::string_view s) {
 
 std::string shortest(float v) {
   char buf[32];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
+  return std::string(buf, engine::compat::toChars(buf, buf + sizeof buf, v));
 }
 
 }  // namespace

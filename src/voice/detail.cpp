@@ -1,7 +1,8 @@
 #include "voice/detail.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/compat.h"
 
 namespace voice::detail {
 
@@ -15,8 +16,7 @@ constexpr double kMicrophoneSilenceNotice = 1;
 
 std::string numberText(float value) {
   char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, ec == std::errc() ? end : text);
+  return std::string(text, engine::compat::toChars(text, text + sizeof text, value));
 }
 
 float averagedVolume(const engine::AudioSource* source) {

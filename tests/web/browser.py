@@ -28,7 +28,8 @@ def chromium_binary():
 class Browser:
     """One headless Chromium with one page, closed by close() or `with`."""
 
-    def __init__(self, width=540, height=960, scale=1.0, touch=True):
+    def __init__(self, width=540, height=960, scale=1.0, touch=True, flags=()):
+        """flags: more of Chromium's command line (a test's fake microphone)."""
         self.profile = tempfile.mkdtemp(prefix="pricklet-chromium-")
         args = [
             chromium_binary(),
@@ -50,6 +51,7 @@ class Browser:
             "--user-data-dir=" + self.profile,
             "--window-size=%d,%d" % (width, height),
         ]
+        args += list(flags)
         # Chromium's sandbox refuses to start as root.
         if os.geteuid() == 0:
             args.append("--no-sandbox")

@@ -73,7 +73,7 @@ function(pricklet_web_program target)
 
   # The page and its icons beside the program.
   file(GLOB page CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/web/*.html" "${PROJECT_SOURCE_DIR}/web/*.css"
-                                   "${PROJECT_SOURCE_DIR}/web/*.js")
+                                   "${PROJECT_SOURCE_DIR}/web/*.js" "${PROJECT_SOURCE_DIR}/web/*.webmanifest")
   list(FILTER page EXCLUDE REGEX "/(pre|library)\\.js$")
   set(copied "")
   foreach(f IN LISTS page)
@@ -82,7 +82,7 @@ function(pricklet_web_program target)
                        DEPENDS "${f}" VERBATIM)
     list(APPEND copied "${PRICKLET_WEB_SITE}/${name}")
   endforeach()
-  foreach(icon pricklet.svg pricklet-64.png pricklet-128.png pricklet-256.png)
+  foreach(icon pricklet.svg pricklet-64.png pricklet-128.png pricklet-192.png pricklet-256.png pricklet-512.png)
     add_custom_command(OUTPUT "${PRICKLET_WEB_SITE}/icons/${icon}"
                        COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/assets/icons/${icon}"
                                "${PRICKLET_WEB_SITE}/icons/${icon}"
@@ -91,4 +91,12 @@ function(pricklet_web_program target)
   endforeach()
   add_custom_target(pricklet_web_page ALL DEPENDS ${copied})
   add_dependencies(${target} pricklet_web_page)
+
+  # The offline worker, written last from the site's files as they are
+  # (every build, since any file may have changed; rewritten only then).
+  add_custom_target(pricklet_web_offline ALL
+    COMMAND ${CMAKE_COMMAND} -DSITE=${PRICKLET_WEB_SITE} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in
+            -P ${PROJECT_SOURCE_DIR}/tools/web/offline.cmake
+    COMMENT "Writing the offline worker" VERBATIM)
+  add_dependencies(pricklet_web_offline ${target})
 endfunction()

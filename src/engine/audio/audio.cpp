@@ -311,6 +311,19 @@ void Audio::render(AudioSource& source, int n, float* bus) {
     m.playhead = 0;
     m.primed = false;
   };
+#if defined(__EMSCRIPTEN__)
+  // In the browser the microphone's samples come a device buffer at a time
+  // between frames, and the mix runs ahead by however much the output's
+  // queue asks (more when a frame was long, a whole queue when the output
+  // opens). A source only measured on a clip the microphone is still writing
+  // (the voice loop's capture) waits, adding nothing to its history, rather
+  // than play what has not been recorded: its reads, the loop's last 256
+  // samples, stay within what was recorded.
+  if (s.pitch > 0 && s.playing && s.shots.empty() && (s.mute || s.volume <= 0) &&
+      detail::recordedFrames(*m.clip) < m.clip->samples() &&
+      m.playhead + n * step(*m.clip) > static_cast<double>(detail::recordedFrames(*m.clip)))
+    return;
+#endif
   // A source that is only measured (muted, nothing over its clip) leaves its
   // frames to be worked out when they are read, when its run allows that.
   if (s.pitch > 0 && s.playing && s.shots.empty() && (s.mute || s.volume <= 0) && m.deferrable(step(*m.clip))) {

@@ -266,6 +266,9 @@ class CaptureBackend {
   virtual std::unique_ptr<CaptureStream> open(const std::string& device, int rate, Log& log) = 0;
 };
 
+// The log's key for a capture device that went away: said once per device.
+inline std::string micLostKey(const std::string& device) { return "mic-lost:" + device; }
+
 std::unique_ptr<CaptureBackend> makeNoCapture();
 // Null when the file cannot be read (logged).
 std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& log);

@@ -289,7 +289,7 @@ void Microphone::advance(float unscaledDt, bool held) {
   for (auto& r : m_->recordings) {
     if (!r.recording || !r.stream) continue;
     if (r.stream->lost()) {
-      m_->world.log().once("mic-lost:" + r.device,
+      m_->world.log().once(detail::micLostKey(r.device),
                            "microphone \"" + r.device + "\" went away; recording goes on without it");
       r.stream.reset();
       continue;

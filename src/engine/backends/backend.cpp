@@ -15,13 +15,6 @@ constexpr double kSecondsSlack = 1e-9;
 MicrophoneChoice MicrophoneChoice::from(const std::string& mic, bool devices) {
   if (mic == "none") return {Kind::None, {}};
   if (!mic.empty()) return {Kind::File, mic};
-#if defined(__EMSCRIPTEN__)
-  // SDL's browser capture cannot tell a refusal from silence (the device
-  // opens, one silent buffer comes, then nothing), and a voice loop waiting
-  // for samples that never come plays otherwise than one without a
-  // microphone: the browser listens only to a recording it is given.
-  devices = false;
-#endif
   return {devices ? Kind::Device : Kind::None, {}};
 }
 

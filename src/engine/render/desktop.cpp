@@ -24,10 +24,11 @@
 #include "engine/render/gl.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshots.h"
-#include "engine/render/window_manager.h"
 #if defined(__EMSCRIPTEN__)
 #include "engine/backends/web_store.h"
 #include "engine/render/web.h"
+#else
+#include "engine/render/window_manager.h"
 #endif
 
 namespace engine {
@@ -411,7 +412,10 @@ bool DesktopBackend::open(World& world, std::string* why) {
       SDL_SetWindowSize(w.window, framed.w, framed.h);
       SDL_SetWindowPosition(w.window, framed.x, framed.y);
     }
+#if !defined(__EMSCRIPTEN__)
+    // The page's full screen is the browser's own.
     w.managed = detail::hasWindowManager(w.window);
+#endif
     w.context = SDL_GL_CreateContext(w.window);
   }
   Renderer& renderer = Renderer::in(world);
@@ -478,6 +482,24 @@ bool DesktopBackend::pollEvents(World& world) {
   Window& w = s_->w;
   DesktopInput& input = s_->input;
   bool quit = false;
+  // Out of focus (in the browser also while the page is hidden: another tab)
+  // the game pauses and stands still, silent, as behind a full-screen ad; it
+  // goes on when neither holds it.
+  auto focus = [&](bool focused, bool shown) {
+    const bool before = s_->focused && s_->shown;
+    s_->focused = focused;
+    s_->shown = shown;
+    const bool now = focused && shown;
+    if (before == now) return;
+    if (now) {
+      // A button let go over another window sends this one no release:
+      // the mouse is up if its button is no longer down.
+      int x = 0, y = 0;
+      if (!(SDL_GetMouseState(&x, &y) & SDL_BUTTON(SDL_BUTTON_LEFT)))
+        input.mouseUp(w.fit.clamp(w.fit.toPicture(w.fromWindow(x, y))));
+    }
+    world.setFocus(now);
+  };
 #if defined(__EMSCRIPTEN__)
   web::reportKept(world);
 #endif
@@ -488,24 +510,13 @@ bool DesktopBackend::pollEvents(World& world) {
         quit = true;
         break;
       case SDL_WINDOWEVENT:
-        // Out of focus the game pauses and stands still, silent, as behind a
-        // full-screen ad; it goes on when neither holds it.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s_->focused) {
-          s_->focused = false;
-          world.setFocus(false);
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !s_->focused) {
-          s_->focused = true;
-          // A button let go over another window sends this one no release:
-          // the mouse is up if its button is no longer down.
-          int x = 0, y = 0;
-          if (!(SDL_GetMouseState(&x, &y) & SDL_BUTTON(SDL_BUTTON_LEFT)))
-            input.mouseUp(w.fit.clamp(w.fit.toPicture(w.fromWindow(x, y))));
-          world.setFocus(s_->shown);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          focus(false, s_->shown);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          focus(true, s_->shown);
 #if defined(__EMSCRIPTEN__)
         } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN) {
-          // A hidden page (another tab, a phone's home screen) is a focus lost too.
-          s_->shown = detail::pageVisible();
-          world.setFocus(s_->focused && s_->shown);
+          focus(s_->focused, detail::pageVisible());
 #endif
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           w.measure();

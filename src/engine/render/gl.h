@@ -29,4 +29,14 @@ inline bool glUsable() {
 #endif
 }
 
+// The depth range: OpenGL ES has only the float form, which the desktop's
+// 3.3 core context need not have (it came with 4.1).
+inline void depthRange(float nearest, float farthest) {
+#if defined(__EMSCRIPTEN__)
+  glDepthRangef(nearest, farthest);
+#else
+  glDepthRange(nearest, farthest);
+#endif
+}
+
 }  // namespace engine::detail

@@ -4,6 +4,7 @@
 
 #include "core/local_x.h"
 #include "core/room_kit.h"
+#include "engine/compat.h"
 #include "rooms/doctor/detail.h"
 #include "rooms/doctor/doctor.h"
 
@@ -73,7 +74,7 @@ tween::Handle orthoSize(engine::Camera* camera, float size, float duration) {
 
 std::string DoctorItem::TemperatureText(float value) {
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  const auto end = engine::compat::toChars(text, text + sizeof text, value);
   return std::string(text, std::min<std::ptrdiff_t>(end - text, 4));
 }
 
