@@ -305,6 +305,8 @@ void TalkBackLoop(benchmark::State& state) {
   auto& talk = world.createObject("handler").addComponent<AudioSource>();
   float volume = 0;
   int frames = 0;
+  rusage start{};
+  getrusage(RUSAGE_SELF, &start);
   for (auto _ : state) {
     // A restart of the microphone replays the file from its start.
     capture.setClip(audio.microphone().start("", false, 50, kInRate));
@@ -333,7 +335,16 @@ void TalkBackLoop(benchmark::State& state) {
     talk.setClip(nullptr);
   }
   benchmark::DoNotOptimize(volume);
+  rusage end{};
+  getrusage(RUSAGE_SELF, &end);
   state.counters["x_realtime"] = benchmark::Counter(frames * kFrame, benchmark::Counter::kIsRate);
+  // The whole voice path, listening and talking back, beside sox on the
+  // same utterance: CPU time an utterance over sox's.
+  const double ours = (cpuSeconds(end) - cpuSeconds(start)) / static_cast<double>(state.iterations());
+  static const double sox = soxCpu({"speed", "1.6"});
+  state.counters["cpu_ms"] = ours * 1e3;
+  state.counters["sox_ms"] = sox * 1e3;
+  state.counters["ratio_to_sox"] = ours / sox;
 }
 BENCHMARK(TalkBackLoop)->Name("TalkBack/Loop")->Unit(benchmark::kMillisecond);
 

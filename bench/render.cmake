@@ -18,3 +18,14 @@ target_compile_definitions(render_bench PRIVATE RENDER_SCENE_WINDOW="$<TARGET_FI
                                                 PRICKLET_GAME="$<TARGET_FILE:pricklet>"
                                                 PRESENT_PROBE="$<TARGET_FILE:present_probe>")
 add_dependencies(render_bench render_scene_window render_sdl_clear pricklet present_probe)
+
+# The stack-jump game with a stack of N blocks, for scene_bench.
+add_executable(stack_bench stack_bench.cpp)
+target_link_libraries(stack_bench PRIVATE pricklet_scenes pricklet_minigame pricklet_audio pricklet_interface
+                                          pricklet_render)
+# Every scene's frame in its window and headless, beside an older build.
+add_executable(scene_bench scene_bench.cpp)
+target_compile_definitions(scene_bench PRIVATE PRICKLET_GAME="$<TARGET_FILE:pricklet>"
+                                               STACK_BENCH="$<TARGET_FILE:stack_bench>"
+                                               PRESENT_PROBE="$<TARGET_FILE:present_probe>")
+add_dependencies(scene_bench pricklet stack_bench present_probe)

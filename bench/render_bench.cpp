@@ -13,62 +13,20 @@
 #include <vector>
 
 #include "engine/render/desktop.h"
+#include "launch.h"
 #include "engine/render/test_scene.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::Launch;
+using bench::median;
 
-struct Launch {
-  std::string said;  // its standard output
-  double firstFrameSeconds = -1;
-  long peakKilobytes = 0;
-  bool ok = false;
-};
-
-// Starts a program, times it from the start until it says "presented", and
-// takes its peak resident memory when it has gone. preload: a library put
-// under it (LD_PRELOAD), or null.
-Launch launch(const std::vector<std::string>& args, const char* preload = nullptr, bool everyFrame = false) {
-  Launch result;
-  int out[2];
-  if (pipe(out) != 0) return result;
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const auto start = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    if (preload) setenv("LD_PRELOAD", preload, 1);
-    if (everyFrame) setenv("PRESENT_PROBE_FRAMES", "1", 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string said;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) {
-    said.append(buf, static_cast<std::size_t>(n));
-    if (result.firstFrameSeconds < 0 && said.find("presented") != std::string::npos)
-      result.firstFrameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  close(out[0]);
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  result.peakKilobytes = usage.ru_maxrss;
-  result.said = std::move(said);
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.firstFrameSeconds >= 0;
-  return result;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+Launch launch(const std::vector<std::string>& args, const char* preload = nullptr, bool everyFrame = false,
+              std::vector<std::pair<std::string, std::string>> env = {}) {
+  if (preload) env.emplace_back("LD_PRELOAD", preload);
+  if (everyFrame) env.emplace_back("PRESENT_PROBE_FRAMES", "1");
+  return bench::launch(args, env);
 }
 
 void firstFrame(benchmark::State& state, const char* program) {
@@ -96,62 +54,127 @@ void BM_FirstFrame_BareSdlClear(benchmark::State& state) { firstFrame(state, REN
 BENCHMARK(BM_FirstFrame_TestSceneWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstFrame_BareSdlClear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A folder of its own for a run, gone with the object.
+class TempDir {
+ public:
+  TempDir() {
+    if (!mkdtemp(path_)) path_[0] = 0;
+  }
+  ~TempDir() {
+    if (path_[0]) std::filesystem::remove_all(path_);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  bool ok() const { return path_[0] != 0; }
+  std::string path() const { return path_; }
+
+ private:
+  char path_[32] = "/tmp/pricklet-bench-XXXXXX";
+};
+
 // The game in its main room for `frames` frames, in a settings folder of
-// its own. PRICKLET_BENCH_GAME puts another build of the game in its place
-// (an older commit's, for a before and after).
+// its own. PRICKLET_BENCH_GAME puts another build of the game in its place.
 class MainRoom {
  public:
-  MainRoom() {
-    if (!mkdtemp(dataDir_)) dataDir_[0] = 0;
-  }
-  ~MainRoom() {
-    if (dataDir_[0]) std::filesystem::remove_all(dataDir_);
-  }
-  bool ok() const { return dataDir_[0] != 0; }
-  std::vector<std::string> args(int frames) const {
+  bool ok() const { return data_.ok(); }
+  std::vector<std::string> args(int frames, const char* game = nullptr) const {
     const char* other = std::getenv("PRICKLET_BENCH_GAME");
-    return {other ? other : PRICKLET_GAME, "--scene", "MainRoom", "--frames", std::to_string(frames), "--data-dir",
-            dataDir_};
+    return {game ? game : other ? other : PRICKLET_GAME, "--scene", "MainRoom", "--frames", std::to_string(frames),
+            "--data-dir", data_.path()};
   }
 
  private:
-  char dataDir_[32] = "/tmp/pricklet-bench-XXXXXX";
+  TempDir data_;
 };
 
-// The game itself, its main room, one frame in its window, beside the bare
-// window: launched in turns so that both see the same machine. The iteration
-// time is the game's; the counters hold both medians and the ratios.
+// The game's main room, one frame in its window, beside the bare window,
+// launched in turns so that all see the same machine, the first to start
+// changing from round to round. Warm: the game's settings folder (with its
+// kept programs) and the driver's shader cache as an earlier start left
+// them. Cold: both fresh, as on a first start after installing. With
+// PRICKLET_BENCH_BEFORE_GAME an older build runs in the same rounds. The
+// iteration time is the game's warm start; the counters hold the medians
+// (time to the first frame, peak memory, CPU time of the run) and the
+// ratios to the bare window.
 void BM_FirstFrame_MainRoomBesideBareWindow(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs an X display: run under xvfb-run");
     return;
   }
-  MainRoom room;
-  if (!room.ok()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  std::vector<double> gameMs, bareMs, gameMiB, bareMiB;
-  for (auto _ : state) {
-    const Launch bare = launch({RENDER_SDL_CLEAR});
-    const Launch game = launch(room.args(1), PRESENT_PROBE);
-    if (!bare.ok || !game.ok) {
+  struct Contender {
+    std::string name;
+    const char* program;  // null: the bare window
+    MainRoom room;        // the warm settings folder
+    TempDir cache;        // the warm shader cache
+    std::vector<double> ms[2], mib[2], cpu[2];  // [0] warm, [1] cold
+  };
+  std::vector<std::unique_ptr<Contender>> all;
+  auto add = [&](std::string name, const char* program) {
+    auto c = std::make_unique<Contender>();
+    c->name = std::move(name);
+    c->program = program;
+    all.push_back(std::move(c));
+  };
+  add("bare", nullptr);
+  add("game", nullptr);
+  all.back()->program = std::getenv("PRICKLET_BENCH_GAME") ? std::getenv("PRICKLET_BENCH_GAME") : PRICKLET_GAME;
+  if (const char* before = std::getenv("PRICKLET_BENCH_BEFORE_GAME")) add("before", before);
+  auto start = [&](Contender& c, bool cold) {
+    TempDir freshData, freshCache;
+    const std::string cache = cold ? freshCache.path() : c.cache.path();
+    std::vector<std::pair<std::string, std::string>> env{{"MESA_SHADER_CACHE_DIR", cache}};
+    if (!c.program) return launch({RENDER_SDL_CLEAR}, nullptr, false, env);
+    std::vector<std::string> args = c.room.args(1, c.program);
+    if (cold) args.back() = freshData.path();
+    return launch(args, PRESENT_PROBE, false, env);
+  };
+  // A first start of each fills its warm folders.
+  for (auto& c : all)
+    if (!start(*c, false).ok) {
       state.SkipWithError("a program did not show a frame");
-      break;
+      return;
     }
-    state.SetIterationTime(game.firstFrameSeconds);
-    gameMs.push_back(game.firstFrameSeconds * 1e3);
-    bareMs.push_back(bare.firstFrameSeconds * 1e3);
-    gameMiB.push_back(static_cast<double>(game.peakKilobytes) / 1024);
-    bareMiB.push_back(static_cast<double>(bare.peakKilobytes) / 1024);
+  int round = 0;
+  for (auto _ : state) {
+    double gameSeconds = 0;
+    for (int cold = 0; cold < 2; ++cold)
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        Contender& c = *all[(i + static_cast<std::size_t>(round)) % all.size()];
+        const Launch l = start(c, cold != 0);
+        if (!l.ok) {
+          state.SkipWithError("a program did not show a frame");
+          return;
+        }
+        if (c.name == "game" && !cold) gameSeconds = l.firstFrameSeconds;
+        c.ms[cold].push_back(l.firstFrameSeconds * 1e3);
+        c.mib[cold].push_back(static_cast<double>(l.peakKilobytes) / 1024);
+        c.cpu[cold].push_back(l.cpuSeconds * 1e3);
+      }
+    state.SetIterationTime(gameSeconds);
+    ++round;
   }
-  if (gameMs.empty()) return;
-  state.counters["game_ms"] = median(gameMs);
-  state.counters["bare_ms"] = median(bareMs);
-  state.counters["time_ratio"] = median(gameMs) / median(bareMs);
-  state.counters["game_peak_MiB"] = median(gameMiB);
-  state.counters["bare_peak_MiB"] = median(bareMiB);
-  state.counters["memory_ratio"] = median(gameMiB) / median(bareMiB);
+  const Contender& bare = *all[0];
+  for (const auto& c : all) {
+    for (int cold = 0; cold < 2; ++cold) {
+      const std::string k = c->name + (cold ? "_cold" : "_warm");
+      state.counters[k + "_ms"] = median(c->ms[cold]);
+      state.counters[k + "_MiB"] = median(c->mib[cold]);
+      // CPU time to the end of the one-frame run: steadier than the wall
+      // clock on a loaded machine.
+      state.counters[k + "_cpu_ms"] = median(c->cpu[cold]);
+      if (c.get() == &bare) continue;
+      // The median of the rounds' ratios: a round's machine load is shared by both.
+      std::vector<double> t, m, u;
+      for (std::size_t r = 0; r < c->ms[cold].size(); ++r) {
+        t.push_back(c->ms[cold][r] / bare.ms[cold][r]);
+        m.push_back(c->mib[cold][r] / bare.mib[cold][r]);
+        u.push_back(c->cpu[cold][r] / bare.cpu[cold][r]);
+      }
+      state.counters[k + "_time_ratio"] = median(t);
+      state.counters[k + "_memory_ratio"] = median(m);
+      state.counters[k + "_cpu_ratio"] = median(u);
+    }
+  }
 }
 BENCHMARK(BM_FirstFrame_MainRoomBesideBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
@@ -173,11 +196,11 @@ void BM_MainRoomFrames_Window(benchmark::State& state) {
       state.SkipWithError("the game did not show a frame");
       break;
     }
-    std::vector<long long> at;
-    for (std::size_t p = game.said.find("frame "); p != std::string::npos; p = game.said.find("frame ", p + 6))
-      at.push_back(std::atoll(game.said.c_str() + p + 6));
-    for (std::size_t i = 2; i < at.size(); ++i) ms.push_back(static_cast<double>(at[i] - at[i - 1]) * 1e-6);
-    state.SetIterationTime(at.size() > 2 ? static_cast<double>(at.back() - at[1]) * 1e-9 : 0);
+    const std::vector<double> frames = bench::frameIntervals(game.said, 2);
+    ms.insert(ms.end(), frames.begin(), frames.end());
+    double sum = 0;
+    for (double f : frames) sum += f;
+    state.SetIterationTime(sum * 1e-3);
   }
   report(state, ms);
 }

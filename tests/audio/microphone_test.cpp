@@ -1,5 +1,9 @@
 // The headless microphones: a WAV file heard in real time, or no device at
 // all; and the talk-back path built on them.
+#include <sys/resource.h>
+
+#include <fstream>
+
 #include "audio_fixture.h"
 
 using namespace engine;
@@ -133,6 +137,53 @@ TEST_F(FileMic, StartingAgainRecordsIntoAFreshClip) {
   mic.end("");
   EXPECT_FALSE(mic.isRecording(""));
   EXPECT_EQ(mic.getPosition(""), 0);
+}
+
+// A WAV file of 2 GB (a sparse file: its sound is a tone at the start and
+// silence after) is heard as it is read: a block at a time as the recording
+// goes, never the whole file at once. Read whole, its samples alone would
+// take 4 GB.
+TEST(LongMicFile, IsStreamedNotReadWhole) {
+  constexpr int kRate = 16000;
+  constexpr std::uint32_t kDataBytes = 2'000'000'000;  // 1e9 frames of 16 bits: over 17 hours
+  const std::string path = tempPath("long.wav");
+  const std::vector<float> start = tone(440, kRate, 1.5);
+  {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + kDataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(kDataBytes);
+    for (float v : start) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))));
+  }
+  std::filesystem::resize_file(path, 44 + std::uintmax_t{kDataBytes});
+
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  AudioWorld w(options(path, ""));
+  auto clip = w.mic().start("", false, 2, kRate);
+  ASSERT_NE(clip, nullptr);
+  w.frames(120);
+  EXPECT_FALSE(w.mic().isRecording(""));
+  const auto got = clipSamples(*clip);
+  double worst = 0;
+  for (std::size_t i = 0; i < start.size(); ++i) worst = std::max(worst, std::fabs(double(got[i]) - start[i]));
+  EXPECT_LT(worst, 1.0 / 16384);
+  EXPECT_EQ(maxAbs(std::vector<float>(got.begin() + static_cast<std::ptrdiff_t>(start.size()), got.end())), 0.0f);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+  std::filesystem::remove(path);
 }
 
 // Without a device recording still starts, into a clip that never fills.

@@ -18,16 +18,18 @@ TEST(RenderShapes, FitTheirDocumentedSizeWithOutwardUnitNormals) {
     const char* name;
     Shape shape;
     Vec3 half;  // half the size on each axis
+    Shape::Detail detail{};
   };
   const Case cases[] = {
       {"box", Shape::box(), {0.5f, 0.5f, 0.5f}},        {"sphere", Shape::sphere(), {0.5f, 0.5f, 0.5f}},
       {"cylinder", Shape::cylinder(), {0.5f, 1, 0.5f}}, {"capsule", Shape::capsule(), {0.5f, 1, 0.5f}},
       {"cone", Shape::cone(), {0.5f, 0.5f, 0.5f}},      {"rounded box", Shape::roundedBox(0.2f), {0.5f, 0.5f, 0.5f}},
       {"quad", Shape::quad(), {0.5f, 0.5f, 0}},
+      {"rounded box, coarse", Shape::roundedBox(0.2f), {0.5f, 0.5f, 0.5f}, {1, 2, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Mesh m = Mesh::make(c.shape);
+    Mesh m = Mesh::make(c.shape, c.detail);
     ASSERT_FALSE(m.indices.empty());
     EXPECT_EQ(m.indices.size() % 3, 0u);
     for (auto i : m.indices) ASSERT_LT(i, m.vertices.size());
@@ -276,6 +278,36 @@ TEST_F(RenderVideo, ClipsLoadFromImageFilesInNameOrder) {
   EXPECT_EQ(loaded->frames[0]->pixel(0, 0), (Color{1, 0, 0, 1}));
   EXPECT_EQ(loaded->frames[1]->pixel(2, 1), (Color{0, 0, 1, 1}));
   EXPECT_FLOAT_EQ(loaded->length(), 0.4f);
+}
+
+// A rounded box is cut as finely as its rounding shows on screen: a wall
+// tile (rounding of a few pixels) in a few hundred triangles, a large one
+// at its full segments, and every cut with the same extent as the full mesh.
+TEST(RenderShapes, RoundedBoxesAreCutToTheirSizeOnScreen) {
+  const Shape tile = Shape::roundedBox(0.06f);
+  struct Case {
+    const char* name;
+    Vec3 pixels;  // the unit box's size on screen along each axis
+    Shape::Detail detail;
+    std::size_t mostTriangles;
+  };
+  const Case cases[] = {
+      {"a wall tile", {40, 40, 2.7f}, {2, 2, 2}, 300},
+      {"a wall", {20000, 20000, 20000}, {8, 8, 8}, 3468},
+      {"a block", {150, 60, 150}, {3, 3, 3}, 588},
+  };
+  const Mesh full = Mesh::make(tile);
+  EXPECT_EQ(full.indices.size() / 3, 3468u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shape::Detail d = tile.detailOnScreen(c.pixels);
+    EXPECT_EQ(d, c.detail);
+    const Mesh m = Mesh::make(tile, d);
+    EXPECT_LE(m.indices.size() / 3, c.mostTriangles);
+    EXPECT_NEAR(m.boundsMax.x, full.boundsMax.x, 1e-5f);
+    EXPECT_NEAR(m.boundsMin.z, full.boundsMin.z, 1e-5f);
+  }
+  EXPECT_EQ(Shape::sphere().detailOnScreen({1, 1, 1}), Shape::Detail{});
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#if !defined(__EMSCRIPTEN__)
+#include <sndfile.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 
@@ -16,21 +20,87 @@ class NoCapture : public CaptureBackend {
   std::unique_ptr<CaptureStream> open(const std::string&, int, Log&) override { return nullptr; }
 };
 
+// The file's first channel (a microphone is mono), read a block at a time
+// as a recording needs it, so that a file of any length costs one block of
+// memory; silence after its end, or after a read fails.
+#if !defined(__EMSCRIPTEN__)
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path) : file_(sf_open(path.c_str(), SFM_READ, &info_)) {
+    if (file_) block_.resize(static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(info_.channels));
+  }
+  ~FileReader() {
+    if (file_) sf_close(file_);
+  }
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  bool ok() const { return file_ != nullptr && info_.channels > 0; }
+
+  void read(float* out, long n) {
+    while (n > 0 && !ended_) {
+      const long want = std::min<long>(n, kBlockFrames);
+      const auto got = static_cast<long>(sf_readf_float(file_, block_.data(), want));
+      const auto channels = static_cast<std::size_t>(info_.channels);
+      for (long i = 0; i < std::max(got, 0L); ++i) *out++ = block_[static_cast<std::size_t>(i) * channels];
+      n -= std::max(got, 0L);
+      if (got < want) ended_ = true;
+    }
+    std::fill(out, out + std::max(n, 0L), 0.0f);
+  }
+
+ private:
+  static constexpr long kBlockFrames = 4096;
+  SF_INFO info_{};
+  SNDFILE* file_;
+  std::vector<float> block_;
+  bool ended_ = false;
+};
+#else
+// The browser has no libsndfile: the file (in the page's memory already) is
+// read whole by the runtime's WAV reader, and handed out the same way.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path) {
+    SoundFile file;
+    std::string why;
+    if (!readSoundFile(path, file, why) || file.channels < 1) return;
+    const auto channels = static_cast<std::size_t>(file.channels);
+    mono_.resize(static_cast<std::size_t>(file.frames));
+    for (std::size_t i = 0; i < mono_.size(); ++i) mono_[i] = file.samples[i * channels];
+    ok_ = true;
+  }
+  bool ok() const { return ok_; }
+
+  void read(float* out, long n) {
+    const auto got = std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0L)), mono_.size() - at_);
+    std::copy_n(mono_.begin() + static_cast<std::ptrdiff_t>(at_), got, out);
+    at_ += got;
+    std::fill(out + got, out + std::max(n, 0L), 0.0f);
+  }
+
+ private:
+  std::vector<float> mono_;
+  std::size_t at_ = 0;
+  bool ok_ = false;
+};
+#endif
+
 // A recording of the file: it starts at the file's first sample when the
 // recording starts and runs in step with the frames' durations; silence after
 // the file's end.
 class FileStream : public CaptureStream {
  public:
-  FileStream(std::shared_ptr<const std::vector<float>> samples, int fileRate, int rate)
-      : samples_(std::move(samples)), fileRate_(fileRate), rate_(rate), resampler_(&FileStream::pull, this) {
+  FileStream(std::unique_ptr<FileReader> reader, int fileRate, int rate)
+      : reader_(std::move(reader)), fileRate_(fileRate), rate_(rate), resampler_(&FileStream::pull, this) {
     if (fileRate_ != rate_) resampler_.restart(1, static_cast<double>(rate_) / fileRate_);
   }
 
   void deliver(float unscaledDt, std::vector<float>& out) override {
     auto n = clock_.advance(unscaledDt, rate_);
-    const auto& s = *samples_;
     if (fileRate_ == rate_) {
-      for (; n > 0; --n, ++cursor_) out.push_back(cursor_ < static_cast<std::int64_t>(s.size()) ? s[cursor_] : 0.0f);
+      const std::size_t at = out.size();
+      out.resize(at + static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+      reader_->read(out.data() + at, static_cast<long>(out.size() - at));
       return;
     }
     const double ratio = static_cast<double>(rate_) / fileRate_;
@@ -47,28 +117,26 @@ class FileStream : public CaptureStream {
  private:
   static long pull(void* user, float** data) {
     auto& f = *static_cast<FileStream*>(user);
-    const auto& s = *f.samples_;
-    for (int i = 0; i < kFeedFrames; ++i, ++f.cursor_)
-      f.feed_[i] = f.cursor_ < static_cast<std::int64_t>(s.size()) ? s[f.cursor_] : 0.0f;
+    f.reader_->read(f.feed_, kFeedFrames);
     *data = f.feed_;
     return kFeedFrames;
   }
 
-  std::shared_ptr<const std::vector<float>> samples_;
+  std::unique_ptr<FileReader> reader_;
   int fileRate_;
   int rate_;
   FrameClock clock_;
-  std::int64_t cursor_ = 0;
   Resampler resampler_;
   float feed_[kFeedFrames] = {};
   float tmp_[kChunk] = {};
 };
 
 // A WAV file as the only capture device, which is also the default one.
+// Each recording reads the file from its start.
 class FileCapture : public CaptureBackend {
  public:
-  FileCapture(std::string name, std::shared_ptr<const std::vector<float>> samples, int rate)
-      : name_(std::move(name)), samples_(std::move(samples)), rate_(rate) {}
+  FileCapture(std::string path, int rate)
+      : path_(std::move(path)), name_(std::filesystem::path(path_).filename().string()), rate_(rate) {}
 
   std::vector<std::string> devices() const override { return {name_}; }
   void caps(const std::string& device, int& minRate, int& maxRate) const override {
@@ -79,13 +147,22 @@ class FileCapture : public CaptureBackend {
       log.once("mic-unknown:" + device, "no microphone named \"" + device + "\"");
       return nullptr;
     }
-    return std::make_unique<FileStream>(samples_, rate_, rate);
+    auto reader = std::make_unique<FileReader>(path_);
+    if (!reader->ok()) {
+#if defined(__EMSCRIPTEN__)
+      log.once("mic-file:" + path_, "microphone file " + path_ + ": it cannot be read");
+#else
+      log.once("mic-file:" + path_, "microphone file " + path_ + ": " + sf_strerror(nullptr));
+#endif
+      return nullptr;
+    }
+    return std::make_unique<FileStream>(std::move(reader), rate_, rate);
   }
 
  private:
   bool known(const std::string& device) const { return device.empty() || device == name_; }
+  std::string path_;
   std::string name_;
-  std::shared_ptr<const std::vector<float>> samples_;
   int rate_;
 };
 
@@ -98,16 +175,13 @@ std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& lo
     log.write("microphone file " + path + ": " + why + "; no microphone");
     return nullptr;
   }
-  SoundFile file;
+  SoundFile info;
   std::string why;
-  if (!readSoundFile(path, file, why)) {
+  if (!readSoundFile(path, info, why, true)) {
     log.write("microphone file " + path + ": " + why + "; no microphone");
     return nullptr;
   }
-  // A microphone is mono: the file's first channel.
-  auto mono = std::make_shared<std::vector<float>>(static_cast<std::size_t>(std::max<std::int64_t>(file.frames, 0)));
-  for (std::size_t i = 0; i < mono->size(); ++i) (*mono)[i] = file.samples[i * static_cast<std::size_t>(file.channels)];
-  return std::make_unique<FileCapture>(std::filesystem::path(path).filename().string(), std::move(mono), file.rate);
+  return std::make_unique<FileCapture>(path, info.rate);
 }
 
 }  // namespace detail

@@ -70,6 +70,7 @@ struct ColliderSlot : Handle3D {
   bool built = false;
   Vec3 scale;        // the lossy scale the shape was built for
   Placement placed;  // world pose, or the pose relative to the body of a part
+  Placement seen;    // the object's own local pose at the last sync
   bool trigger = false;
 
   // 3D
@@ -96,6 +97,7 @@ struct BodySlot : Handle3D {
   std::vector<ColliderSlot*> members;  // solid parts and the triggers that follow it
   bool inWorld = false;
   bool dirty = true;  // the compound shape must be made again
+  bool partsMoved = false;  // children moved in this sync; the compound's bounds wait for the last
   int parts = 0;
   Placement written;  // the object's pose as it read back after the last sync
 };

@@ -84,8 +84,16 @@ BodySlot* PhysicsImpl::ownerOf(const SceneObject& o) const {
 void PhysicsImpl::sync3D() {
   for (auto& b : bodies) syncBody(*b);
   for (auto& c : colliders3d) syncCollider(*c);
-  for (auto& b : bodies)
-    if (b->dirty) rebuild(*b);
+  for (auto& b : bodies) {
+    if (b->dirty) {
+      rebuild(*b);
+    } else if (b->partsMoved) {
+      // The compound's bounds once for all the parts that moved, not once a part.
+      b->compound->recalculateLocalAabb();
+      world3d->updateSingleAabb(b->body.get());
+    }
+    b->partsMoved = false;
+  }
 }
 
 void PhysicsImpl::syncBody(BodySlot& b) {
@@ -128,10 +136,12 @@ void PhysicsImpl::syncCollider(ColliderSlot& c) {
   BodySlot* owner;
   // Every query looks at every collider, so the usual case (nothing moved, no
   // body came or went) must cost little more than a few compares.
+  // A root object's own pose decides where its collider is, alone or as a
+  // part of its own body: unmoved, there is nothing to do.
   if (c.ownerEpoch == bodyEpoch && !o.parent()) {
     owner = c.body;
-    if (c.in && !c.part && c.version == k.version_ && o.localScale() == c.scale &&
-        o.localPosition() == c.placed.position && same(o.localRotation(), c.placed.rotation))
+    if (c.in && c.version == k.version_ && o.localScale() == c.scale && o.localPosition() == c.seen.position &&
+        same(o.localRotation(), c.seen.rotation))
       return;
   } else {
     owner = ownerOf(o);
@@ -144,6 +154,7 @@ void PhysicsImpl::syncCollider(ColliderSlot& c) {
   if (reshape) buildShape(c, scale);
 
   const Placement where = part ? relativePlacement(o, owner->component->object()) : placementOf(o);
+  c.seen = {o.localPosition(), o.localRotation()};
 
   // Only a root object's body is sure to stay put until a body comes or goes;
   // a child's may change with any reparenting above it.
@@ -156,8 +167,8 @@ void PhysicsImpl::syncCollider(ColliderSlot& c) {
   c.placed = where;
   if (part) {
     if (!owner->dirty && c.child >= 0) {
-      owner->compound->updateChildTransform(c.child, frameOf(c, where), true);
-      world3d->updateSingleAabb(owner->body.get());
+      owner->compound->updateChildTransform(c.child, frameOf(c, where), false);
+      owner->partsMoved = true;
       owner->body->activate(true);
     }
     return;

@@ -169,17 +169,49 @@ const char* kFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
-// The shape lies wholly beyond the camera's near plane: nothing of it is cut
-// away, so where it is closed its back faces are all behind its front ones.
-bool beyondNearPlane(const SceneObject& o, const Mesh& mesh, Vec3 eye, Vec3 forward, float nearClip) {
+// The radius of a sphere round the object's origin that holds its mesh.
+float boundingRadius(const SceneObject& o, const Mesh& mesh) {
   const Vec3 s = o.lossyScale();
   const Vec3 lo = mesh.boundsMin, hi = mesh.boundsMax;
   const Vec3 half{std::max(std::fabs(lo.x), std::fabs(hi.x)) * std::fabs(s.x),
                   std::max(std::fabs(lo.y), std::fabs(hi.y)) * std::fabs(s.y),
                   std::max(std::fabs(lo.z), std::fabs(hi.z)) * std::fabs(s.z)};
-  const float radius = std::sqrt(Vec3::dot(half, half));
-  return Vec3::dot(o.position() - eye, forward) - radius > nearClip;
+  return std::sqrt(Vec3::dot(half, half));
 }
+
+// The view-projection's planes: each row of w plus or minus a row of x, y or z.
+std::array<std::array<float, 4>, 6> frustumPlanes(const Mat4& m) {
+  auto row = [&](int i) {
+    return std::array<float, 4>{m[static_cast<std::size_t>(i)], m[static_cast<std::size_t>(4 + i)],
+                                m[static_cast<std::size_t>(8 + i)], m[static_cast<std::size_t>(12 + i)]};
+  };
+  std::array<std::array<float, 4>, 6> planes{};
+  const auto w = row(3);
+  for (int axis = 0; axis < 3; ++axis) {
+    const auto r = row(axis);
+    for (int k = 0; k < 4; ++k) {
+      planes[static_cast<std::size_t>(2 * axis)][static_cast<std::size_t>(k)] = w[static_cast<std::size_t>(k)] + r[static_cast<std::size_t>(k)];
+      planes[static_cast<std::size_t>(2 * axis + 1)][static_cast<std::size_t>(k)] = w[static_cast<std::size_t>(k)] - r[static_cast<std::size_t>(k)];
+    }
+  }
+  // Unit normals, so that a plane's value is a distance.
+  for (auto& p : planes) {
+    const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    if (length > 0)
+      for (float& v : p) v /= length;
+  }
+  return planes;
+}
+
+}  // namespace
+
+bool Gpu::View::mayShow(Vec3 c, float radius) const {
+  for (const auto& p : planes)
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+  return true;
+}
+
+namespace {
 
 }  // namespace
 
@@ -436,11 +468,12 @@ Gpu::GpuMesh Gpu::upload(const Mesh& mesh) {
   return g;
 }
 
-const Gpu::GpuMesh& Gpu::meshFor(const MeshRenderer& m) {
+const Gpu::GpuMesh& Gpu::meshFor(const MeshRenderer& m, const Shape::Detail& detail) {
   const Shape& s = m.shape();
-  auto key = std::tuple{static_cast<int>(s.kind), s.rounding, s.segments};
+  auto key = std::tuple{static_cast<int>(s.kind), s.rounding, s.segments, detail.x, detail.y, detail.z};
   auto it = meshes_.find(key);
-  if (it == meshes_.end()) it = meshes_.emplace(key, upload(m.mesh())).first;
+  if (it == meshes_.end())
+    it = meshes_.emplace(key, upload(detail == Shape::Detail{} ? m.mesh() : Mesh::make(s, detail))).first;
   return it->second;
 }
 
@@ -532,11 +565,20 @@ void Gpu::drawFrame(World& world, Renderer& renderer) {
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, screenW_, screenH_);
-  glDisable(GL_DEPTH_TEST);
+  // The interface covers everything, as with the depth test off; but a
+  // software driver compiles its shaders once per set of states, so the
+  // interface keeps the states of the see-through world (depth test, no
+  // depth writes, blending) and passes the test by lying at depth 0.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDepthRange(0, 0);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (world.service<Interface>()) drawInterface(world);
   if (world.service<Gui>()) drawGui(world);
+  glDepthRange(0, 1);
+  glDepthMask(GL_TRUE);
 
   // Textures whose names went (a video player that left) go from the GPU too.
   if (const Textures& lib = Textures::in(world); lib.removals() != removalsSeen_) {
@@ -567,10 +609,31 @@ bool Gpu::clearsScreen(const Camera& camera) const {
 }
 
 void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
+  if (!beginCamera(camera)) return;
+  const SceneObject& eye = camera.object();
+  const auto projection = camera.projectionMatrix();
+  const Mat4 vp = multiply(projection, camera.viewMatrix());
+  const View view{vp,
+                  camera.cullingMask(),
+                  eye.position(),
+                  eye.forward(),
+                  eye.right(),
+                  eye.up(),
+                  camera.nearClip(),
+                  projection[5] * camera.pixelRect().height / 2,
+                  frustumPlanes(vp)};
+  blended_.clear();
+  drawOpaque(world, renderer, view);
+  drawBlended(world, renderer, view);
+  drawParticles(world, renderer, view);
+  glDepthMask(GL_TRUE);
+}
+
+bool Gpu::beginCamera(const Camera& camera) {
   Rect px = camera.pixelRect();
   auto x = static_cast<int>(std::lround(px.x)), y = static_cast<int>(std::lround(px.y));
   auto w = static_cast<int>(std::lround(px.width)), h = static_cast<int>(std::lround(px.height));
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return false;
   glViewport(x, y, w, h);
   glScissor(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
@@ -582,111 +645,118 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+  return true;
+}
 
-  const Mat4 vp = multiply(camera.projectionMatrix(), camera.viewMatrix());
-  const std::uint32_t mask = camera.cullingMask();
-  const SceneObject& eye = camera.object();
-  const Vec3 eyePos = eye.position(), eyeFwd = eye.forward();
-  auto visible = [&](const SceneObject& o) { return (mask >> o.layer()) & 1u; };
-
-  std::vector<Blended>& blended = blended_;
-  blended.clear();
-
+// Opaque meshes with the depth buffer; see-through ones wait in blended_.
+void Gpu::drawOpaque(World& world, Renderer& renderer, const View& view) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  bool culling = false, frontClockwise = false;
-  auto drawMesh = [&](const MeshRenderer& m, bool opaque) {
-    const SceneObject& o = m.object();
-    Mat4 mvp = multiply(vp, worldMatrix(o));
-    // An opaque closed shape seen from outside shows only its front faces:
-    // the software rasteriser need not shade the back ones first.
-    const bool cull = opaque && m.shape().kind != Shape::Kind::Quad &&
-                      beyondNearPlane(o, m.mesh(), eyePos, eyeFwd, camera.nearClip());
-    if (cull != culling) {
-      cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-      culling = cull;
-    }
-    if (cull) {
-      // A mirrored object winds the other way round.
-      const Vec3 s = o.lossyScale();
-      const bool mirrored = ((s.x < 0) != (s.y < 0)) != (s.z < 0);
-      if (mirrored != frontClockwise) {
-        glFrontFace(mirrored ? GL_CW : GL_CCW);
-        frontClockwise = mirrored;
-      }
-    }
-    const Program& p = use(m.lit(), texture(world, m.texture()));
-    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
-    if (m.lit()) {
-      auto nm = normalMatrix(o);
-      glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
-    }
-    Color c = m.materialColor();
-    glUniform4f(p.color, c.r, c.g, c.b, c.a);
-    const GpuMesh& g = meshFor(m);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-  };
+  opaque_.clear();
   for (const MeshRenderer* m : renderer.meshes()) {
-    if (!m->isActiveAndEnabled() || !visible(m->object())) continue;
-    if (m->materialColor().a < 0.999f) {
-      blended.push_back({0, Vec3::dot(m->object().position() - eyePos, eyeFwd), m, nullptr});
-      continue;
-    }
-    drawMesh(*m, true);
+    if (!m->isActiveAndEnabled() || !view.shows(m->object())) continue;
+    (m->materialColor().a < 0.999f ? blended_ : opaque_).push_back({0, view.depth(m->object()), m, nullptr});
   }
-  if (culling) glDisable(GL_CULL_FACE);
-  if (frontClockwise) glFrontFace(GL_CCW);
-  culling = frontClockwise = false;
-  for (const SpriteRenderer* s : renderer.sprites())
-    if (s->isActiveAndEnabled() && visible(s->object()))
-      blended.push_back({s->sortingOrder(), Vec3::dot(s->object().position() - eyePos, eyeFwd), nullptr, s});
+  // Near to far: what a nearer mesh hides fails the depth test before it is
+  // shaded, and the rasteriser's time is in the shading.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Blended& a, const Blended& b) { return a.depth < b.depth; });
+  for (const Blended& o : opaque_) drawMesh(world, view, *o.mesh, true);
+  if (culling_) glDisable(GL_CULL_FACE);
+  if (frontClockwise_) glFrontFace(GL_CCW);
+  culling_ = frontClockwise_ = false;
+}
 
+void Gpu::drawMesh(World& world, const View& view, const MeshRenderer& m, bool opaque) {
+  const SceneObject& o = m.object();
+  const Vec3 centre = o.position();
+  const float radius = boundingRadius(o, m.mesh());
+  // What lies wholly outside the camera's view costs the rasteriser nothing
+  // but its triangles' setup: leave it out.
+  if (!view.mayShow(centre, radius)) return;
+  Mat4 mvp = multiply(view.vp, worldMatrix(o));
+  // An opaque closed shape seen from outside shows only its front faces:
+  // the software rasteriser need not shade the back ones first. Wholly
+  // beyond the near plane, nothing of it is cut away.
+  const bool cull = opaque && m.shape().kind != Shape::Kind::Quad &&
+                    Vec3::dot(centre - view.eyePos, view.eyeFwd) - radius > view.nearClip;
+  if (cull != culling_) {
+    cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    culling_ = cull;
+  }
+  if (cull) {
+    // A mirrored object winds the other way round.
+    const Vec3 s = o.lossyScale();
+    const bool mirrored = ((s.x < 0) != (s.y < 0)) != (s.z < 0);
+    if (mirrored != frontClockwise_) {
+      glFrontFace(mirrored ? GL_CW : GL_CCW);
+      frontClockwise_ = mirrored;
+    }
+  }
+  const Program& p = use(m.lit(), texture(world, m.texture()));
+  glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
+  if (m.lit()) {
+    auto nm = normalMatrix(o);
+    glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
+  }
+  Color c = m.materialColor();
+  glUniform4f(p.color, c.r, c.g, c.b, c.a);
+  // Cut as finely as the object's size on screen needs: a unit at clip w
+  // spans pixelsPerUnit / w pixels.
+  const float w = mvp[15];
+  const float pixels = view.pixelsPerUnit / std::max(std::fabs(w), 1e-6f);
+  const GpuMesh& g = meshFor(m, m.shape().detailOnScreen(Vec3::scale(o.lossyScale(), {pixels, pixels, pixels})));
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+}
+
+// Sprites and see-through meshes, without writing depth.
+void Gpu::drawBlended(World& world, Renderer& renderer, const View& view) {
+  for (const SpriteRenderer* s : renderer.sprites())
+    if (s->isActiveAndEnabled() && view.shows(s->object()))
+      blended_.push_back({s->sortingOrder(), view.depth(s->object()), nullptr, s});
   // Far to near within a sorting order, so see-through things cover what is behind them.
-  std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+  std::stable_sort(blended_.begin(), blended_.end(), [](const Blended& a, const Blended& b) {
     return a.order != b.order ? a.order < b.order : a.depth > b.depth;
   });
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Blended& b : blended) {
-    if (b.mesh) {
-      drawMesh(*b.mesh, false);
-      continue;
-    }
-    const SpriteRenderer& s = *b.sprite;
-    int tw = 0, th = 0;
-    unsigned tex = texture(world, s.texture(), &tw, &th);
-    Vec2 size = s.size();
-    if (size.x <= 0 || size.y <= 0) size = tw > 0 ? Vec2{tw / 100.0f, th / 100.0f} : Vec2{1, 1};
-    Mat4 mvp = multiply(vp, worldMatrix(s.object(), {s.flipX() ? -size.x : size.x, size.y, 1}));
-    const Program& p = use(false, tex);
-    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
-    Color c = s.color();
-    glUniform4f(p.color, c.r, c.g, c.b, c.a);
-    glBindVertexArray(quad_.vao);
-    glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
-  }
+  for (const Blended& b : blended_) b.mesh ? drawMesh(world, view, *b.mesh, false) : drawSprite(world, view, *b.sprite);
+}
 
-  // Particles face the camera.
-  const Vec3 right = eye.right(), up = eye.up(), fwd = eyeFwd;
+void Gpu::drawSprite(World& world, const View& view, const SpriteRenderer& s) {
+  int tw = 0, th = 0;
+  unsigned tex = texture(world, s.texture(), &tw, &th);
+  Vec2 size = s.size();
+  if (size.x <= 0 || size.y <= 0) size = tw > 0 ? Vec2{tw / 100.0f, th / 100.0f} : Vec2{1, 1};
+  Mat4 mvp = multiply(view.vp, worldMatrix(s.object(), {s.flipX() ? -size.x : size.x, size.y, 1}));
+  const Program& p = use(false, tex);
+  glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
+  Color c = s.color();
+  glUniform4f(p.color, c.r, c.g, c.b, c.a);
+  glBindVertexArray(quad_.vao);
+  glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
+}
+
+// Particles face the camera.
+void Gpu::drawParticles(World& world, Renderer& renderer, const View& view) {
+  const Vec3 right = view.right, up = view.up, fwd = view.eyeFwd;
   glBindVertexArray(quad_.vao);
   for (const ParticleEffect* p : renderer.particleEffects()) {
-    if (!p->isActiveAndEnabled() || !visible(p->object()) || p->particles().empty()) continue;
+    if (!p->isActiveAndEnabled() || !view.shows(p->object()) || p->particles().empty()) continue;
     const Program& program = use(false, p->texture().empty() ? softDot() : texture(world, p->texture()));
     for (const auto& q : p->particles()) {
       Vec3 r = right * q.size, u = up * q.size;
       Mat4 model{r.x,   r.y,   r.z,   0, u.x,          u.y,          u.z,          0,
                  fwd.x, fwd.y, fwd.z, 0, q.position.x, q.position.y, q.position.z, 1};
-      Mat4 mvp = multiply(vp, model);
+      Mat4 mvp = multiply(view.vp, model);
       float alpha = q.color.a * (p->fadeOut() ? std::clamp(1 - q.age / q.lifetime, 0.0f, 1.0f) : 1.0f);
       glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp.data());
       glUniform4f(program.color, q.color.r, q.color.g, q.color.b, alpha);
       glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
     }
   }
-  glDepthMask(GL_TRUE);
 }
 
 void Gpu::drawRect(Rect r, Color c, unsigned tex, float uScale) {

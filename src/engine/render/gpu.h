@@ -57,7 +57,8 @@ class Gpu {
     int width = 0, height = 0;
     int lastUsed = 0;
   };
-  // A see-through mesh or a sprite, drawn after the opaque meshes.
+  // A mesh or a sprite to draw and its distance along the view: the opaque
+  // meshes near to far, then the see-through ones and the sprites.
   struct Blended {
     int order;
     float depth;
@@ -82,12 +83,36 @@ class Gpu {
   Program& use(bool lit, unsigned tex);
   // The camera clears colour and depth over the whole screen.
   bool clearsScreen(const Camera& camera) const;
-  const GpuMesh& meshFor(const MeshRenderer& m);
+  const GpuMesh& meshFor(const MeshRenderer& m, const Shape::Detail& detail);
   GpuMesh upload(const Mesh& mesh);
   // The texture of that name, or the plain white one; sets its size when known.
   unsigned texture(World& world, const std::string& name, int* width = nullptr, int* height = nullptr);
   unsigned softDot();
+  // What a camera's draws share: its view and projection, the layers it
+  // draws and where it stands.
+  struct View {
+    Mat4 vp;
+    std::uint32_t mask;
+    Vec3 eyePos, eyeFwd, right, up;
+    float nearClip;
+    // Pixels a unit spans at clip w 1 (a unit of an orthographic camera's).
+    float pixelsPerUnit;
+    // The frustum's six planes (a, b, c, d: ax + by + cz + d >= 0 inside; a unit normal).
+    std::array<std::array<float, 4>, 6> planes;
+    bool shows(const SceneObject& o) const { return (mask >> o.layer()) & 1u; }
+    // False when a sphere lies wholly outside the frustum.
+    bool mayShow(Vec3 centre, float radius) const;
+    // Along the view direction, for sorting far to near.
+    float depth(const SceneObject& o) const { return Vec3::dot(o.position() - eyePos, eyeFwd); }
+  };
   void drawCamera(World& world, Renderer& renderer, Camera& camera);
+  // Its viewport and its clear; false when the camera covers no pixel.
+  bool beginCamera(const Camera& camera);
+  void drawOpaque(World& world, Renderer& renderer, const View& view);
+  void drawMesh(World& world, const View& view, const MeshRenderer& m, bool opaque);
+  void drawBlended(World& world, Renderer& renderer, const View& view);
+  void drawSprite(World& world, const View& view, const SpriteRenderer& s);
+  void drawParticles(World& world, Renderer& renderer, const View& view);
   void drawInterface(World& world);
   void drawGui(World& world);
   // A rectangle in screen pixels (origin bottom left) with a texture.
@@ -101,14 +126,19 @@ class Gpu {
   bool ok_ = false;
   Program lit_, litPlain_, textured_, flat_;
   unsigned current_ = 0;  // the program in use
+  // Back-face culling and the front winding as set now, changed only when a draw needs another.
+  bool culling_ = false, frontClockwise_ = false;
   GpuMesh quad_;
   unsigned white_ = 0, dot_ = 0;
-  std::map<std::tuple<int, float, int>, GpuMesh> meshes_;
+  // By shape (kind, rounding, segments) and detail.
+  std::map<std::tuple<int, float, int, int, int, int>, GpuMesh> meshes_;
   std::map<std::string, GpuTexture, std::less<>> textures_;
   // By text, pixel size, wrap width and alignment; found by a string_view of
   // the text, so a frame makes no copies of its texts.
   std::map<std::tuple<std::string, int, int, int>, TextTexture, std::less<>> texts_;
-  std::vector<Blended> blended_;  // kept from frame to frame, so drawing allocates nothing
+  // Kept from frame to frame, so drawing allocates nothing.
+  std::vector<Blended> blended_;
+  std::vector<Blended> opaque_;
   std::uint64_t removalsSeen_ = 0;
   std::map<int, TTF_Font*> fonts_;
   bool ttf_ = false;

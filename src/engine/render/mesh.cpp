@@ -96,30 +96,55 @@ void cone(Builder& b, int segments) {
   b.disc(-0.5f, 0.5f, -1, segments);
 }
 
-void roundedBox(Builder& b, float r, int segments) {
-  r = std::clamp(r, 0.001f, 0.5f);
-  segments = std::max(segments, 1);
-  // Grid lines crowd into the rounded edges, where the surface bends.
+// The grid lines of one axis of a rounded box: `segments` crowd into each
+// rounded end, where the surface bends, and one span crosses the flat middle.
+std::vector<float> roundedAxis(float r, int segments) {
   std::vector<float> coords;
   for (int i = 0; i <= segments; ++i)
     coords.push_back(-0.5f + r * static_cast<float>(i) / static_cast<float>(segments));
   for (int i = 0; i <= segments; ++i)
     coords.push_back(0.5f - r + r * static_cast<float>(i) / static_cast<float>(segments));
-  auto n = static_cast<int>(coords.size()) - 1;
+  return coords;
+}
+
+// The texture coordinate of a grid line as the box at its full `segments`
+// has it, so that a box cut more coarsely shows its texture in the same place.
+float roundedUv(float c, float r, int segments) {
+  const auto s = static_cast<float>(segments), cells = 2 * s + 1;
+  if (c <= -0.5f + r) return (c + 0.5f) / r * s / cells;
+  if (c >= 0.5f - r) return (s + 1 + (c - (0.5f - r)) / r * s) / cells;
+  return (s + (c + 0.5f - r) / std::max(1 - 2 * r, 1e-6f)) / cells;
+}
+
+void roundedBox(Builder& b, float r, int segments, const Shape::Detail& detail) {
+  r = std::clamp(r, 0.001f, 0.5f);
+  segments = std::max(segments, 1);
+  auto cut = [&](int d) { return d < 0 ? segments : std::clamp(d, 1, segments); };
+  const std::vector<float> axes[3] = {roundedAxis(r, cut(detail.x)), roundedAxis(r, cut(detail.y)),
+                                      roundedAxis(r, cut(detail.z))};
+  // Each face: its normal and the two axes spanning it, by index (x 0, y 1, z 2).
   const Vec3 faces[6][3] = {
       {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
       {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
   };
-  float inner = 0.5f - r;
-  for (auto& f : faces) {
-    b.grid(n, n, [&](float u, float v) {
-      float s = coords[static_cast<std::size_t>(std::lround(u * static_cast<float>(n)))];
-      float t = coords[static_cast<std::size_t>(std::lround(v * static_cast<float>(n)))];
-      Vec3 p = f[0] * 0.5f + f[1] * s + f[2] * t;
-      Vec3 q{std::clamp(p.x, -inner, inner), std::clamp(p.y, -inner, inner), std::clamp(p.z, -inner, inner)};
-      Vec3 normal = (p - q).normalized();
-      return std::pair{q + normal * r, normal};
-    });
+  const int spans[6][2] = {{2, 1}, {2, 1}, {0, 2}, {0, 2}, {0, 1}, {0, 1}};
+  const float inner = 0.5f - r;
+  for (int f = 0; f < 6; ++f) {
+    const std::vector<float>& us = axes[spans[f][0]];
+    const std::vector<float>& vs = axes[spans[f][1]];
+    const auto base = static_cast<std::uint32_t>(b.mesh.vertices.size());
+    for (float t : vs)
+      for (float s : us) {
+        Vec3 p = faces[f][0] * 0.5f + faces[f][1] * s + faces[f][2] * t;
+        Vec3 q{std::clamp(p.x, -inner, inner), std::clamp(p.y, -inner, inner), std::clamp(p.z, -inner, inner)};
+        Vec3 normal = (p - q).normalized();
+        b.vertex(q + normal * r, normal, {roundedUv(s, r, segments), 1 - roundedUv(t, r, segments)});
+      }
+    const auto cols = static_cast<std::uint32_t>(us.size());
+    auto at = [&](std::size_t row, std::size_t col) { return base + static_cast<std::uint32_t>(row) * cols + static_cast<std::uint32_t>(col); };
+    for (std::size_t row = 0; row + 1 < vs.size(); ++row)
+      for (std::size_t col = 0; col + 1 < us.size(); ++col)
+        b.quad(at(row, col), at(row, col + 1), at(row + 1, col + 1), at(row + 1, col));
   }
 }
 
@@ -134,7 +159,7 @@ void quad(Builder& b) {
 
 }  // namespace
 
-Mesh Mesh::make(const Shape& shape) {
+Mesh Mesh::make(const Shape& shape, const Shape::Detail& detail) {
   Builder b;
   int seg = std::max(shape.segments, 3);
   int rings = std::max(seg / 2, 2);
@@ -159,7 +184,7 @@ Mesh Mesh::make(const Shape& shape) {
       cone(b, seg);
       break;
     case Shape::Kind::RoundedBox:
-      roundedBox(b, shape.rounding, std::max(shape.segments, 1));
+      roundedBox(b, shape.rounding, shape.segments, detail);
       break;
     case Shape::Kind::Quad:
       quad(b);
@@ -176,6 +201,22 @@ Mesh Mesh::make(const Shape& shape) {
     }
   }
   return std::move(b.mesh);
+}
+
+Shape::Detail Shape::detailOnScreen(Vec3 pixels) const {
+  if (kind != Kind::RoundedBox) return {};
+  const float r = std::clamp(rounding, 0.001f, 0.5f);
+  // An edge's bend spans the rounding of both its axes, and each of its
+  // faces cuts it along the other's: one count for all three axes, from the
+  // largest. The fewest segments that keep the bend within a tenth of a
+  // pixel of the true curve (about 45 degrees a face, cut into even steps):
+  // half a pixel would do for the outline, but under a thin box's squeezed
+  // normals the light on the bend needs the finer cut.
+  const float radius = r * std::max({std::fabs(pixels.x), std::fabs(pixels.y), std::fabs(pixels.z)});
+  const int most = std::max(segments, 1);
+  int n = 1;
+  while (n < most && radius * (1 - std::cos(kPi / (8 * static_cast<float>(n)))) > 0.1f) ++n;
+  return {n, n, n};
 }
 
 }  // namespace engine

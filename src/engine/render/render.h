@@ -11,7 +11,9 @@
 // depth draws the layers of its culling mask into its viewport: opaque meshes
 // with the depth buffer, then sprites and see-through meshes by sorting order
 // and distance, then particles; then the interface canvases over everything;
-// the immediate-mode debug panel last.
+// the immediate-mode debug panel last. A camera leaves out the meshes wholly
+// outside its view and draws each rounded box cut only as finely as its size
+// on screen shows (Shape::detailOnScreen).
 #pragma once
 
 #include <cstdint>
@@ -116,6 +118,18 @@ struct Shape {
   static Shape roundedBox(float rounding = 0.15f, int segments = 8) { return {Kind::RoundedBox, rounding, segments}; }
   static Shape quad() { return {Kind::Quad}; }
   friend bool operator==(const Shape&, const Shape&) = default;
+
+  // How finely a mesh of the shape is cut, below its own `segments`: for a
+  // rounded box the segments of the rounding along each local axis (at
+  // least 1; -1: the shape's `segments`). Other shapes are always cut at
+  // their `segments`.
+  struct Detail {
+    int x = -1, y = -1, z = -1;
+    friend bool operator==(const Detail&, const Detail&) = default;
+  };
+  // The detail that looks the same as the full one for a shape whose local
+  // unit spans `pixels` on screen along each axis.
+  Detail detailOnScreen(Vec3 pixels) const;
 };
 
 // Triangles with a normal and a texture coordinate per vertex.
@@ -129,7 +143,7 @@ struct Mesh {
   std::vector<std::uint32_t> indices;
   Vec3 boundsMin, boundsMax;
 
-  static Mesh make(const Shape& shape);
+  static Mesh make(const Shape& shape, const Shape::Detail& detail = {});
 };
 
 // What render components share: an enabled flag and whether the object is
