@@ -9,6 +9,13 @@
 #include <epoxy/gl.h>
 #endif
 
+#if defined(__EMSCRIPTEN__)
+// OpenGL ES names the desktop's double-precision call with its float type.
+inline void glDepthRange(double nearValue, double farValue) {
+  glDepthRangef(static_cast<GLfloat>(nearValue), static_cast<GLfloat>(farValue));
+}
+#endif
+
 namespace engine::detail {
 
 // The first lines of every shader: the language version and, for OpenGL ES
