@@ -35,7 +35,6 @@ class FileReader {
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
   bool ok() const { return file_ != nullptr && info_.channels > 0; }
-  std::string error() const { return sf_strerror(nullptr); }
 
   void read(float* out, long n) {
     while (n > 0 && !ended_) {
@@ -57,26 +56,32 @@ class FileReader {
   bool ended_ = false;
 };
 #else
-// The browser has no libsndfile, and its files are in memory already: the
-// recording is read whole by the browser's WAV reader and handed out as the
-// desktop's reader hands out its blocks.
+// The browser has no libsndfile: the file (in the page's memory already) is
+// read whole by the runtime's WAV reader, and handed out the same way.
 class FileReader {
  public:
-  explicit FileReader(const std::string& path) { ok_ = readWavFile(path, file_, why_) && file_.channels > 0; }
+  explicit FileReader(const std::string& path) {
+    SoundFile file;
+    std::string why;
+    if (!readSoundFile(path, file, why) || file.channels < 1) return;
+    const auto channels = static_cast<std::size_t>(file.channels);
+    mono_.resize(static_cast<std::size_t>(file.frames));
+    for (std::size_t i = 0; i < mono_.size(); ++i) mono_[i] = file.samples[i * channels];
+    ok_ = true;
+  }
   bool ok() const { return ok_; }
-  std::string error() const { return why_; }
 
   void read(float* out, long n) {
-    const auto channels = static_cast<std::size_t>(file_.channels);
-    for (; n > 0 && ok_ && at_ < file_.frames; --n, ++at_) *out++ = file_.samples[static_cast<std::size_t>(at_) * channels];
-    std::fill(out, out + std::max(n, 0L), 0.0f);
+    const auto got = std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0L)), mono_.size() - at_);
+    std::copy_n(mono_.begin() + static_cast<std::ptrdiff_t>(at_), got, out);
+    at_ += got;
+    std::fill(out + got, out + std::max(n, 0L), 0.0f);
   }
 
  private:
-  SoundFile file_;
-  std::string why_;
+  std::vector<float> mono_;
+  std::size_t at_ = 0;
   bool ok_ = false;
-  std::int64_t at_ = 0;
 };
 #endif
 
@@ -144,7 +149,11 @@ class FileCapture : public CaptureBackend {
     }
     auto reader = std::make_unique<FileReader>(path_);
     if (!reader->ok()) {
-      log.once("mic-file:" + path_, "microphone file " + path_ + ": " + reader->error());
+#if defined(__EMSCRIPTEN__)
+      log.once("mic-file:" + path_, "microphone file " + path_ + ": it cannot be read");
+#else
+      log.once("mic-file:" + path_, "microphone file " + path_ + ": " + sf_strerror(nullptr));
+#endif
       return nullptr;
     }
     return std::make_unique<FileStream>(std::move(reader), rate_, rate);
@@ -166,13 +175,13 @@ std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& lo
     log.write("microphone file " + path + ": " + why + "; no microphone");
     return nullptr;
   }
-  SoundFile file;
+  SoundFile info;
   std::string why;
-  if (!readSoundFile(path, file, why, true)) {
+  if (!readSoundFile(path, info, why, true)) {
     log.write("microphone file " + path + ": " + why + "; no microphone");
     return nullptr;
   }
-  return std::make_unique<FileCapture>(path, file.rate);
+  return std::make_unique<FileCapture>(path, info.rate);
 }
 
 }  // namespace detail

@@ -9,6 +9,13 @@
 #include <epoxy/gl.h>
 #endif
 
+#if defined(__EMSCRIPTEN__)
+// OpenGL ES names the desktop's double-precision call with its float type.
+inline void glDepthRange(double nearValue, double farValue) {
+  glDepthRangef(static_cast<GLfloat>(nearValue), static_cast<GLfloat>(farValue));
+}
+#endif
+
 namespace engine::detail {
 
 // The first lines of every shader: the language version and, for OpenGL ES
@@ -26,16 +33,6 @@ inline bool glUsable() {
   return true;
 #else
   return epoxy_gl_version() >= 33;
-#endif
-}
-
-// The depth range: OpenGL ES has only the float form, which the desktop's
-// 3.3 core context need not have (it came with 4.1).
-inline void depthRange(float nearest, float farthest) {
-#if defined(__EMSCRIPTEN__)
-  glDepthRangef(nearest, farthest);
-#else
-  glDepthRange(nearest, farthest);
 #endif
 }
 

@@ -572,12 +572,12 @@ void Gpu::drawFrame(World& world, Renderer& renderer) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  detail::depthRange(0, 0);
+  glDepthRange(0, 0);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (world.service<Interface>()) drawInterface(world);
   if (world.service<Gui>()) drawGui(world);
-  detail::depthRange(0, 1);
+  glDepthRange(0, 1);
   glDepthMask(GL_TRUE);
 
   // Textures whose names went (a video player that left) go from the GPU too.
