@@ -58,7 +58,7 @@ vector() {
 }
 
 vector 48 11 16 8 10 no
-for size in 64 128 256 512; do
+for size in 64 128 192 256 512; do
   vector "$size" 6 14 7 6 yes
 done
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "adservice/house_network.h"
+#include "engine/compat.h"
 #include "engine/trace.h"
 
 namespace adservice {
@@ -154,7 +155,7 @@ namespace {
 
 bool parseNumber(std::string_view text, float& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = engine::compat::fromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

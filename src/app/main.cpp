@@ -179,18 +179,20 @@ int readRunInputs(const app::RunOptions& o, RunInputs& in) {
   return 0;
 }
 
-void ignoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
+[[maybe_unused]] void ignoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
 
 // The sound library SDL loads prints its own errors ("ALSA lib ...", eight
 // lines on a machine without a sound card) on stderr while SDL looks for a
 // device; the game says in one line what came of it. Loaded here first, the
 // library takes a handler that keeps quiet, and SDL's own load finds it so.
 void quietSoundLibrary() {
+#if !defined(__EMSCRIPTEN__)  // the browser's sound is its own: no library to load, none that talks
   void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
   if (!alsa) return;  // no such library: nothing to quieten
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler")))
     set(ignoreSoundLibraryError);
+#endif
 }
 
 int screenWidth(const app::RunOptions& o) { return o.screenWidth.value_or(o.headless ? 1080 : 540); }

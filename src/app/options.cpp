@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/audio/audio.h"
+#include "engine/compat.h"
 #include "engine/log.h"
 
 namespace app {
@@ -29,7 +30,7 @@ CLI::Validator number(double lo, double hi, bool whole, std::string what) {
       [=](std::string& text) -> std::string {
         double v = 0;
         const char* end = text.data() + text.size();
-        auto r = std::from_chars(text.data(), end, v);
+        auto r = engine::compat::fromChars(text.data(), end, v);
         if (r.ec == std::errc() && r.ptr == end && std::isfinite(v) && v >= lo && v <= hi &&
             (!whole || v == std::floor(v)))
           return {};

@@ -34,6 +34,14 @@ struct SettingsStore::Db {
 
 namespace {
 
+// Write-ahead logging needs shared memory that the browser's file system
+// lacks; there the journal is deleted after each transaction instead.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
+
 using Values = SettingsStore::Values;
 
 // Why an open failed decides what may be done to the file. Only SQLite saying
@@ -179,7 +187,7 @@ Outcome openChecked(const std::filesystem::path& file, Mode mode, int waitMs,
   sqlite3_busy_handler(db->handle, onBusy, &db->waitLeft);
   // WAL with full sync: each committed write is on disk when the call returns.
   if (writing) {
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+    for (const char* sql : {kJournalMode, "PRAGMA synchronous=FULL",
                             "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)"})
       if (int rc = sqlite3_exec(db->handle, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) return failed(rc);
   }
@@ -254,6 +262,18 @@ constexpr int kMaxBackOff = 32;
 
 // Renames without ever replacing a file that is already there.
 bool renameNoReplace(const std::string& from, const std::string& to, int& error) {
+#if defined(__EMSCRIPTEN__)
+  // One page alone uses its file system, and it has no other thread: nothing
+  // can take the name between the look and the rename.
+  std::error_code ec;
+  if (std::filesystem::exists(to, ec)) {
+    error = EEXIST;
+    return false;
+  }
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  error = errno;
+  return false;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   error = errno;
   if (error != EINVAL && error != ENOSYS) return false;
@@ -264,6 +284,7 @@ bool renameNoReplace(const std::string& from, const std::string& to, int& error)
   }
   ::unlink(from.c_str());
   return true;
+#endif
 }
 
 // Moves an unreadable store and its write-ahead log to the first free name
@@ -478,7 +499,10 @@ bool SettingsStore::write(std::string_view key, const Value& value) {
   const int rc = sqlite3_step(db_->upsert);
   frameWaitLeft_ = std::max(0, db_->waitLeft);
   sqlite3_reset(db_->upsert);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    if (written_) written_(key);
+    return true;
+  }
   if (isLock(rc)) {
     pending_[std::string(key)] = value;
     startWaiting(message(db_->handle, rc));
@@ -511,6 +535,8 @@ bool SettingsStore::writePending(int waitMs) {
   if (rc == SQLITE_OK) rc = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     const std::size_t saved = pending_.size();
+    if (written_)
+      for (const auto& [key, value] : pending_) written_(key);
     pending_.clear();
     if (waitReported_) {
       problem_.clear();
@@ -570,6 +596,7 @@ bool SettingsStore::deleteAll() {
     reportWriteFailure(message(db_->handle, rc));
     return false;
   }
+  if (written_) written_({});
   return true;
 }
 

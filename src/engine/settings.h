@@ -59,6 +59,9 @@ class SettingsStore {
 
   // Where writes are reported (the trace's pref events, failures in the log).
   void attach(Log* log, Trace* trace);
+  // Called after each write that reached the file, with its key (empty for
+  // deleteAll): the browser then copies the file to its lasting storage.
+  void onWritten(std::function<void(std::string_view key)> written) { written_ = std::move(written); }
 
   bool hasKey(std::string_view key) const;
   // An absent key, or one that holds a text, reads 0.
@@ -109,6 +112,7 @@ class SettingsStore {
   Waits waits_;
   Log* log_ = nullptr;
   Trace* trace_ = nullptr;
+  std::function<void(std::string_view)> written_;
   bool lockedAtStart_ = false;  // opening again between frames until the lock goes
   bool waitReported_ = false;
   int frameWaitLeft_ = 0;  // milliseconds this frame may still wait

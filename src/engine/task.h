@@ -12,7 +12,7 @@
 // tasks once per frame, after the delayed calls (see World::frame).
 #pragma once
 
-#include <coroutine>
+#include "engine/compat.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

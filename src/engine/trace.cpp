@@ -1,9 +1,10 @@
 #include "engine/trace.h"
 
-#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include "engine/compat.h"
 
 namespace engine {
 
@@ -81,14 +82,12 @@ void Trace::appendNumber(std::string& out, double v) {
   }
   // Shortest text that reads back as the same double: stable across runs.
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  out.append(buf, compat::toChars(buf, buf + sizeof buf, v));
 }
 
 std::string shortestText(float value) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
+  return std::string(buf, compat::toChars(buf, buf + sizeof buf, value));
 }
 
 Trace::Event::Event(Event&& o) noexcept : trace_(o.trace_), line_(std::move(o.line_)) { o.trace_ = nullptr; }

@@ -178,6 +178,9 @@ class World {
   // does (the run loop exits 0).
   void quit() { quitAsked_ = true; }
   bool quitAsked() const { return quitAsked_; }
+  // Forgets a quit that a backend answered itself (the browser, which has no
+  // window to close, goes back to the title screen).
+  void cancelQuit() { quitAsked_ = false; }
 
   // The hold: the game stands still behind something that has the whole
   // screen (a full-screen ad). While held, game time and the scaled frame

@@ -82,6 +82,21 @@ TEST_F(SettingsTest, AbsentKeysReadZeroOrEmptyAndValuesKeepTheirType) {
   EXPECT_FALSE(open()->hasKey("Best"));
 }
 
+TEST_F(SettingsTest, WrittenIsToldForEachWriteToTheFileAndNeverForMemory) {
+  std::vector<std::string> written;
+  auto s = open();
+  s->onWritten([&](std::string_view key) { written.emplace_back(key); });
+  s->setInt("Doctor", 2);
+  s->setText("Pack", "One");
+  s->deleteAll();
+  EXPECT_EQ(written, (std::vector<std::string>{"Doctor", "Pack", ""}));
+  SettingsStore memory;
+  memory.onWritten([&](std::string_view key) { written.emplace_back(key); });
+  memory.setInt("Doctor", 3);
+  memory.deleteAll();
+  EXPECT_EQ(written.size(), 3u);
+}
+
 TEST_F(SettingsTest, WritesAppearInTheTrace) {
   auto s = open();
   s->attach(&log, &trace);
@@ -224,6 +239,10 @@ TEST_F(SettingsTest, ALockHeldByAnotherProgramNeverStallsAFrameAndTheValuesLandO
   using testing_vfs::Fault;
   testing_vfs::FaultyVfs vfs;
   auto s = open();
+  // Only what reached the file is told written (the browser copies the file
+  // to its lasting storage then): the waiting changes once they land.
+  std::vector<std::string> written;
+  s->onWritten([&](std::string_view key) { written.emplace_back(key); });
   ASSERT_TRUE(s->setInt("Best", 1));
   ASSERT_TRUE(s->setText("Guide", "Done"));
 
@@ -244,11 +263,13 @@ TEST_F(SettingsTest, ALockHeldByAnotherProgramNeverStallsAFrameAndTheValuesLandO
   EXPECT_EQ(s->getInt("Best"), 5);
   EXPECT_EQ(s->waiting(), 2u);  // Best and Doctor, newest values only
   EXPECT_EQ(logged("saving waits"), 1);
+  EXPECT_EQ(written, (std::vector<std::string>{"Best", "Guide"}));
 
   vfs.set(Fault::None);
   for (int frame = 0; frame < 64 && s->waiting(); ++frame) s->betweenFrames();
   EXPECT_EQ(s->waiting(), 0u);
   EXPECT_EQ(logged("saving caught up: saved 2 waiting changes"), 1);
+  EXPECT_EQ(written, (std::vector<std::string>{"Best", "Guide", "Best", "Doctor"}));
   EXPECT_TRUE(s->setInt("Kitchen Pack", 2)) << "once caught up, writes are durable at once again";
   s.reset();
   auto again = open();

@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <kiss_fftr.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -165,11 +163,7 @@ const std::string& Audio::outProblem() const { return a_->outProblem; }
 
 const std::string& Audio::finishOutFile() {
   if (a_->outFile) {
-    // The header's sizes are written last: a full disk may fail only here.
-    auto* file = static_cast<SNDFILE*>(a_->outFile);
-    sf_write_sync(file);
-    if (a_->outProblem.empty() && sf_error(file) != SF_ERR_NO_ERROR) a_->outProblem = sf_strerror(file);
-    if (sf_close(file) != 0 && a_->outProblem.empty()) a_->outProblem = "it could not be closed";
+    detail::closeSoundOut(a_->outFile, a_->outProblem);
     a_->outFile = nullptr;
   }
   return a_->outProblem;
@@ -188,15 +182,10 @@ void Audio::open() {
     o.outputRate = 48000;
   }
   if (!o.outFile.empty()) {
-    SF_INFO info{};
-    info.samplerate = o.outputRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    // Close-on-exec: a program the game starts must not hold the recording open.
-    const int fd = ::open(o.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    a_->outFile = fd < 0 ? nullptr : sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    std::string why;
+    a_->outFile = detail::openSoundOut(o.outFile, o.outputRate, why);
     if (!a_->outFile) {
-      a_->outProblem = fd < 0 ? std::strerror(errno) : sf_strerror(nullptr);
+      a_->outProblem = why;
       log.write("audio out: cannot write " + o.outFile + ": " + a_->outProblem);
     }
   }
@@ -218,16 +207,20 @@ void Audio::setCapture(std::unique_ptr<detail::CaptureBackend> capture) { microp
 void Audio::openDevicesInBackground() {
   auto& a = *a_;
   if (!a.outputWanted || a.opening.joinable()) return;
+#if defined(__EMSCRIPTEN__)
+  // The browser build has no threads: the output opens before the first mix.
+#else
   try {
     a.opening = std::thread([&a, rate = a.options.outputRate] { a.opened = detail::openDeviceOutput(rate, a.openProblem); });
   } catch (const std::system_error&) {
     // No thread to be had: it opens before the first mix instead.
   }
+#endif
 }
 
 void Audio::waitForDevices() {
   auto& a = *a_;
-  if (!a.outputWanted) return;
+  if (!a.outputWanted || (a.deferred && !a.opening.joinable())) return;
   if (a.opening.joinable())
     a.opening.join();
   else
@@ -237,6 +230,10 @@ void Audio::waitForDevices() {
   a.hadOutput = a.output != nullptr;
   if (!a.output) world_.log().write("no sound output (" + a.openProblem + "): the game runs silent");
 }
+
+void Audio::deferDevices() { a_->deferred = true; }
+
+void Audio::allowDevices() { a_->deferred = false; }
 
 void Audio::close() {
   // A device that was opening is taken, so that its failure is told and it closes below.
@@ -288,8 +285,7 @@ void Audio::mix(int frames, bool held) {
       for (std::size_t i = 0; i < a.sources.size(); ++i) render(*a.sources[i], n, bus);
     // Muted, the sources still play (and can be measured); nobody hears them.
     if (a.muted) std::fill_n(bus, 2 * n, 0.0f);
-    if (a.outFile && sf_writef_float(static_cast<SNDFILE*>(a.outFile), bus, n) != n && a.outProblem.empty())
-      a.outProblem = sf_strerror(static_cast<SNDFILE*>(a.outFile));
+    if (a.outFile) detail::writeSoundOut(a.outFile, bus, n, a.outProblem);
     if (a.output) a.output->write(bus, n);
     a.framesMixed += n;
     frames -= n;
@@ -315,6 +311,19 @@ void Audio::render(AudioSource& source, int n, float* bus) {
     m.playhead = 0;
     m.primed = false;
   };
+#if defined(__EMSCRIPTEN__)
+  // In the browser the microphone's samples come a device buffer at a time
+  // between frames, and the mix runs ahead by however much the output's
+  // queue asks (more when a frame was long, a whole queue when the output
+  // opens). A source only measured on a clip the microphone is still writing
+  // (the voice loop's capture) waits, adding nothing to its history, rather
+  // than play what has not been recorded: its reads, the loop's last 256
+  // samples, stay within what was recorded.
+  if (s.pitch > 0 && s.playing && s.shots.empty() && (s.mute || s.volume <= 0) &&
+      detail::recordedFrames(*m.clip) < m.clip->samples() &&
+      m.playhead + n * step(*m.clip) > static_cast<double>(detail::recordedFrames(*m.clip)))
+    return;
+#endif
   // A source that is only measured (muted, nothing over its clip) leaves its
   // frames to be worked out when they are read, when its run allows that.
   if (s.pitch > 0 && s.playing && s.shots.empty() && (s.mute || s.volume <= 0) && m.deferrable(step(*m.clip))) {

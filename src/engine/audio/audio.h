@@ -265,6 +265,12 @@ class Audio : public Service {
   // which also opens it there and then when nothing started it.
   void openDevicesInBackground();
   void waitForDevices();
+  // A browser starts sound only after the player's first touch, click or
+  // key: until allowDevices(), the output stays closed and the mix keeps the
+  // frames' own pace into silence, as without a device, so that no sound is
+  // late or out of step with the game when the device starts.
+  void deferDevices();
+  void allowDevices();
 
   std::vector<Slot> stages() const override { return {{Stage::Audio}}; }
   void run(Stage, const Time& time) override { advanceAudio(time.unscaledDeltaTime); }

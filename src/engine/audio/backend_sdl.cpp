@@ -4,7 +4,14 @@
 // between the device and a lock-free ring (SpscRing): the frame loop mixes
 // into the output ring and drains the capture ring, so no callback ever
 // allocates or waits for the frame loop.
-#include <SDL.h>
+//
+// In the browser there are no threads: SDL calls the callbacks from the
+// page's audio events, between frames, and the microphone is the page's
+// (web/mic.js), which says here what became of it.
+#include <SDL2/SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +27,56 @@ namespace {
 // The device buffer, in frames: short enough for the pet's voice to follow the
 // animation closely.
 constexpr int kDeviceFrames = 512;
+
+#if defined(__EMSCRIPTEN__)
+// The microphone as the page has it (Module.prickletMic, web/mic.js). SDL
+// hides a refusal: its capture device opens, one silent buffer comes, then
+// nothing; so the page watches the permission and the track itself. Without
+// the page's hook SDL's word is taken: the device is live while it is open.
+enum class PageMic { Waiting = 0, Live = 1, Refused = 2, Absent = 3, Ended = 4 };
+
+EM_JS(int, pricklet_mic_state, (), {
+  var mic = Module["prickletMic"] || globalThis["prickletMic"];
+  return mic ? mic.code() : 1;
+});
+
+// The rate the browser captures at: its audio context's, whatever the
+// device's; 0 when the page cannot tell.
+EM_JS(int, pricklet_mic_rate, (), {
+  var mic = Module["prickletMic"] || globalThis["prickletMic"];
+  return mic ? mic.rate(Module) : 0;
+});
+
+PageMic pageMic() { return static_cast<PageMic>(pricklet_mic_state()); }
+
+bool pageMicGone(PageMic state) {
+  return state == PageMic::Refused || state == PageMic::Absent || state == PageMic::Ended;
+}
+
+// Said once per device and visit, under the key the microphone's own "went
+// away" line uses, so that the player's log has the browser's reason alone.
+void tellPageMicGone(Log& log, const std::string& device, PageMic state) {
+  const char* why = state == PageMic::Refused ? "the browser was refused the microphone"
+                    : state == PageMic::Absent ? "the browser has no microphone to give"
+                                               : "the browser's microphone stopped (its permission taken back or "
+                                                 "the device gone)";
+  log.once(micLostKey(device), std::string("microphone: ") + why + "; the game plays on without listening");
+}
+
+// Blocks come a device buffer at a time between the frames, while the source
+// that plays the recording just behind the microphone goes on at the mix's
+// pace (and waits at the recording's end, Audio::render): the recording
+// starts once this much is in, so that the source seldom has to wait.
+constexpr std::size_t kBrowserStartLead = 4 * kDeviceFrames;
+
+// A microphone the page has already lost: it never opens SDL's device (which
+// would ask the browser again) and is lost from the start.
+class GoneCaptureStream : public CaptureStream {
+ public:
+  void deliver(float, std::vector<float>&) override {}
+  bool lost() const override { return true; }
+};
+#endif
 
 // The output device may open on a thread of its own while the window opens;
 // SDL's audio calls are not made from two threads at once, so every call here
@@ -122,7 +179,7 @@ class SdlOutput : public OutputDevice {
 
 class SdlCaptureStream : public CaptureStream {
  public:
-  SdlCaptureStream() : ring_(1 << 18) {}
+  SdlCaptureStream(std::string device, Log& log) : ring_(1 << 18), name_(std::move(device)), log_(&log) {}
   ~SdlCaptureStream() override {
     std::lock_guard hold(sdlAudioLock());
     if (device_) SDL_CloseAudioDevice(device_);
@@ -145,6 +202,12 @@ class SdlCaptureStream : public CaptureStream {
   }
 
   void deliver(float, std::vector<float>& out) override {
+#if defined(__EMSCRIPTEN__)
+    if (!flowing_) {
+      if (ring_.size() < kBrowserStartLead) return;
+      flowing_ = true;
+    }
+#endif
     const std::size_t n = ring_.size();
     const std::size_t at = out.size();
     out.resize(at + n);
@@ -152,6 +215,12 @@ class SdlCaptureStream : public CaptureStream {
   }
 
   bool lost() const override {
+#if defined(__EMSCRIPTEN__)
+    if (const PageMic state = pageMic(); pageMicGone(state)) {
+      tellPageMicGone(*log_, name_, state);
+      return true;
+    }
+#endif
     std::lock_guard hold(sdlAudioLock());
     return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
   }
@@ -159,6 +228,10 @@ class SdlCaptureStream : public CaptureStream {
  private:
   static void callback(void* user, Uint8* stream, int len) {
     auto& self = *static_cast<SdlCaptureStream*>(user);
+#if defined(__EMSCRIPTEN__)
+    // Until the browser's microphone is live SDL sends a silent stand-in.
+    if (pageMic() != PageMic::Live) return;
+#endif
     // A frame loop that stalls for longer than the ring holds (about six
     // seconds at 44.1 kHz) loses the newest samples, never blocks the device.
     self.ring_.push(reinterpret_cast<const float*>(stream), static_cast<std::size_t>(len) / sizeof(float));
@@ -166,6 +239,11 @@ class SdlCaptureStream : public CaptureStream {
 
   SpscRing ring_;
   SDL_AudioDeviceID device_ = 0;
+  std::string name_;
+  Log* log_;
+#if defined(__EMSCRIPTEN__)
+  bool flowing_ = false;
+#endif
 };
 
 class SdlCapture : public CaptureBackend {
@@ -182,6 +260,14 @@ class SdlCapture : public CaptureBackend {
 
   void caps(const std::string& device, int& minRate, int& maxRate) const override {
     minRate = maxRate = 0;
+#if defined(__EMSCRIPTEN__)
+    // The browser records at its audio context's rate whatever is asked;
+    // asked for another, SDL would resample.
+    if (const int rate = pricklet_mic_rate(); rate > 0 && device.empty()) {
+      minRate = maxRate = rate;
+      return;
+    }
+#endif
     std::lock_guard hold(sdlAudioLock());
     if (!sdlAudio()) return;
     SDL_AudioSpec format{};
@@ -201,7 +287,13 @@ class SdlCapture : public CaptureBackend {
   }
 
   std::unique_ptr<CaptureStream> open(const std::string& device, int rate, Log& log) override {
-    auto stream = std::make_unique<SdlCaptureStream>();
+#if defined(__EMSCRIPTEN__)
+    if (const PageMic state = pageMic(); pageMicGone(state)) {
+      tellPageMicGone(log, device, state);
+      return std::make_unique<GoneCaptureStream>();
+    }
+#endif
+    auto stream = std::make_unique<SdlCaptureStream>(device, log);
     std::string problem;
     {
       std::lock_guard hold(sdlAudioLock());

@@ -1,5 +1,3 @@
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +6,7 @@
 
 #include "engine/assets.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/internal.h"
 
 namespace engine {
 
@@ -37,27 +36,21 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string*
 }
 
 std::shared_ptr<AudioClip> AudioClip::load(std::string name, const std::string& path, std::string* error) {
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) {
-    if (error) *error = sf_strerror(nullptr);
+  detail::SoundFile file;
+  std::string why;
+  if (!detail::readSoundFile(path, file, why)) {
+    if (error) *error = why;
     return nullptr;
   }
   std::shared_ptr<AudioClip> clip;
-  if (info.frames > 0 && info.frames <= INT32_MAX && info.channels > 0) {
-    clip = create(std::move(name), static_cast<int>(info.frames), info.channels, info.samplerate);
+  if (file.frames > 0 && file.frames <= INT32_MAX && file.channels > 0) {
+    clip = create(std::move(name), static_cast<int>(file.frames), file.channels, file.rate);
   }
   if (!clip) {
     if (error) *error = "no samples";
-    sf_close(f);
     return nullptr;
   }
-  sf_count_t got = sf_readf_float(f, clip->data_.get(), info.frames);
-  sf_close(f);
-  if (got != info.frames) {
-    if (error) *error = "short read";
-    return nullptr;
-  }
+  std::copy(file.samples.begin(), file.samples.end(), clip->data_.get());
   return clip;
 }
 

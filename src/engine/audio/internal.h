@@ -20,6 +20,29 @@ class Log;
 
 namespace engine::detail {
 
+// A sound file read whole: its frames of interleaved channels as floats.
+struct SoundFile {
+  std::int64_t frames = 0;
+  int channels = 0;
+  int rate = 0;
+  std::vector<float> samples;
+};
+// False with the reason in `error` when the file cannot be read. formatOnly
+// reads the format and the length, not the samples.
+bool readSoundFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly = false);
+// The browser's reader (readSoundFile there; libsndfile's on the desktop):
+// WAV of 8-, 16-, 24- or 32-bit PCM or 32-bit float, scaled as libsndfile
+// scales them.
+bool readWavFile(const std::string& path, SoundFile& out, std::string& error, bool formatOnly = false);
+// A recording of the mix (--audio-out): a stereo float WAV file. Null with
+// the reason in `error` when it cannot be made (always in the browser). A
+// write that falls short, or a close that fails (the header's sizes are
+// written last: a full disk may fail only there), sets `problem` unless it
+// already holds one.
+void* openSoundOut(const std::string& path, int rate, std::string& error);
+void writeSoundOut(void* file, const float* stereo, int frames, std::string& problem);
+void closeSoundOut(void* file, std::string& problem);
+
 // The mixer works in chunks of this many output frames.
 inline constexpr int kChunk = 512;
 // Frames the resampler is handed per pull.
@@ -243,6 +266,9 @@ class CaptureBackend {
   virtual std::unique_ptr<CaptureStream> open(const std::string& device, int rate, Log& log) = 0;
 };
 
+// The log's key for a capture device that went away: said once per device.
+inline std::string micLostKey(const std::string& device) { return "mic-lost:" + device; }
+
 std::unique_ptr<CaptureBackend> makeNoCapture();
 // Null when the file cannot be read (logged).
 std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& log);
@@ -261,6 +287,7 @@ struct AudioState {
   std::unique_ptr<OutputDevice> opened;
   std::string openProblem;
   bool outputWanted = false;  // devices asked for and the output not yet opened
+  bool deferred = false;      // the output may not open yet (deferDevices)
   bool hadOutput = false;
   void* outFile = nullptr;  // SNDFILE*
   std::string outProblem;   // why the recording of what is heard failed

@@ -1,4 +1,6 @@
+#if !defined(__EMSCRIPTEN__)
 #include <sndfile.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +23,7 @@ class NoCapture : public CaptureBackend {
 // The file's first channel (a microphone is mono), read a block at a time
 // as a recording needs it, so that a file of any length costs one block of
 // memory; silence after its end, or after a read fails.
+#if !defined(__EMSCRIPTEN__)
 class FileReader {
  public:
   explicit FileReader(const std::string& path) : file_(sf_open(path.c_str(), SFM_READ, &info_)) {
@@ -52,6 +55,35 @@ class FileReader {
   std::vector<float> block_;
   bool ended_ = false;
 };
+#else
+// The browser has no libsndfile: the file (in the page's memory already) is
+// read whole by the runtime's WAV reader, and handed out the same way.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path) {
+    SoundFile file;
+    std::string why;
+    if (!readSoundFile(path, file, why) || file.channels < 1) return;
+    const auto channels = static_cast<std::size_t>(file.channels);
+    mono_.resize(static_cast<std::size_t>(file.frames));
+    for (std::size_t i = 0; i < mono_.size(); ++i) mono_[i] = file.samples[i * channels];
+    ok_ = true;
+  }
+  bool ok() const { return ok_; }
+
+  void read(float* out, long n) {
+    const auto got = std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0L)), mono_.size() - at_);
+    std::copy_n(mono_.begin() + static_cast<std::ptrdiff_t>(at_), got, out);
+    at_ += got;
+    std::fill(out + got, out + std::max(n, 0L), 0.0f);
+  }
+
+ private:
+  std::vector<float> mono_;
+  std::size_t at_ = 0;
+  bool ok_ = false;
+};
+#endif
 
 // A recording of the file: it starts at the file's first sample when the
 // recording starts and runs in step with the frames' durations; silence after
@@ -117,7 +149,11 @@ class FileCapture : public CaptureBackend {
     }
     auto reader = std::make_unique<FileReader>(path_);
     if (!reader->ok()) {
+#if defined(__EMSCRIPTEN__)
+      log.once("mic-file:" + path_, "microphone file " + path_ + ": it cannot be read");
+#else
       log.once("mic-file:" + path_, "microphone file " + path_ + ": " + sf_strerror(nullptr));
+#endif
       return nullptr;
     }
     return std::make_unique<FileStream>(std::move(reader), rate_, rate);
@@ -139,26 +175,24 @@ std::unique_ptr<CaptureBackend> makeFileCapture(const std::string& path, Log& lo
     log.write("microphone file " + path + ": " + why + "; no microphone");
     return nullptr;
   }
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) {
-    log.write("microphone file " + path + ": " + sf_strerror(nullptr) + "; no microphone");
+  SoundFile info;
+  std::string why;
+  if (!readSoundFile(path, info, why, true)) {
+    log.write("microphone file " + path + ": " + why + "; no microphone");
     return nullptr;
   }
-  sf_close(f);
-  return std::make_unique<FileCapture>(path, info.samplerate);
+  return std::make_unique<FileCapture>(path, info.rate);
 }
 
 }  // namespace detail
 
 std::string microphoneFileProblem(const std::string& path) {
   if (!std::filesystem::is_regular_file(path)) return "no such file";
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) return sf_strerror(nullptr);
-  sf_close(f);
-  if (info.samplerate < kMicFileMinRate || info.samplerate > kMicFileMaxRate)
-    return "a sample rate of " + std::to_string(info.samplerate) + " Hz is outside " +
+  detail::SoundFile info;
+  std::string why;
+  if (!detail::readSoundFile(path, info, why, true)) return why;
+  if (info.rate < kMicFileMinRate || info.rate > kMicFileMaxRate)
+    return "a sample rate of " + std::to_string(info.rate) + " Hz is outside " +
            std::to_string(kMicFileMinRate / 1000) + " to " + std::to_string(kMicFileMaxRate / 1000) + " kHz";
   if (info.channels < 1) return "no channels";
   return {};
@@ -264,7 +298,7 @@ void Microphone::advance(float unscaledDt, bool held) {
   for (auto& r : m_->recordings) {
     if (!r.recording || !r.stream) continue;
     if (r.stream->lost()) {
-      m_->world.log().once("mic-lost:" + r.device,
+      m_->world.log().once(detail::micLostKey(r.device),
                            "microphone \"" + r.device + "\" went away; recording goes on without it");
       r.stream.reset();
       continue;

@@ -43,42 +43,53 @@ bool FramePacer::shouldRun(double now) {
   return true;
 }
 
-int runFrames(World& world, Backend& backend, const RunLimits& limits, const InputScript* script) {
+bool FrameRun::open() {
   std::string why;
-  if (!backend.open(world, &why)) {
+  if (!backend_.open(world_, &why)) {
     std::fprintf(stderr, "pricklet: %s\n", why.c_str());
-    return kRunFailed;
+    return false;
   }
-  world.setInputSource(backend.input());
+  world_.setInputSource(backend_.input());
+  return true;
+}
 
-  bool ok = true;
-  bool missing = false;
-  int frames = 0;
-  while (true) {
-    const bool quit = !backend.pollEvents(world);
-    // A quit ends the run before another frame, unless the last picture must
-    // be of a frame that was drawn.
-    if (quit && frames > 0 && !backend.drawsAfterQuit()) break;
+bool FrameRun::step() {
+  const bool quit = !backend_.pollEvents(world_);
+  // A quit ends the run before another frame, unless the last picture must
+  // be of a frame that was drawn.
+  if (quit && frames_ > 0 && !backend_.drawsAfterQuit()) return false;
 
-    world.frame(backend.frameTime(frames));
-    ++frames;
+  world_.frame(backend_.frameTime(frames_));
+  ++frames_;
 
-    missing = script && script->failure();
-    // The game's own quit (Escape on the title screen) ends the run as a
-    // closed window does, after the frame that asked for it.
-    const bool end = quit || world.quitAsked() || missing || (limits.frames && frames >= *limits.frames) ||
-                     (limits.seconds && backend.elapsed(frames) + kSecondsSlack >= *limits.seconds);
-    if (!backend.afterFrame(world, frames, end)) ok = false;
-    if (end) break;
-  }
+  missing_ = script_ && script_->failure();
+  // The game's own quit (Escape on the title screen) ends the run as a
+  // closed window does, after the frame that asked for it.
+  const bool end = quit || (world_.quitAsked() && backend_.endsOnQuit(world_)) || missing_ ||
+                   (limits_.frames && frames_ >= *limits_.frames) ||
+                   (limits_.seconds && backend_.elapsed(frames_) + kSecondsSlack >= *limits_.seconds);
+  if (!backend_.afterFrame(world_, frames_, end)) ok_ = false;
+  return !end;
+}
 
-  world.setInputSource(nullptr);  // the backend's input goes with it
-  backend.close(world);
-  if (missing) {
-    std::fprintf(stderr, "pricklet: %s\n", script->failure()->c_str());
+int FrameRun::finish() {
+  world_.setInputSource(nullptr);  // the backend's input goes with it
+  backend_.close(world_);
+  if (missing_) {
+    std::fprintf(stderr, "pricklet: %s\n", script_->failure()->c_str());
     return kRunScriptTargetMissing;
   }
-  return ok ? kRunOk : kRunOutputFailed;
+  return ok_ ? kRunOk : kRunOutputFailed;
 }
+
+#if !defined(__EMSCRIPTEN__)
+int runFrames(World& world, Backend& backend, const RunLimits& limits, const InputScript* script) {
+  FrameRun run(world, backend, limits, script);
+  if (!run.open()) return kRunFailed;
+  while (run.step()) {
+  }
+  return run.finish();
+}
+#endif
 
 }  // namespace engine

@@ -54,6 +54,10 @@ class Backend {
   virtual bool afterFrame(World& world, int framesRun, bool last) = 0;
   // Whether a quit must still draw one more frame (for the last picture).
   virtual bool drawsAfterQuit() const { return false; }
+  // Whether the game's own quit (World::quit, Escape on the title screen)
+  // ends the run. The browser has no window to close: it answers the quit
+  // itself (back to the title screen) and goes on.
+  virtual bool endsOnQuit(World&) { return true; }
   virtual void close(World& world) = 0;
 };
 
@@ -101,7 +105,33 @@ inline constexpr int kRunScriptTargetMissing = 3;
 
 // Runs the world's frames over the backend until a limit, the player's quit,
 // or an input script target that cannot be found (the script may be null).
-// The world must have its scene loaded.
+// The world must have its scene loaded. In the browser it returns at once
+// and the page's animation frames drive the run (see FrameRun); the program
+// exits with the run's code when it ends.
 int runFrames(World& world, Backend& backend, const RunLimits& limits, const InputScript* script = nullptr);
+
+// runFrames a frame at a time, for a host that calls once a frame (the
+// browser's animation frame): open(), then step() until it returns false,
+// then finish() for the exit code.
+class FrameRun {
+ public:
+  FrameRun(World& world, Backend& backend, const RunLimits& limits, const InputScript* script)
+      : world_(world), backend_(backend), limits_(limits), script_(script) {}
+  // False when the backend could not open (the reason on stderr).
+  bool open();
+  // One frame; false once the run has ended.
+  bool step();
+  // Closes the backend; the run's exit code.
+  int finish();
+
+ private:
+  World& world_;
+  Backend& backend_;
+  RunLimits limits_;
+  const InputScript* script_;
+  bool ok_ = true;
+  bool missing_ = false;
+  int frames_ = 0;
+};
 
 }  // namespace engine

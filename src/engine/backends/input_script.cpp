@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/compat.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ namespace {
 
 bool parseFloat(const std::string& s, float& out) {
   const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
+  auto r = compat::fromChars(s.data(), end, out);
   return r.ec == std::errc() && r.ptr == end;
 }
 

@@ -1,10 +1,12 @@
 // The desktop window: SDL2 with an OpenGL 3.3 core context. The only place
 // in the runtime that reads the wall clock: it measures each frame's duration
-// for the run loop to hand to World::frame.
+// for the run loop to hand to World::frame. The browser build plays in the
+// page's canvas through the same code (SDL's browser video, events and sound,
+// a WebGL 2 context); what differs there is marked __EMSCRIPTEN__ and the
+// page's own side is in web.cpp.
 #include "engine/render/desktop.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,9 +21,15 @@
 
 #include "engine/assets.h"
 #include "engine/audio/audio.h"
+#include "engine/render/gl.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshots.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/backends/web_store.h"
+#include "engine/render/web.h"
+#else
 #include "engine/render/window_manager.h"
+#endif
 
 namespace engine {
 
@@ -327,6 +335,8 @@ struct DesktopBackend::State {
   Renderer* renderer = nullptr;
   PlatformBackend saved;
   bool focused = true;
+  bool shown = true;           // the page is visible (the browser build)
+  bool soundAllowed = false;   // the browser has let the sound start
   bool sdl = false;
   std::chrono::steady_clock::time_point start, last;
   std::optional<FramePacer> pacer;
@@ -375,10 +385,18 @@ bool DesktopBackend::open(World& world, std::string* why) {
   // The sound devices take a while to find (SDL tries one sound system after
   // another); they do so while the window opens, not before it.
   Audio* audio = world.service<Audio>();
+#if defined(__EMSCRIPTEN__)
+  // WebGL 2; the sound waits for the player's first touch (pollEvents).
+  if (audio) audio->deferDevices();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   if (audio) audio->openDevicesInBackground();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
@@ -394,11 +412,14 @@ bool DesktopBackend::open(World& world, std::string* why) {
       SDL_SetWindowSize(w.window, framed.w, framed.h);
       SDL_SetWindowPosition(w.window, framed.x, framed.y);
     }
+#if !defined(__EMSCRIPTEN__)
+    // The page's full screen is the browser's own.
     w.managed = detail::hasWindowManager(w.window);
+#endif
     w.context = SDL_GL_CreateContext(w.window);
   }
   Renderer& renderer = Renderer::in(world);
-  bool gl = w.context && SDL_GL_MakeCurrent(w.window, w.context) == 0 && epoxy_gl_version() >= 33;
+  bool gl = w.context && SDL_GL_MakeCurrent(w.window, w.context) == 0 && detail::glUsable();
   if (gl) {
     w.measure();
     s_->picture.resize(w.fit, w.pixelW, w.pixelH);
@@ -415,14 +436,22 @@ bool DesktopBackend::open(World& world, std::string* why) {
     return false;
   }
   s_->renderer = &renderer;
+#if !defined(__EMSCRIPTEN__)
+  // The browser shows a frame at its own refresh, whatever this says.
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+#endif
   fitScreen(world, w, o);
   setIcon(world, w.window, o.icon);
 
   Platform& platform = Platform::in(world);
   s_->saved = platform.backend();
   PlatformBackend desktop = s_->saved;
+#if defined(__EMSCRIPTEN__)
+  if (!desktop.openUrl) desktop.openUrl = detail::openInNewTab;
+  web::keepSettings(world);
+#else
   if (!desktop.openUrl) desktop.openUrl = openWithDesktopHandler;
+#endif
   desktop.keepAwake = [](bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
   // The picture is portrait in a window of any shape, and the shape is the
   // player's (--screen, a resize, full screen): an orientation request, the
@@ -433,7 +462,14 @@ bool DesktopBackend::open(World& world, std::string* why) {
 
   s_->sdl = true;
   s_->start = s_->last = std::chrono::steady_clock::now();
-  if (o.paced) {
+#if defined(__EMSCRIPTEN__)
+  // The page may not sleep: its run loop skips the animation frames that come
+  // too soon instead (web_loop.cpp).
+  const bool paced = false;
+#else
+  const bool paced = o.paced;
+#endif
+  if (paced) {
     double rate = FramePacer::kFramesPerSecond;
     if (o.fixedFrameTime && *o.fixedFrameTime > 0) rate = std::min(rate, 1.0 / *o.fixedFrameTime);
     s_->pacer.emplace(rate);
@@ -446,6 +482,27 @@ bool DesktopBackend::pollEvents(World& world) {
   Window& w = s_->w;
   DesktopInput& input = s_->input;
   bool quit = false;
+  // Out of focus (in the browser also while the page is hidden: another tab)
+  // the game pauses and stands still, silent, as behind a full-screen ad; it
+  // goes on when neither holds it.
+  auto focus = [&](bool focused, bool shown) {
+    const bool before = s_->focused && s_->shown;
+    s_->focused = focused;
+    s_->shown = shown;
+    const bool now = focused && shown;
+    if (before == now) return;
+    if (now) {
+      // A button let go over another window sends this one no release:
+      // the mouse is up if its button is no longer down.
+      int x = 0, y = 0;
+      if (!(SDL_GetMouseState(&x, &y) & SDL_BUTTON(SDL_BUTTON_LEFT)))
+        input.mouseUp(w.fit.clamp(w.fit.toPicture(w.fromWindow(x, y))));
+    }
+    world.setFocus(now);
+  };
+#if defined(__EMSCRIPTEN__)
+  web::reportKept(world);
+#endif
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -453,19 +510,14 @@ bool DesktopBackend::pollEvents(World& world) {
         quit = true;
         break;
       case SDL_WINDOWEVENT:
-        // Out of focus the game pauses and stands still, silent, as behind a
-        // full-screen ad; it goes on when neither holds it.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s_->focused) {
-          s_->focused = false;
-          world.setFocus(false);
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !s_->focused) {
-          s_->focused = true;
-          // A button let go over another window sends this one no release:
-          // the mouse is up if its button is no longer down.
-          int x = 0, y = 0;
-          if (!(SDL_GetMouseState(&x, &y) & SDL_BUTTON(SDL_BUTTON_LEFT)))
-            input.mouseUp(w.fit.clamp(w.fit.toPicture(w.fromWindow(x, y))));
-          world.setFocus(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          focus(false, s_->shown);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          focus(true, s_->shown);
+#if defined(__EMSCRIPTEN__)
+        } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          focus(s_->focused, detail::pageVisible());
+#endif
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           w.measure();
           s_->picture.resize(w.fit, w.pixelW, w.pixelH);
@@ -518,7 +570,28 @@ bool DesktopBackend::pollEvents(World& world) {
         break;
     }
   }
+#if defined(__EMSCRIPTEN__)
+  // The browser lets sound start once the player has touched, clicked or
+  // typed in the page (the title's Play): the output opens in this frame's mix.
+  if (!s_->soundAllowed && detail::pageActivated()) {
+    s_->soundAllowed = true;
+    if (Audio* audio = world.service<Audio>()) audio->allowDevices();
+  }
+#endif
   return !quit;
+}
+
+bool DesktopBackend::endsOnQuit(World& world) {
+#if defined(__EMSCRIPTEN__)
+  // A page is not closed by the game: where the desktop quits, the player is
+  // back on the title screen.
+  world.cancelQuit();
+  if (world.activeSceneIndex() != 0) world.loadScene(0);
+  return false;
+#else
+  (void)world;
+  return true;
+#endif
 }
 
 float DesktopBackend::frameTime(int framesRun) {

@@ -104,6 +104,7 @@ class DesktopBackend : public Backend {
   double elapsed(int framesRun) const override;
   bool afterFrame(World& world, int framesRun, bool last) override;
   bool drawsAfterQuit() const override { return !options_.screenshots.lastFrame.empty(); }
+  bool endsOnQuit(World& world) override;
   void close(World& world) override;
 
  private:

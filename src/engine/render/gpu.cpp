@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "engine/interface/gui.h"
 #include "engine/interface/interface.h"
 #include "engine/interface/ui.h"
+#include "engine/render/gl.h"
 
 namespace engine::detail {
 
@@ -60,7 +60,9 @@ std::array<float, 9> normalMatrix(const SceneObject& o) {
   return {x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z};
 }
 
-const char* kLitVertex = R"(#version 330 core
+// Each source follows the prelude (kShaderPrelude: the version line, and the
+// precision for WebGL 2), so one text serves both.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -103,11 +105,11 @@ void main() {
   frag = c;
 }
 )";
-const char* kLitTexturedHeader = "#version 330 core\n#define TEXTURED\n";
-const char* kLitPlainHeader = "#version 330 core\n";
+const char* kLitTexturedHeader = "#define TEXTURED\n";
+const char* kLitPlainHeader = "";
 
 // Unlit and textured: sprites, particles, texts and pictures.
-const char* kTexturedFragment = R"(#version 330 core
+const char* kTexturedFragment = R"(
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTex;
@@ -119,7 +121,7 @@ void main() {
 
 // Unlit without a texture: one colour. The software rasteriser pays per
 // pixel for every instruction, and most of the interface is plain panels.
-const char* kFlatVertex = R"(#version 330 core
+const char* kFlatVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uMvp;
 void main() {
@@ -127,7 +129,7 @@ void main() {
 }
 )";
 
-const char* kFlatFragment = R"(#version 330 core
+const char* kFlatFragment = R"(
 uniform vec4 uColor;
 out vec4 frag;
 void main() {
@@ -135,11 +137,11 @@ void main() {
 }
 )";
 
-// header goes before the source (the version line and any defines).
+// header goes between the prelude and the source (any defines).
 unsigned compile(unsigned kind, const char* source, const char* header = "") {
   unsigned s = glCreateShader(kind);
-  const char* parts[] = {header, source};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[] = {kShaderPrelude, header, source};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   int ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -221,9 +223,11 @@ namespace {
 // ===================================================================== gpu
 
 Gpu::Gpu(unsigned target, std::string programCache) : target_(target), programCache_(std::move(programCache)) {
-  if (epoxy_gl_version() < 33) {
+  if (!glUsable()) {
+#if !defined(__EMSCRIPTEN__)
     std::fprintf(stderr, "pricklet: OpenGL 3.3 is needed, the context has %d.%d\n", epoxy_gl_version() / 10,
                  epoxy_gl_version() % 10);
+#endif
     return;
   }
   if (!buildPrograms()) return;
@@ -290,7 +294,9 @@ unsigned linkProgram(const ProgramSource& source) {
     return 0;
   }
   unsigned p = glCreateProgram();
+#if !defined(__EMSCRIPTEN__)
   glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   glLinkProgram(p);
@@ -332,17 +338,22 @@ std::string cacheKey() {
     const auto* s = reinterpret_cast<const char*>(glGetString(name));
     return std::string(s ? s : "");
   };
-  std::string sources;
+  std::string sources = kShaderPrelude;
   for (const ProgramSource& s : kProgramSources) sources += std::string(s.vertex) + s.fragmentHeader + s.fragment;
   return "pricklet programs 1\n" + text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION) + "\n" +
          std::to_string(std::hash<std::string>{}(sources)) + "\n";
 }
 
 bool canKeepPrograms() {
+#if defined(__EMSCRIPTEN__)
+  // WebGL 2 has no program binaries.
+  return false;
+#else
   if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_get_program_binary")) return false;
   int formats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
   return formats > 0;
+#endif
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Offscreen drawing for screenshots of runs without a window: a surfaceless
-// EGL context on Mesa's software renderer and a framebuffer of our own.
+// EGL context on Mesa's software renderer and a framebuffer of our own. The
+// browser has no offscreen context: a headless run there takes no pictures.
+#if !defined(__EMSCRIPTEN__)
 #include <epoxy/egl.h>
-#include <epoxy/gl.h>
+#endif
+#include "engine/render/gl.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +13,20 @@
 #include "engine/render/screenshots.h"
 
 namespace engine {
+
+#if defined(__EMSCRIPTEN__)
+
+std::unique_ptr<OffscreenContext> OffscreenContext::create(int, int, std::string* error) {
+  if (error) *error = "the browser has no offscreen context";
+  return nullptr;
+}
+OffscreenContext::~OffscreenContext() = default;
+void OffscreenContext::makeCurrent() {
+  (void)display_;
+  (void)context_;
+}
+
+#else
 
 namespace {
 
@@ -73,6 +90,8 @@ OffscreenContext::~OffscreenContext() {
 }
 
 void OffscreenContext::makeCurrent() { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
+
+#endif
 
 void OffscreenContext::resize(int width, int height) {
   if (width < 1) width = 1;

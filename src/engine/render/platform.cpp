@@ -3,16 +3,20 @@
 #include "engine/render/adult_gate.h"
 #include "engine/settings.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <optional>
+
+#include "engine/compat.h"
 
 namespace engine {
 
@@ -128,6 +132,10 @@ bool Platform::microphonePermissionGranted() const {
 
 bool microphonePermissionGranted(World& world) { return Platform::in(world).microphonePermissionGranted(); }
 
+#if defined(__EMSCRIPTEN__)
+// A page starts no programs: its links open in a tab (the window backend's opener).
+bool launchDetached(const std::vector<std::string>&) { return false; }
+#else
 bool launchDetached(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
   // Made before the fork: the child of a process with threads (the sound
@@ -171,6 +179,7 @@ bool launchDetached(const std::vector<std::string>& argv) {
   close(report[0]);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
+#endif
 
 bool openWithDesktopHandler(const std::string& url) { return launchDetached({"xdg-open", url}); }
 
@@ -179,7 +188,7 @@ std::optional<Rect> parseSafeArea(std::string_view text) {
   const char* p = text.data();
   const char* end = text.data() + text.size();
   for (int i = 0; i < 4; ++i) {
-    auto [next, ec] = std::from_chars(p, end, v[i]);
+    auto [next, ec] = compat::fromChars(p, end, v[i]);
     if (ec != std::errc() || !std::isfinite(v[i])) return std::nullopt;
     p = next;
     if (i < 3) {
