@@ -262,7 +262,8 @@ Command parseCommandLine(int argc, char** argv) {
   std::string screen, seed;
   auto* fps = addRunOptions(cli, o, screen, seed);
   cli.footer(
-      "Keys in the game: Escape goes back (in a room, as its Home button; elsewhere it quits),\n"
+      "Keys in the game: Escape goes back (in a room, as its Home button; in the main room it asks\n"
+      "before it quits; on the title screen and the tool scenes it quits),\n"
       "M mutes and unmutes all sound, F11 toggles full screen.\n"
       "Exit codes: 0 done, 1 a device could not be opened (no display), 2 bad arguments, scripts,\n"
       "inputs or outputs, 3 an input script target not found.");
