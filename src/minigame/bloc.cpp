@@ -57,7 +57,10 @@ void Bloc::ManageDetecter(const std::string& Value, engine::Behaviour& Player) {
       }
       if (game) game->AddBloc(*this);
     }
-    if (game) game->AddScore();
+    if (game) {
+      game->AddScore();
+      game->Landed();
+    }
   } else if (Value == "Lose") {
     if (auto* pet = dynamic_cast<pet::Character*>(&Player)) pet->Death(Direct);
   }

@@ -46,7 +46,10 @@ MiniGame::MiniGame() {
   registerCall("SpawnBloc", [this] { SpawnBloc(); });
 }
 
-void MiniGame::onCreated() { Instance = this; }
+void MiniGame::onCreated() {
+  Instance = this;
+  AS = object().getComponent<engine::AudioSource>();
+}
 
 void MiniGame::onFirstFrame() {
   Character = rooms::findPet(world());
@@ -129,6 +132,7 @@ void MiniGame::Inputs() {
     body->setConstraints(engine::RigidBody::FreezePositionX | engine::RigidBody::FreezePositionZ |
                          engine::RigidBody::FreezeRotation);
   if (Character) Character->PlayAnimation("Jump");
+  if (AS && Clip_Jump) AS->playOneShot(Clip_Jump);
   if (Character && Character->object().position().y > 0 && CountDrag < kMaxCameraSteps) {
     if (MainCamera) MainCamera->OffSet.z -= kCameraStep;
     ++CountDrag;
@@ -167,6 +171,10 @@ void MiniGame::AddScore() {
   setText(Score.get(), std::to_string(CountScore));
 }
 
+void MiniGame::Landed() {
+  if (AS && Clip_Land) AS->playOneShot(Clip_Land);
+}
+
 void MiniGame::ManageControlle(bool Value) { Play = Value; }
 
 void MiniGame::Fail() {
@@ -174,6 +182,7 @@ void MiniGame::Fail() {
   // would otherwise count a second game over and lock play for good.
   if (YouLose) return;
   YouLose = true;
+  if (AS && Clip_GameOver) AS->playOneShot(Clip_GameOver);
   auto& store = world().settings();
   if (TM_Score) TM_Score->setText("SCORE : " + std::to_string(CountScore));
   keys::write(store, keys::Doctor, keys::plusOne(keys::read(store, keys::Doctor)));

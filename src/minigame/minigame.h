@@ -47,8 +47,12 @@ class MiniGame : public engine::Behaviour, public core::DanceFollower, public co
   engine::Ref<engine::SceneObject> Football;
   engine::Ref<engine::SceneObject> Guide;
   engine::Ref<engine::SceneObject> Bloc_Point;
+  // The pet's jump, a landing on a block, the game over: on the game's own
+  // source, never the pet's voice.
+  std::shared_ptr<engine::AudioClip> Clip_Jump, Clip_Land, Clip_GameOver;
 
  private:
+  engine::Ref<engine::AudioSource> AS;
   float Speed = 0;
   int CountDrag = 0;
   int CountScore = 0;
@@ -89,6 +93,8 @@ class MiniGame : public engine::Behaviour, public core::DanceFollower, public co
   void AddBloc(Bloc& bloc);
   void CleahBloc();
   void AddScore();
+  // A landing on the arriving block, however well centred.
+  void Landed();
   void ManageControlle(bool Value);
   void Fail() override;
   void TryAgain();

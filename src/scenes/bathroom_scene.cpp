@@ -218,6 +218,7 @@ void packOneTools(const Groups& g, BathRoom& room) {
     shape(o, "Shower_Rose", Shape::cylinder(), {0.55f, 0.8f, 0.95f}, {0, -0.09f, 0}, {0.75f, 0.02f, 0.4f});
     shape(o, "Shower_Neck", Shape::cylinder(12), kChrome, {0, 0.45f, 0}, {0.12f, 0.25f, 0.12f});
     o.addComponent<engine::BoxCollider>(Vec3{1.0f, 1.0f, 0.6f}, Vec3{0, 0.2f, 0});
+    o.addComponent<engine::AudioSource>().setLoop(true);
     SceneObject& water = o.createChild("FX_Shower");
     water.setLocalPosition({0, -0.15f, 0});
     water.setLocalEulerAngles({180, 0, 0});  // the particles leave along the object's up
@@ -340,6 +341,9 @@ void restPointsAndSettings(World& world, BathRoom& room) {
   // The loo's sound lasts 1.5 s: the time the pet sits there.
   room.Clip_Loo = engine::loadClipAsset(world, "Clip_Loo", "sounds/loo.wav");
   room.Clip_ToiletFlush = engine::loadClipAsset(world, "Clip_ToiletFlush", "sounds/flush.wav");
+  room.Clip_Pop = engine::loadClipAsset(world, "Clip_Pop", "sounds/pop.wav");
+  if (auto* shower = room.BathRoomElement_Shower.get())
+    shower->Clip_Splash = engine::loadClipAsset(world, "Clip_Splash", "sounds/splash.wav");
 
   room.Sponge_Icon = "sponge";
   room.Shower_Icon = "shower";

@@ -153,7 +153,8 @@ engine::ObjectTemplate swatEffect() {
 }
 
 // A mosquito: a dark body with a long nose and two beating wings.
-SceneObject& mosquito(World& world, int i, Vec3 from, Vec3 start, const std::shared_ptr<engine::AudioClip>& buzz) {
+SceneObject& mosquito(World& world, int i, Vec3 from, Vec3 start, const std::shared_ptr<engine::AudioClip>& buzz,
+                      const std::shared_ptr<engine::AudioClip>& swat) {
   SceneObject& o = world.createObject(indexed("Mosquitos", i));
   o.setPosition(from);
   o.setLocalScale({1.5f, 1.5f, 1.5f});
@@ -187,6 +188,7 @@ SceneObject& mosquito(World& world, int i, Vec3 from, Vec3 start, const std::sha
   m.AM.push_back(&am);
   m.Mask = engine::layerBit(kMosquitoLayer);
   m.Clip_Mosquito = buzz;
+  m.Clip_Swat = swat;
   o.setActive(false);
   return o;
 }
@@ -280,6 +282,7 @@ void buildBedRoom(World& world) {
   SceneObject& wrap = blanketWrap(world);
   SceneObject& mask = sleepingMask(world);
   auto buzz = engine::loadClipAsset(world, "Clip_Mosquito", "sounds/buzz.wav");
+  auto swat = engine::loadClipAsset(world, "Clip_Swat", "sounds/click.wav");
   struct Flight {
     Vec3 from, start;
   };
@@ -288,7 +291,7 @@ void buildBedRoom(World& world) {
                             {{-4.4f, -0.6f, 0}, {-0.8f, -0.4f, 0}},
                             {{4.4f, -1.0f, 0}, {0.9f, -0.7f, 0}}};
   std::vector<engine::Ref<SceneObject>> mosquitos;
-  for (int i = 0; i < 4; ++i) mosquitos.push_back(&mosquito(world, i, flights[i].from, flights[i].start, buzz));
+  for (int i = 0; i < 4; ++i) mosquitos.push_back(&mosquito(world, i, flights[i].from, flights[i].start, buzz, swat));
 
   // The interface: the hands over the world, the light buttons right above
   // the lamp (the one for the dark slides in from beyond the edge at the end

@@ -280,7 +280,10 @@ void buildKitchen(engine::World& world) {
   furniture(world);
 
   // After the controller, which spawns the pet the kitchen prepares.
-  auto& kitchen = world.createObject("Kitchen").addComponent<kitchen::Kitchen>();
+  SceneObject& kitchenObject = world.createObject("Kitchen");
+  kitchenObject.addComponent<engine::AudioSource>();
+  auto& kitchen = kitchenObject.addComponent<kitchen::Kitchen>();
+  kitchen.Clip_Crunch = engine::loadClipAsset(world, "Clip_Crunch", "sounds/crunch.wav");
   SceneObject& canvas = *room.canvas;
 
   const Bowl b = bowl(world);

@@ -250,9 +250,13 @@ void stackJumpGame(World& world, const Room& room, SceneObject& ball, SceneObjec
   SceneObject& canvas = *room.canvas;
   const Color white{1, 1, 1, 1};
   SceneObject& gameObject = world.createObject("MiniGame");
+  gameObject.addComponent<engine::AudioSource>();
   auto& game = gameObject.addComponent<minigame::MiniGame>();
   engine::Ref<minigame::MiniGame> gameRef(game);
   game.Prefab_Bloc = blocTemplate();
+  game.Clip_Jump = engine::loadClipAsset(world, "Clip_Jump", "sounds/jump.wav");
+  game.Clip_Land = engine::loadClipAsset(world, "Clip_Land", "sounds/land.wav");
+  game.Clip_GameOver = engine::loadClipAsset(world, "Clip_GameOver", "sounds/gameover.wav");
   SceneObject& score = textElement(canvas, "Score", "0", {0.5f, 1}, {0.5f, 1}, {0, -230}, {500, 180}, 150, white);
   score.setActive(false);
   game.Score = &score;

@@ -348,6 +348,10 @@ void BathRoom::Complete(const std::string& type) {
   }
 }
 
+void BathRoom::PlayPop() {
+  if (AS && Clip_Pop) AS->playOneShot(Clip_Pop);
+}
+
 void BathRoom::InLoo() {
   IsDragDoor = false;
   Stop = true;

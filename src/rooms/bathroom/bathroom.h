@@ -47,6 +47,8 @@ class BathRoomElement : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> FX_Shower;
   engine::Ref<engine::SceneObject> FX_HairDrayer;
+  // The shower only: its water's sound, looped on the tool's own source while held.
+  std::shared_ptr<engine::AudioClip> Clip_Splash;
   // "Door", "Sponge", "Shower", "Towel", "ToothBrush", "Shampo", "Hair Drayer" or "Hair Brush".
   std::string Type;
   // The door only: the world position it bobs to and back from.
@@ -160,6 +162,8 @@ class BathRoom : public engine::Behaviour {
   std::uint32_t Default_Mask = 0;
   std::uint32_t Body_Mask = 0;
   std::shared_ptr<engine::AudioClip> Clip_Loo, Clip_ToiletFlush;
+  // A soap bubble rinsed away.
+  std::shared_ptr<engine::AudioClip> Clip_Pop;
 
  private:
   engine::Ref<engine::AudioSource> AS;
@@ -194,6 +198,7 @@ class BathRoom : public engine::Behaviour {
 
   void SetData();
   void InLoo();
+  void PlayPop();
   void OutLoo();
   void OpenTutorial(const std::string& Type);
   void ExitTutorial(const std::string& Type);

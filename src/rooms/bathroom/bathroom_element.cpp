@@ -43,6 +43,14 @@ void BathRoomElement::Manage(bool Value) {
       Bob();
   } else if (Type == "Shower") {
     show(FX_Shower, Value);
+    if (auto* source = object().getComponent<engine::AudioSource>(); source && Clip_Splash) {
+      if (Value) {
+        source->setClip(Clip_Splash);
+        source->play();
+      } else {
+        source->stop();
+      }
+    }
   } else if (Type == "Towel") {
     draw(TowelSprite, Value);
   } else if (Type == "ToothBrush") {

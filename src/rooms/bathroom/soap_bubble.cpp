@@ -53,6 +53,7 @@ void SoapBubble::ManageSoap(bool Value, BathRoom& Bath) {
     if (Character) Character->PlayAnimation("Shower");
     bubble.setLayer(kRinsedLayer);
     splash(world(), FX_Shower, bubble.position());
+    Bath.PlayPop();
     Status = false;
   }
 }

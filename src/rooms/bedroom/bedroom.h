@@ -223,6 +223,8 @@ class Mosquitos : public engine::Behaviour {
 
  public:
   std::shared_ptr<engine::AudioClip> Clip_Mosquito;
+  // The swat, on the mosquito's own source once its buzz has stopped.
+  std::shared_ptr<engine::AudioClip> Clip_Swat;
 
  private:
   engine::Ref<engine::AudioSource> AS;

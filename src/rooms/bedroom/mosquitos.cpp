@@ -121,6 +121,7 @@ void Mosquitos::Death() {
   tween::punchScale(object(), {1.0f / 3, 1.0f / 3, 1.0f / 3}, 0.25f, 1, 1);
   world().destroy(object(), 5);
   if (AS) AS->stop();
+  if (AS && Clip_Swat) AS->playOneShot(Clip_Swat);
   // A buzz still to come would start while it falls.
   cancelInvoke("ManageAudio");
   for (auto& animator : AM)

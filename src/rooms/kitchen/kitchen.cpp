@@ -30,7 +30,14 @@ Kitchen::Kitchen() {
   registerCall("ManageStep", [this] { ManageStep(); });
 }
 
-void Kitchen::onCreated() { Instance = this; }
+void Kitchen::onCreated() {
+  Instance = this;
+  AS = object().getComponent<engine::AudioSource>();
+}
+
+void Kitchen::Crunch() {
+  if (AS && Clip_Crunch) AS->playOneShot(Clip_Crunch);
+}
 
 void Kitchen::onFirstFrame() {
   Character = rooms::findPet(world());

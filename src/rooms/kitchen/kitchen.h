@@ -59,8 +59,10 @@ class Kitchen : public engine::Behaviour, public core::StepAfterAd {
   // Interface markers at the screen's edges.
   engine::Ref<engine::SceneObject> RightPoint_InScreen;
   engine::Ref<engine::SceneObject> LeftPoint_InScreen;
+  std::shared_ptr<engine::AudioClip> Clip_Crunch;
 
  private:
+  engine::Ref<engine::AudioSource> AS;
   int IndexItem = 0;
   int KitchenPack = 0;
   engine::Ref<pet::Character> Character;
@@ -84,6 +86,8 @@ class Kitchen : public engine::Behaviour, public core::StepAfterAd {
   void ManageStep() override;
   // The icons' pointer-down handler: "Milk", "Oatmeal", "Spoon" or "Kleenex".
   void PointerDown(const std::string& Type);
+  // A bite: a fruit or a spoonful reaches the mouth.
+  void Crunch();
 
   // For tests and the debug panel: where the cycle stands.
   int indexItem() const { return IndexItem; }

@@ -314,6 +314,7 @@ void KitchenItem::Feed() {
   } else if (Spoon_EmptyFull == 1 && atMouth) {
     ++IndexSpoonMouth;
     if (Character) Character->PlayAnimation("Eat");
+    if (Kitchen::Instance) Kitchen::Instance->Crunch();
     MouthAlphaUp(0.2f, 0.5f);
     Spoon_EmptyFull = 0;
     if (Oatmeal_InSpoon)
@@ -380,6 +381,7 @@ void KitchenItem::SearchFruit() {
     if (HandKitchen* hand = self->KitchenHand(); hand && hand->object().activeInHierarchy()) hand->ResetHand();
     tween::scale(self->object(), Vec3{0, 0, 0}, 0.2f);
     if (self->Character) self->Character->PlayAnimation("Eat");
+    if (Kitchen::Instance) Kitchen::Instance->Crunch();
     self->MouthAlphaUp(0.25f, 0.5f, [self] {
       if (!self) return;
       if (Kitchen::Instance) Kitchen::Instance->ManageStep();
