@@ -590,6 +590,17 @@ TEST(BedroomMosquitos, ASwatBeforeTheHandShowsCancelsItAndOneWhileShownHidesIt) 
   }
 }
 
+TEST(BedroomMosquitos, ASwatClicksOnceOnTheSwattedMosquitosSource) {
+  Hunt g;
+  g.idle(90);  // every one buzzing
+  g.swat(1);
+  g.idle(30);
+  const auto clicks = g.events("audio", {{"clip", "Clip_Swat"}});
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0]["object"], Hunt::name(1));
+  EXPECT_EQ(clicks[0]["op"], "play_once");
+}
+
 TEST(BedroomMosquitos, ASwatBeforeTheFirstBuzzKeepsItSilent) {
   Hunt g;
   g.swat(2);  // in the first frames, before its buzz is due

@@ -161,6 +161,22 @@ TEST(MiniGameTaps, ATapAfterTheGameIsOverDoesNothing) {
   EXPECT_EQ(jumps(a, since), 0);
 }
 
+TEST(MiniGameSounds, AJumpPlaysItsClipAndALostGameItsGameOverOnce) {
+  Arcade a(guideDone);
+  a.play();
+  a.frames(5);
+  a.tap();
+  a.frames(5);
+  a.tap();  // in the air: no jump, no sound
+  a.frames(1);
+  EXPECT_EQ(a.events("audio", {{"object", "MiniGame"}, {"clip", "Clip_Jump"}}).size(), 1u);
+  // Untouched, the pet stays on the ground and the first block knocks it over.
+  for (int f = 0; f < 60 * 10 && !a.game().youLose(); ++f) a.frames(1);
+  ASSERT_TRUE(a.game().youLose());
+  a.frames(60);
+  EXPECT_EQ(a.events("audio", {{"object", "MiniGame"}, {"clip", "Clip_GameOver"}, {"op", "play_once"}}).size(), 1u);
+}
+
 TEST(MiniGameTaps, OnlyTheFirstFingersTouchDownJumps) {
   Arcade a(guideDone);
   a.play();
