@@ -184,7 +184,13 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
 Room namedRoom(World& world, const RoomLook& look, const RoomGeometry& geometry, const char* sign, const char* name,
                engine::Vec3 boardAt) {
   Room room = buildRoom(world, look, geometry);
-  shape(world, sign, Shape::roundedBox(0.2f), look.accent, boardAt, {3.8f, 1.0f, 0.1f});
+  // The board's picture is white, so the room's accent colours it; its
+  // frame is 3.2 times as wide as it is high.
+  SceneObject& board = world.createObject(sign);
+  // A little in front of the wall: a sprite right on it loses to the wall's
+  // depth where the board's picture is clear.
+  board.setPosition({boardAt.x, boardAt.y, boardAt.z - 0.1f});
+  board.addComponent<engine::SpriteRenderer>(texture(world, "sign_board"), look.accent).setSize({3.8f, 1.2f});
   // The name goes on the screen where the camera sees the board; the board
   // is always wider than the name.
   const auto* camera = room.camera->getComponent<engine::Camera>();
