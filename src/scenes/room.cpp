@@ -186,11 +186,15 @@ Room namedRoom(World& world, const RoomLook& look, const RoomGeometry& geometry,
   Room room = buildRoom(world, look, geometry);
   // The board's picture is white, so the room's accent colours it; its
   // frame is 3.2 times as wide as it is high.
-  SceneObject& board = world.createObject(sign);
-  // A little in front of the wall: a sprite right on it loses to the wall's
-  // depth where the board's picture is clear.
-  board.setPosition({boardAt.x, boardAt.y, boardAt.z - 0.1f});
-  board.addComponent<engine::SpriteRenderer>(texture(world, "sign_board"), look.accent).setSize({3.8f, 1.2f});
+  // A lit quad, so a room's dark darkens the board as it does the walls; a
+  // touch of see-through puts it with the blended shapes, where its
+  // picture's clear corners show the wall. It stands a little in front of
+  // the wall, which would win the depth test right on it.
+  engine::Color tint = look.accent;
+  tint.a = 0.99f;
+  shape(world, sign, Shape::quad(), tint, {boardAt.x, boardAt.y, boardAt.z - 0.1f}, {3.8f, 1.2f, 1})
+      .getComponent<engine::MeshRenderer>()
+      ->setTexture(texture(world, "sign_board"));
   // The name goes on the screen where the camera sees the board; the board
   // is always wider than the name.
   const auto* camera = room.camera->getComponent<engine::Camera>();
