@@ -141,7 +141,10 @@ void furniture(World& world) {
       shape(world, indexed("Tile", row * 9 + col), Shape::roundedBox(0.06f), kTile,
             {-3.2f + 0.8f * static_cast<float>(col), -1.9f + 0.8f * static_cast<float>(row), 4.85f},
             {0.74f, 0.74f, 0.05f});
-  shape(world, "Mirror", Shape::roundedBox(0.2f), {0.70f, 0.85f, 0.95f}, {0, 2.3f, 4.8f}, {1.6f, 1.2f, 0.05f});
+  // The mirror's picture is 4 wide to 5 high: its chrome frame and streaks.
+  SceneObject& mirror = world.createObject("Mirror");
+  mirror.setPosition({0, 2.3f, 4.7f});
+  mirror.addComponent<engine::SpriteRenderer>(texture(world, "mirror")).setSize({1.6f, 2.0f});
   shape(world, "Shelf", Shape::box(), kWood, {-2.35f, -1.12f, 1.0f}, {1.7f, 0.12f, 1.2f});
   shape(world, "Shower_Pipe", Shape::cylinder(12), kChrome, {-2.45f, 5.9f, 0.4f}, {0.12f, 1.0f, 0.12f});
 

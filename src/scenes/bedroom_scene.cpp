@@ -62,12 +62,13 @@ void wobbleCue(SceneObject& target, int pickLayer, SceneObject& hint) {
 }
 
 // A hand hint on the screen (the mini-game's tapping hand), hidden until its
-// behaviour shows it: the fingertip is the pivot.
-SceneObject& hand(SceneObject& canvas, const std::string& name) {
+// behaviour shows it: the fingertip is the pivot. The bed's hint has the
+// hand with a swing arrow over it, for the rocking it asks for.
+SceneObject& hand(SceneObject& canvas, const std::string& name, const char* look = "hand") {
   SceneObject& o = element(canvas, name, {0, 0}, {0, 0}, {0, 0}, {150, 150});
   o.getComponent<engine::UIElement>()->setPivot({0.5f, 0.9f});
   auto& image = o.addComponent<engine::Image>();
-  image.setSprite(texture(canvas.world(), "hand"));
+  image.setSprite(texture(canvas.world(), look));
   image.setRaycastTarget(false);
   o.setActive(false);
   return o;
@@ -299,7 +300,7 @@ void buildBedRoom(World& world) {
   SceneObject& handWrap = hand(canvas, "HandBlanketWrap");
   SceneObject& handMask = hand(canvas, "SleepingMask_Hand");
   SceneObject& handMosquito = hand(canvas, "Mosquitos_Hand");
-  SceneObject& handBed = hand(canvas, "HandBed");
+  SceneObject& handBed = hand(canvas, "HandBed", "hand_rock");
   if (camera) {
     const Vec3 s = camera->worldToScreenPoint({0.6f, -1.0f, 0});
     core::placeOnScreen(handBed, {s.x, s.y});

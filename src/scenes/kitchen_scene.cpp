@@ -128,8 +128,11 @@ Bowl bowl(engine::World& world) {
   heap.setLocalScale({0.9f, 0.9f, 0.9f});
   shape(heap, "Oatmeal_Heap", Shape::sphere(), {0.85f, 0.68f, 0.42f}, {0, 0, 0.02f}, {1.1f, 0.75f, 0.4f});
   b.heap = &heap;
-  shape(o, "Bowl_Body", Shape::cylinder(), {0.45f, 0.70f, 0.90f}, {0, -0.07f, 0}, {1.7f, 0.38f, 0.5f});
-  shape(o, "Bowl_Rim", Shape::cylinder(), {0.75f, 0.88f, 0.98f}, {0, 0.31f, 0}, {1.8f, 0.05f, 0.55f});
+  // The bowl's picture, rim and oatmeal drawn in, in front of the milk and
+  // the heap; the mixed overlay draws over it.
+  SceneObject& body = o.createChild("Bowl_Body");
+  body.setLocalPosition({0, 0.02f, -0.26f});
+  body.addComponent<engine::SpriteRenderer>(texture(world, "bowl")).setSize({2.0f, 1.4f});
   SceneObject& overlay = o.createChild("Oatmeal_InBowl02");
   overlay.setLocalPosition({0, 0.3f, -0.3f});
   auto& sprite = overlay.addComponent<engine::SpriteRenderer>(texture(world, "oatmeal_mixed"), Color{1, 1, 1, 0});
@@ -199,6 +202,9 @@ struct Fruit {
 };
 
 // A fruit at its home on the counter, scale 1.25, hidden until its step.
+// Its look is drawn about 1.4 units (110 px of a 960-px-high screen) across,
+// far wider than its collider, which keeps its size so the pick and the
+// mouth test stay as they were.
 SceneObject& fruit(engine::World& world, const std::string& name, const Fruit& f) {
   SceneObject& o = world.createObject(name);
   o.setPosition(kFruitHome);
@@ -206,22 +212,16 @@ SceneObject& fruit(engine::World& world, const std::string& name, const Fruit& f
   o.setLayer(kFruitLayer);
   o.addComponent<engine::SphereCollider>(0.22f);
   const std::string look = f.look;
-  if (look == "banana") {
-    shape(o, "Fruit_Look", Shape::capsule(), f.color, {0, 0, 0}, {0.16f, 0.2f, 0.16f}, {0, 0, 60});
-  } else if (look == "grapes") {
-    for (int i = 0; i < 6; ++i) {
-      const float x = static_cast<float>(i % 3 - 1) * 0.1f + (i >= 3 ? 0.05f : 0), y = i >= 3 ? -0.1f : 0.02f;
-      shape(o, indexed("Grape", i), Shape::sphere(12), f.color, {x, y, 0}, {0.13f, 0.13f, 0.13f});
-    }
-    shape(o, "Grape_Top", Shape::sphere(12), f.color, {0, 0.12f, 0}, {0.13f, 0.13f, 0.13f});
-  } else if (look == "strawberry") {
-    shape(o, "Fruit_Look", Shape::cone(), f.color, {0, 0, 0}, {0.34f, 0.4f, 0.3f}, {0, 0, 180});
-    shape(o, "Fruit_Leaf", Shape::sphere(8), {0.3f, 0.65f, 0.25f}, {0, 0.2f, 0}, {0.26f, 0.07f, 0.2f});
+  if (look == "apple" || look == "banana" || look == "strawberry" || look == "grapes") {
+    SceneObject& art = o.createChild("Fruit_Look");
+    art.addComponent<engine::SpriteRenderer>(texture(world, "fruit_" + look)).setSize({1.1f, 1.1f});
   } else {
-    shape(o, "Fruit_Look", Shape::sphere(), f.color, {0, 0, 0}, {0.4f, 0.38f, 0.36f});
-    shape(o, "Fruit_Stalk", Shape::box(), {0.4f, 0.28f, 0.15f}, {0, 0.2f, 0}, {0.03f, 0.09f, 0.03f});
-    if (look == "apple" || look == "pear")
-      shape(o, "Fruit_Leaf", Shape::sphere(8), {0.3f, 0.65f, 0.25f}, {0.07f, 0.23f, 0}, {0.12f, 0.05f, 0.05f});
+    // The fruits without a picture: a round body with a stalk, twice the
+    // size they were made at.
+    shape(o, "Fruit_Look", Shape::sphere(), f.color, {0, 0, 0}, {0.8f, 0.76f, 0.72f});
+    shape(o, "Fruit_Stalk", Shape::box(), {0.4f, 0.28f, 0.15f}, {0, 0.4f, 0}, {0.06f, 0.18f, 0.06f});
+    if (look == "pear")
+      shape(o, "Fruit_Leaf", Shape::sphere(8), {0.3f, 0.65f, 0.25f}, {0.14f, 0.46f, 0}, {0.24f, 0.1f, 0.1f});
   }
   auto& k = item(o, KitchenItem::Type::Fruit, {}, {0, 0, 0}, engine::layerBit(kMouthLayer));
   k.Fruit_Mask = engine::layerBit(kFruitLayer);

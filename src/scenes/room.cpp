@@ -184,7 +184,17 @@ Room buildRoom(World& world, const RoomLook& look, const RoomGeometry& geometry)
 Room namedRoom(World& world, const RoomLook& look, const RoomGeometry& geometry, const char* sign, const char* name,
                engine::Vec3 boardAt) {
   Room room = buildRoom(world, look, geometry);
-  shape(world, sign, Shape::roundedBox(0.2f), look.accent, boardAt, {3.8f, 1.0f, 0.1f});
+  // The board's picture is white, so the room's accent colours it; its
+  // frame is 3.2 times as wide as it is high.
+  // A lit quad, so a room's dark darkens the board as it does the walls; a
+  // touch of see-through puts it with the blended shapes, where its
+  // picture's clear corners show the wall. It stands a little in front of
+  // the wall, which would win the depth test right on it.
+  engine::Color tint = look.accent;
+  tint.a = 0.99f;
+  shape(world, sign, Shape::quad(), tint, {boardAt.x, boardAt.y, boardAt.z - 0.1f}, {3.8f, 1.2f, 1})
+      .getComponent<engine::MeshRenderer>()
+      ->setTexture(texture(world, "sign_board"));
   // The name goes on the screen where the camera sees the board; the board
   // is always wider than the name.
   const auto* camera = room.camera->getComponent<engine::Camera>();
