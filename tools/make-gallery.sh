@@ -98,8 +98,8 @@ sheet() {
 sheet main main:210:'Main room'
 sheet bathroom bath-body:600:'Sponge: body foam' bath-hair:240:'Shampoo: hair foam' bath-hair:480:'Towel' \
   bath-hair:600:'Hair dryer' bath-hair:720:'Toothbrush'
-sheet bedroom bed:120:'Mosquitoes' bed:480:'Sleeping mask' bed:720:'Rocking' bed:1200:'Light off: a dream' \
-  bed:1320:'Light on'
+sheet bedroom bed:120:'Mosquitoes' bed:480:'Sleeping mask' bed:720:'Rocking' bed:1290:'Light off: a dream' \
+  bed:1350:'Light on'
 sheet kitchen bowl:240:'Milk' bowl:480:'Oatmeal' bowl:1080:'Spoonful' fruit:600:'Tissue'
 sheet doctor doctor:120:'Thermometer' doctor:600:'Stethoscope' doctor:1080:'Oxygen mask' doctor:1560:'X-ray' \
   doctor:1680:'Viruses binned' doctor:2160:'Medicine'
@@ -109,7 +109,7 @@ montage "$out/main.png" "$out/bathroom.png" "$out/bedroom.png" "$out/kitchen.png
   "$out/minigame.png" -tile 1x -geometry +0+6 -gravity west -background '#222' "$out/gallery.png"
 # The README's picture: four rooms at a glance, small enough to keep in git
 # (docs/rooms.png is a copy).
-montage "$runs/bathroom-240-bath-hair.png" "$runs/bedroom-1200-bed.png" "$runs/doctor-1560-doctor.png" \
+montage "$runs/bathroom-240-bath-hair.png" "$runs/bedroom-1290-bed.png" "$runs/doctor-1560-doctor.png" \
   "$runs/minigame-720-game.png" -tile 4x1 -geometry 200x373+3+3 -background '#222' -depth 8 -define png:compression-level=9 \
   PNG24:"$out/rooms.png"
 echo "gallery written to $out/gallery.png"
