@@ -16,7 +16,7 @@ constexpr float kPetSide = 0.5f;
 // too, which only helps. A little more either way for the steps' rounding.
 constexpr float kLateStart = 0.02f;
 constexpr float kMargin = 0.005f;
-constexpr float kBlocHalfHeight = 0.475f;
+constexpr float kBlocHalfHeight = kBlocHeight / 2;
 
 }  // namespace
 

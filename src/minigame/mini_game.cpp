@@ -38,7 +38,6 @@ constexpr float kCameraStep = 0.25f;
 constexpr float kSpawnSide = 15;
 constexpr float kFirstSpawn = 1.5f;
 constexpr float kSpawnEvery = 1;
-constexpr float kBlocHeight = 0.95f;
 
 }  // namespace
 

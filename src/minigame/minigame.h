@@ -29,6 +29,9 @@ namespace minigame {
 
 class Bloc;
 
+// A block's height: the stack rises by it at each landing.
+inline constexpr float kBlocHeight = 0.95f;
+
 // The stack-jump game: blocks slide in once a second, a tap makes the pet
 // jump, a landing on the arriving block scores. Game overs are counted in
 // "Doctor"; at exactly 2 play is locked until the doctor's office resets it.
