@@ -36,7 +36,7 @@ constexpr float kCounterTop = -1.9f;
 // edge, so that the pet's mouth shows above it and taking it there is a
 // drag of more than a unit up. It rests and is held nearer than the room's
 // floor, whose block comes forward to z -8 and would hide its lower half.
-constexpr Vec3 kFruitHome{0, -2.3f, -8.5f};
+constexpr Vec3 kFruitHome{0, -2.45f, -8.5f};
 constexpr Vec3 kBowlAt{0, kCounterTop + 0.36f, 0.35f};
 // The bowl is made in units of its contents' travel (the milk rises to local
 // y 0.45, the heap from -0.45) and scaled down to keep its rim clear of the
@@ -215,7 +215,7 @@ SceneObject& pourer(engine::World& world, const Pourer& p, std::uint32_t mask) {
   // Short-lived: from the spout just above the bowl's back rim to the middle
   // of its opening.
   Spray bits{
-      .color = p.bits, .rate = 70, .lifetime = 0.28f, .speed = 0.3f, .size = p.bitSize, .spread = 8, .gravity = 4};
+      .color = p.bits, .rate = 80, .lifetime = 0.24f, .speed = 0.3f, .size = p.bitSize, .spread = 8, .gravity = 4};
   if (name == "Oatmeal") {
     // The box switches its effect on and never off: it pours for the 1.5 s
     // of the shake and then goes by itself, so the box held in a later
@@ -374,7 +374,7 @@ void buildKitchen(engine::World& world) {
                          {0.4f, 0.6f, 0.2f},
                          {0.98f, 0.9f, 0.6f},
                          {0, 0.3f, 0},
-                         {0.56f, kBowlAt.y + 0.32f, 0},
+                         {0.6f, kBowlAt.y + 0.32f, 0},
                          95,
                          {0.78f, 0.58f, 0.32f, 1},
                          0.08f};
@@ -385,29 +385,29 @@ void buildKitchen(engine::World& world) {
     k.Oatmeal_Screen = kitchen.Oatmeal_Screen;
     kitchen.Oatmeal = &o;
   }
-  {  // the spoon: its bowl is where the finger is
+  {  // the spoon: its bowl is where the finger is, and looks from there
     SceneObject& o = world.createObject("Spoon");
     // Aslant, the handle out to the right and down: held to the pet's mouth
     // it passes under its cheek, not up across its face, and in the bowl it
     // rests across the rim.
-    SceneObject& look = point(o, "Spoon_Look", {0, -0.25f, 0});
+    SceneObject& look = point(o, "Spoon_Look", {0, -0.3f, 0});
     look.setLocalEulerAngles({0, 0, -115});
     const Color steel{0.75f, 0.77f, 0.82f};
     shape(look, "Spoon_Handle", Shape::box(), steel, {0, 0.56f, 0}, {0.08f, 0.8f, 0.05f});
-    shape(look, "Spoon_Head", Shape::sphere(), steel, {0, 0, 0}, {0.24f, 0.32f, 0.08f});
+    shape(look, "Spoon_Head", Shape::sphere(), steel, {0, 0, 0}, {0.22f, 0.28f, 0.08f});
     auto& k = item(o, KitchenItem::Type::Spoon, {0, 0.3f, 0}, {0, -0.3f, 0}, bowlMask | mouthMask);
     // Its highlight is a halo of its own shape, a little larger: a plate
     // round it would lie over the pet's face while it feeds.
     SceneObject& halo = point(look, "Outline", {0, 0, 0.12f});
     const Color glow{1.0f, 0.92f, 0.35f, 0.4f};
     shape(halo, "Outline_Handle", Shape::roundedBox(0.03f), glow, {0, 0.56f, 0}, {0.16f, 0.88f, 0.02f});
-    shape(halo, "Outline_Head", Shape::sphere(), glow, {0, 0, 0}, {0.34f, 0.42f, 0.02f});
+    shape(halo, "Outline_Head", Shape::sphere(), glow, {0, 0, 0}, {0.3f, 0.36f, 0.02f});
     halo.setActive(false);
     k.Outline = &halo;
     // Grows to scale 1.2 with each spoonful.
     SceneObject& spoonful = point(look, "Oatmeal_InSpoon", {0, 0.02f, -0.05f});
     spoonful.setLocalScale({0, 0, 0});
-    shape(spoonful, "Spoonful", Shape::sphere(), {0.93f, 0.83f, 0.62f}, {0, 0, 0}, {0.17f, 0.22f, 0.06f});
+    shape(spoonful, "Spoonful", Shape::sphere(), {0.93f, 0.83f, 0.62f}, {0, 0, 0}, {0.16f, 0.2f, 0.06f});
     spoonful.setActive(false);
     k.Oatmeal_InSpoon = &spoonful;
     k.Milk_InBowl = b.milk;
