@@ -147,6 +147,26 @@ hand_kitchen() {  # png|twice OUTPUT
 }
 hand_kitchen png "$out/textures/hand_kitchen.png"
 hand_kitchen twice "$tmp/hand_kitchen@2x.png"
+# The kitchen's wall: a window onto a sunny garden between red curtains, on
+# a sill, and a round clock at ten past ten.
+png "$out/textures/kitchen_window.png" -size 288x240 xc:none \
+  -fill "#d8c4a4" -draw "roundrectangle 20,206 268,226 6,6" \
+  -fill "#f4f4f0" -draw "roundrectangle 36,14 252,210 8,8" \
+  \( -size 184x168 gradient:"#8ccdf2"-"#e2f3fb" \) -geometry +52+28 -composite \
+  -fill "#7cc46a" -draw "ellipse 100,204 90,30 180,360 ellipse 200,206 80,22 180,360" \
+  -fill "#ffd84a" -draw "circle 188,66 188,46" \
+  -fill white -draw "ellipse 96,62 24,11 0,360 ellipse 116,56 18,12 0,360 ellipse 132,64 20,9 0,360" \
+  -fill "#f4f4f0" -draw "rectangle 140,28 148,196 rectangle 52,108 236,116" \
+  -fill "#d84848" -draw "path 'M 14,6 L 74,6 C 70,60 56,120 84,196 L 14,196 Z'" \
+  -draw "path 'M 274,6 L 214,6 C 218,60 232,120 204,196 L 274,196 Z'" \
+  -fill "#f07070" -draw "path 'M 30,6 L 40,6 C 38,70 40,130 54,196 L 44,196 C 30,130 28,70 30,6 Z'" \
+  -draw "path 'M 258,6 L 248,6 C 250,70 248,130 234,196 L 244,196 C 258,130 260,70 258,6 Z'" \
+  -fill "#8a5a3a" -draw "roundrectangle 4,0 284,10 4,4"
+png "$out/textures/kitchen_clock.png" -size 128x128 xc:none -fill "#d84848" -draw "circle 64,64 64,4" \
+  -fill white -draw "circle 64,64 64,14" -stroke "#3a3030" -strokewidth 5 \
+  -draw "line 64,18 64,28 line 64,100 64,110 line 18,64 28,64 line 100,64 110,64" -strokewidth 3 \
+  -draw "line 87,24 84,30 line 104,41 98,44 line 104,87 98,84 line 87,104 84,98 line 41,104 44,98 line 24,87 30,84 line 24,41 30,44 line 41,24 44,30" \
+  -strokewidth 6 -draw "line 64,64 40,50" -strokewidth 4 -draw "line 64,64 92,46" -stroke none -fill "#3a3030" -draw "circle 64,64 64,58"
 # The trail the fruit's hint shows from the fruit up to the pet's mouth:
 # white dots in the glove's ink, growing towards an arrowhead at the top;
 # the scene stretches it to the way's length.

@@ -105,6 +105,14 @@ void furniture(engine::World& world) {
   for (int i = 0; i < 3; ++i)
     shape(world, indexed("Jar", i), Shape::cylinder(), jars[i], {1.85f + 0.55f * static_cast<float>(i), 2.25f, 4.6f},
           {0.35f, 0.25f, 0.35f});
+  // On the wall between them, above the pet: a window onto a garden, and a
+  // clock over the shelf.
+  SceneObject& window = world.createObject("Kitchen_Window");
+  window.setPosition({0, 1.85f, 4.85f});
+  window.addComponent<engine::SpriteRenderer>(texture(world, "kitchen_window")).setSize({2.7f, 2.25f});
+  SceneObject& clock = world.createObject("Kitchen_Clock");
+  clock.setPosition({2.4f, 3.05f, 4.85f});
+  clock.addComponent<engine::SpriteRenderer>(texture(world, "kitchen_clock")).setSize({0.8f, 0.8f});
 }
 
 // The bowl, hidden until pack 2 slides it in, with what the items fill it
