@@ -5,11 +5,12 @@
 // kitchen controller.
 //
 // Depths (the camera looks along +z from z -10; held items are at z 0): the
-// fruits rest and are held at z -8.5, in front of the floor; the bowl stands at z 0.35 with its oatmeal collider
-// (front at z 0.15) in front of its body's (front at z 0.27), its pictures
-// from z 0.14 (the front wall) to 0.43 (the empty bowl behind what it holds);
-// the counter hides the pet's lowest part from z 0.2; the pet's mouth is at
-// about z 0.66.
+// fruits rest and are held at z -8.5, in front of the floor; the bowl stands
+// at z 0.35 with its oatmeal collider (front at z 0.15) in front of its
+// body's (front at z 0.27), its pictures from z 0.14 (the front wall) to
+// 0.43 (the empty bowl behind what it holds); the counter hides the pet's
+// lowest part from z 0.2; the pet's mouth is at about z 0.66; the window and
+// the clock hang on the wall at z 4.85.
 #include "rooms/kitchen/kitchen.h"
 
 #include <cstdint>
@@ -47,12 +48,11 @@ constexpr float kBowlScale = 0.8f;
 constexpr float kIconY = -150;
 constexpr float kIconSize = 190;
 
-// A soft bright plate just behind a held item, round its drawn part centred
-// at `at`: the highlight of what is in hand. It lies in front of the pet, so
-// it is kept to the item's own outline and light enough for the face to
-// show through where it crosses.
-SceneObject& outline(SceneObject& item, Vec3 size, Vec3 at = {}) {
-  SceneObject& o = shape(item, "Outline", Shape::roundedBox(0.1f), {1.0f, 0.92f, 0.35f, 0.35f}, {at.x, at.y, 0.12f},
+// A soft bright plate just behind a held item: the highlight of what is in
+// hand. It lies in front of the pet, so it keeps close to the item and light
+// enough for what it crosses to show through.
+SceneObject& outline(SceneObject& item, Vec3 size) {
+  SceneObject& o = shape(item, "Outline", Shape::roundedBox(0.1f), {1.0f, 0.92f, 0.35f, 0.35f}, {0, 0, 0.12f},
                          {size.x + 0.08f, size.y + 0.08f, 0.02f});
   o.setActive(false);
   return o;
@@ -207,9 +207,7 @@ struct Pourer {
 
 // The pose the item pours from: turned by its tilt, placed so that its spout
 // is at `pourInto`.
-Vec3 pouringPlace(const Pourer& p) {
-  return p.pourInto - engine::Quat::fromEuler({0, 0, p.tilt}) * p.spout;
-}
+Vec3 pouringPlace(const Pourer& p) { return p.pourInto - engine::Quat::fromEuler({0, 0, p.tilt}) * p.spout; }
 
 SceneObject& pourer(engine::World& world, const Pourer& p, std::uint32_t mask) {
   const std::string name = p.name;
