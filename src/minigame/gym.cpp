@@ -216,7 +216,9 @@ void Trampoline::StartRun() {
     show(game->Button_Dance, false);
     if (!game->Play_Button.empty()) show(game->Play_Button[0], false);
   }
+  // Its own control too: pressed again in the run it would do nothing.
   showWalkAndRun(world(), false);
+  show(Control, false);
   ManageTrampoline(true);
 }
 
@@ -238,7 +240,9 @@ void Trampoline::ManageTrampoline(bool Value) {
     if (!self) return;
     self->Running = false;
     if (auto* game = MiniGame::Instance.get()) game->ResetAfterTrampoline();
-    if (!stackJumpInGame()) showWalkAndRun(self->world(), true);
+    if (stackJumpInGame()) return;
+    showWalkAndRun(self->world(), true);
+    show(self->Control, true);
   });
 }
 

@@ -192,6 +192,7 @@ TEST(Trampoline, ARunBouncesExactlyThreeTimesThenBringsTheIdleScreenBack) {
   EXPECT_FALSE(g.shown("Play_Button[0]"));
   EXPECT_FALSE(g.shown("Football"));
   EXPECT_FALSE(g.shown("Dance_Button"));
+  EXPECT_FALSE(g.shown("Trampoline_Button"));
   g.seconds(0.5f);
   // Its control is ignored while the run goes on.
   g.click("Trampoline_Button");
@@ -208,6 +209,7 @@ TEST(Trampoline, ARunBouncesExactlyThreeTimesThenBringsTheIdleScreenBack) {
   EXPECT_TRUE(g.shown("Dance_Button"));
   EXPECT_TRUE(g.shown("Walk_Button"));
   EXPECT_TRUE(g.shown("Run_Button"));
+  EXPECT_TRUE(g.shown("Trampoline_Button"));
   EXPECT_TRUE(g.listening());
   // And it can run again.
   g.click("Trampoline_Button");
