@@ -103,7 +103,7 @@ sheet bedroom bed:120:'Mosquitoes' bed:480:'Sleeping mask' bed:720:'Rocking' bed
 sheet kitchen bowl:240:'Milk' bowl:480:'Oatmeal' bowl:1080:'Spoonful' fruit:600:'Tissue'
 sheet doctor doctor:120:'Thermometer' doctor:600:'Stethoscope' doctor:1080:'Oxygen mask' doctor:1560:'X-ray' \
   doctor:1680:'Viruses binned' doctor:2160:'Medicine'
-sheet minigame gym:45:'Gym: the ball hops' gym:420:'Treadmill: walking' gym:1200:'Trampoline' \
+sheet minigame gym:60:'Gym: the ball hops' gym:420:'Treadmill: walking' gym:1200:'Trampoline' \
   game:120:'Mini-game' game:360:'A block comes' game:720:'Stack jump'
 
 montage "$out/main.png" "$out/bathroom.png" "$out/bedroom.png" "$out/kitchen.png" "$out/doctor.png" \
