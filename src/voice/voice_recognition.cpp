@@ -28,19 +28,12 @@ constexpr int kQuietCountThatEnds = 10;
 // The playback runs a little past the clip time.
 constexpr float kPlaybackPadding = 0.3f;
 
-// The panel, in screen pixels from the top left. The panel draws a text on
-// one line, shrunk to its box's width, at half the box's height at most; so
-// each box is wide enough for its text at 16 pixels or more on a 540-pixel
-// screen, numbers of nine digits included ("Last Samples Vol =
-// 1.23456789e-05"), and the two loudness lines stand one under the other
-// rather than side by side in 100-pixel squares, where they were shrunk to
-// an unreadable 7 pixels. The buttons keep their corners, a little wider.
-constexpr engine::Rect kRecordButton{10, 70, 90, 50};
-constexpr engine::Rect kPlayButton{110, 70, 90, 50};
-constexpr engine::Rect kVolumeLabel{100, 200, 330, 40};
-constexpr engine::Rect kLastSamplesLabel{100, 245, 330, 40};
+constexpr engine::Rect kRecordButton{10, 70, 60, 50};
+constexpr engine::Rect kPlayButton{110, 70, 60, 50};
+constexpr engine::Rect kVolumeLabel{100, 200, 100, 100};
+constexpr engine::Rect kLastSamplesLabel{200, 200, 100, 100};
 // Under the two buttons: what the panel is doing, so that a press shows.
-constexpr engine::Rect kStateLabel{10, 125, 190, 36};
+constexpr engine::Rect kStateLabel{10, 125, 160, 30};
 
 }  // namespace
 

@@ -53,7 +53,7 @@ std::string micWith(const std::vector<std::pair<double, double>>& on) {
 }
 
 // The panel's buttons in screen pixels (origin bottom left) on the
-// 1080x1920 test screen: "Record" at (10, 70, 90, 50) from the top left,
+// 1080x1920 test screen: "Record" at (10, 70, 60, 50) from the top left,
 // "Play" 100 pixels to its right.
 constexpr const char* kPanelRecord = "40 1825";
 constexpr const char* kPanelPlay = "140 1825";
