@@ -81,8 +81,10 @@ const std::vector<Tool>& tools() {
        DoctorItem::Type::Lung, {1.8f, 2.4f}, {}, -0.85f, {{-0.6f, -0.65f, 0}, {0.6f, -0.65f, 0}, {0, -1.75f, 0}}},
       {"Oxygen_Phase", "Oxygen_Phase_Screen", "Oxygen Phase", "oxygen_mask", "icon_oxygen",
        DoctorItem::Type::Oxygen, {1.8f, 1.44f}, {}, 0, {{0, -0.55f, 0}}},
+      // The viewer stands on the pet's head, its screen's middle at y 1.75,
+      // where the room's camera zooms in before the X-ray camera takes over.
       {"Rentgen_Phase", "Rentgen_Phase_Screen", "Rentgen Phase", "xray", "icon_xray",
-       DoctorItem::Type::Rentgen, {2.6f, 2.6f}, {}, 0, {{0, -1.2f, 0}}},
+       DoctorItem::Type::Rentgen, {2.0f, 2.8f}, {}, 0, {{0, 1.6f, 0}}},
       {"Spoon", "Spoon_Screen", "Spoon", "medicine_spoon", "icon_spoon",
        DoctorItem::Type::Spoon, {0.9f, 2.4f}, {}, 0.75f, {{0.15f, -1.45f, 0}}},
   };
