@@ -300,8 +300,9 @@ void buildBedRoom(World& world) {
   std::vector<engine::Ref<engine::SpriteRenderer>> backgrounds;
   backgrounds.push_back(&background(world, 0, "bed_wallpaper", {0, 2.4f, 4.88f}, {7.0f, 9.8f}, 0));
   backgrounds.push_back(&background(world, 1, "bed_floor", {0, kFloorY - 2.1f, -8.05f}, {7.0f, 4.2f}, 0));
-  // The window high over the bed, between the shelves and under the sign.
-  backgrounds.push_back(&background(world, 2, "bed_window", {0, 3.35f, 4.84f}, {1.6f, 1.8f}, 1));
+  // The window high over the bed, between the shelves and under the sign;
+  // in the dark the dream bubble stands over it and hides it whole.
+  backgrounds.push_back(&background(world, 2, "bed_window", {0, 3.1f, 4.84f}, {1.3f, 1.5f}, 1));
   shelf(world, "Shelf_Left", kBlanketWrapRest.x, kShelfTop);
   shelf(world, "Shelf_Right", kSleepingMaskRest.x, kShelfTop);
 

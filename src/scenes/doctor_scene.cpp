@@ -249,9 +249,10 @@ Screens screens(SceneObject& canvas, SceneObject& screen) {
       textElement(chart, "TM_Temperature", "--.-", {0, 0}, {1, 1}, {30, 0}, {-60, 0}, 72, {0.15f, 0.12f, 0.1f, 1});
 
   // The heart monitor, waiting beyond the left edge (anchored x -175, its
-  // half width) until the stethoscope slides it in to 175.
-  SceneObject& ekg = element(canvas, "EKG", {0, 0.8f}, {0, 0.8f}, {-175, 0}, {350, 220});
-  paint(ekg, {0.04f, 0.12f, 0.10f, 0.95f}, {}, false);
+  // half width) until the stethoscope slides it in to 175, over the red
+  // cross on the wall and under the room's sign.
+  SceneObject& ekg = element(canvas, "EKG", {0, 0.66f}, {0, 0.66f}, {-175, 0}, {350, 220});
+  paint(ekg, {0.04f, 0.12f, 0.10f, 1}, {}, false);
   SceneObject& baseline = element(ekg, "EKG_Baseline", {0, 0.5f}, {1, 0.5f}, {0, -10}, {-20, 3});
   paint(baseline, {0.2f, 0.55f, 0.3f, 1}, {}, false);
   // One beat sweeps across the monitor from the left, once a second.
