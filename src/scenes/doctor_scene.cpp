@@ -278,6 +278,15 @@ void buildDoctor(World& world) {
   mainCamera->setCullingMask(engine::kAllLayers & ~kRentgenView);
   furniture(world);
 
+  // The room's camera zooms into the X-ray view and back: the sign's name
+  // keeps to its board.
+  if (SceneObject* name = world.findIncludingInactive("Doctor_Sign_Name")) {
+    auto& follow = name->addComponent<doctor::SignName>();
+    follow.Board = world.findIncludingInactive("Doctor_Sign");
+    follow.Camera = mainCamera;
+    follow.LaidOutSize = kDoctorRoom.size;
+  }
+
   SceneObject& office = world.createObject("Doctor");
   auto& doctor = office.addComponent<doctor::Doctor>();
 

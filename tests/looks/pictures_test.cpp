@@ -259,16 +259,28 @@ TEST(RoomPictures, TheXRayViewShowsTheSkullClearOfTheSignAndChartTheBinnedViruse
 // room's camera then zooms for a second onto the device's screen, and the
 // X-ray camera takes over at frame 1455. From a quarter second before the
 // switch to a tenth after it the view is the screen's dark blue with white
-// bones, never a close-up of the pet's green body.
+// bones, never a close-up of the pet's green body. All the while the
+// room's name keeps to its board, which the zoom takes off the screen.
 TEST(RoomPictures, TheXRaySwitchShowsTheViewersScreenNotACloseUpOfThePet) {
   ScriptedRoom room("Doctor", "doctor/examination.txt", {{"Doctor", 2}});
   const auto* camera = room.object("RentgenPhase_Camera").getComponent<engine::Camera>();
-  ASSERT_TRUE(camera);
+  const auto* mainCamera = engine::Camera::main(room.world());
+  ASSERT_TRUE(camera && mainCamera);
+  const SceneObject& name = room.object("Doctor_Sign_Name");
   bool before = false, after = false;
-  for (int frame : {1440, 1446, 1452, 1455, 1457, 1460}) {
+  for (int frame : {1410, 1440, 1446, 1452, 1455, 1457, 1460}) {
     const Bitmap b = room.pictureAt(frame);
     (camera->isActiveAndEnabled() ? after : before) = true;
-    EXPECT_LT(greenShare(b, barTop(room.world())), 0.1f) << "frame " << room.game.frame();
+    if (frame >= 1440) {
+      EXPECT_LT(greenShare(b, barTop(room.world())), 0.1f) << "frame " << room.game.frame();
+    }
+    if (!name.activeInHierarchy()) continue;
+    const Rect board = onScreen(*mainCamera, room.object("Doctor_Sign"), {1, 1});
+    const Rect r = name.getComponent<engine::UIElement>()->screenRect();
+    const float x = r.x + r.width / 2, y = r.y + r.height / 2;
+    EXPECT_TRUE(x > board.x && x < board.x + board.width && y > board.y && y < board.y + board.height)
+        << "frame " << room.game.frame() << ": the name at " << x << "," << y << ", the board at " << board.x << ","
+        << board.y << " " << board.width << "x" << board.height;
   }
   EXPECT_TRUE(before && after) << "the pictures straddle the switch";
 }
