@@ -67,11 +67,11 @@ void wobbleCue(SceneObject& target, int pickLayer, SceneObject& hint) {
 
 // A hand hint on the screen (the mini-game's tapping hand), hidden until its
 // behaviour shows it: the fingertip is the pivot.
-SceneObject& hand(SceneObject& canvas, const std::string& name, const char* look = "hand") {
+SceneObject& hand(SceneObject& canvas, const std::string& name) {
   SceneObject& o = element(canvas, name, {0, 0}, {0, 0}, {0, 0}, {150, 150});
   o.getComponent<engine::UIElement>()->setPivot({0.5f, 0.9f});
   auto& image = o.addComponent<engine::Image>();
-  image.setSprite(texture(canvas.world(), look));
+  image.setSprite(texture(canvas.world(), "hand"));
   image.setRaycastTarget(false);
   o.setActive(false);
   return o;
