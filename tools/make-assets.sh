@@ -147,20 +147,47 @@ hand_kitchen() {  # png|twice OUTPUT
 }
 hand_kitchen png "$out/textures/hand_kitchen.png"
 hand_kitchen twice "$tmp/hand_kitchen@2x.png"
+# The kitchen's wall: a window onto a sunny garden between red curtains, on
+# a sill, and a round clock at ten past ten.
+png "$out/textures/kitchen_window.png" -size 288x240 xc:none \
+  -fill "#d8c4a4" -draw "roundrectangle 20,206 268,226 6,6" \
+  -fill "#f4f4f0" -draw "roundrectangle 36,14 252,210 8,8" \
+  \( -size 184x168 gradient:"#8ccdf2"-"#e2f3fb" \) -geometry +52+28 -composite \
+  -fill "#7cc46a" -draw "ellipse 100,204 90,30 180,360 ellipse 200,206 80,22 180,360" \
+  -fill "#ffd84a" -draw "circle 188,66 188,46" \
+  -fill white -draw "ellipse 96,62 24,11 0,360 ellipse 116,56 18,12 0,360 ellipse 132,64 20,9 0,360" \
+  -fill "#f4f4f0" -draw "rectangle 140,28 148,196 rectangle 52,108 236,116" \
+  -fill "#d84848" -draw "path 'M 14,6 L 74,6 C 70,60 56,120 84,196 L 14,196 Z'" \
+  -draw "path 'M 274,6 L 214,6 C 218,60 232,120 204,196 L 274,196 Z'" \
+  -fill "#f07070" -draw "path 'M 30,6 L 40,6 C 38,70 40,130 54,196 L 44,196 C 30,130 28,70 30,6 Z'" \
+  -draw "path 'M 258,6 L 248,6 C 250,70 248,130 234,196 L 244,196 C 258,130 260,70 258,6 Z'" \
+  -fill "#8a5a3a" -draw "roundrectangle 4,0 284,10 4,4"
+png "$out/textures/kitchen_clock.png" -size 128x128 xc:none -fill "#d84848" -draw "circle 64,64 64,4" \
+  -fill white -draw "circle 64,64 64,14" -stroke "#3a3030" -strokewidth 5 \
+  -draw "line 64,18 64,28 line 64,100 64,110 line 18,64 28,64 line 100,64 110,64" -strokewidth 3 \
+  -draw "line 87,24 84,30 line 104,41 98,44 line 104,87 98,84 line 87,104 84,98 line 41,104 44,98 line 24,87 30,84 line 24,41 30,44 line 41,24 44,30" \
+  -strokewidth 6 -draw "line 64,64 40,50" -strokewidth 4 -draw "line 64,64 92,46" -stroke none -fill "#3a3030" -draw "circle 64,64 64,58"
+# The trail the fruit's hint shows from the fruit up to the pet's mouth:
+# white dots in the glove's ink, growing towards an arrowhead at the top;
+# the scene stretches it to the way's length.
+png "$out/textures/hint_trail.png" -size 72x256 xc:none -fill white -stroke "#262019" -strokewidth 5 \
+  -draw "circle 36,234 36,224 circle 36,192 36,180 circle 36,148 36,134" \
+  -draw "path 'M 36,8 L 66,62 L 48,62 L 48,104 L 24,104 L 24,62 L 6,62 Z'"
 # Food round the pet's mouth and the mixed oatmeal in the bowl: soft-edged
 # ellipses whose colour is the look itself; the sprites only tint them, so
 # a white tint at alpha 0 shows nothing and white at alpha 1 the food.
 png "$out/textures/mouth_kitchen.png" -size 96x48 xc:none -fill "#94542a" -draw "ellipse 48,24 40,17 0,360" \
   -blur 0x3 -fill "#6a3814" -draw "point 30,20 point 52,28 point 64,18 point 40,30 point 58,22"
-# The mixed oatmeal: a lumpy heap of porridge standing over the bowl's rim,
-# flakes of oats in it and a sheen of milk; its shape, not a smear, shows it
-# is in the bowl.
-png "$out/textures/oatmeal_mixed.png" -size 256x64 xc:none -fill "#c49a5c" \
-  -draw "ellipse 128,46 120,16 0,360 circle 62,34 62,17 circle 102,28 102,6 circle 146,26 146,2 circle 186,31 186,12 circle 218,38 218,25" \
-  -fill "#e6c88e" -draw "ellipse 128,43 114,13 0,360 circle 62,32 62,18 circle 102,26 102,8 circle 146,24 146,5 circle 186,29 186,14 circle 218,36 218,26" \
-  -fill "#f8ead0" -draw "ellipse 70,30 6,3 20,380 ellipse 96,20 7,3 -15,345 ellipse 120,34 6,3 30,390 ellipse 150,16 7,3 10,370 ellipse 170,36 6,3 -25,335 ellipse 196,26 6,3 15,375 ellipse 140,44 7,3 0,360 ellipse 88,44 6,3 -10,350 ellipse 214,40 5,2 20,380" \
-  -fill "#b0824a" -draw "ellipse 80,38 4,2 0,360 ellipse 132,30 4,2 0,360 ellipse 160,42 4,2 0,360 ellipse 110,14 3,2 0,360 ellipse 188,40 4,2 0,360 ellipse 54,40 3,2 0,360" \
-  -fill "rgba(255,255,255,0.55)" -draw "ellipse 104,16 14,4 -10,350 ellipse 150,10 12,3 0,360"
+# The mixed oatmeal: porridge filling the bowl's opening up to its rim, a
+# lumpy mound in the middle where the heap stood, flakes of oats in it and a
+# sheen of milk. The bowl's front wall covers its lower edge, so it reads as
+# inside the bowl.
+png "$out/textures/oatmeal_mixed.png" -size 256x72 xc:none -fill "#c49a5c" \
+  -draw "ellipse 128,42 127,23 0,360 ellipse 128,31 70,23 0,360 circle 88,34 88,19 circle 168,33 168,20" \
+  -fill "#e6c88e" -draw "ellipse 128,43 121,19 0,360 ellipse 128,32 64,19 0,360 circle 88,35 88,22 circle 168,34 168,23" \
+  -fill "#f8ead0" -draw "ellipse 70,44 6,3 20,380 ellipse 98,24 7,3 -15,345 ellipse 120,38 6,3 30,390 ellipse 150,18 7,3 10,370 ellipse 172,40 6,3 -25,335 ellipse 196,48 6,3 15,375 ellipse 140,50 7,3 0,360 ellipse 40,46 6,3 -10,350 ellipse 218,44 5,2 20,380" \
+  -fill "#b0824a" -draw "ellipse 80,38 4,2 0,360 ellipse 132,30 4,2 0,360 ellipse 160,46 4,2 0,360 ellipse 110,18 3,2 0,360 ellipse 188,40 4,2 0,360 ellipse 54,48 3,2 0,360" \
+  -fill "rgba(255,255,255,0.55)" -draw "ellipse 112,16 14,4 -10,350 ellipse 60,40 12,3 0,360"
 
 # Pictures of things the scenes still build from shapes: a mirror, a room's
 # sign board, four fruits, the oatmeal bowl and the treadmill, each drawn
@@ -208,16 +235,22 @@ done
 png "$out/textures/fruit_grapes.png" -size 256x256 xc:none -draw "$grapes" \
   -fill "#6a4020" -draw "path 'M 132,70 C 130,50 136,30 150,16 L 158,22 C 146,34 140,52 142,70 Z'" \
   -fill "#4caa3a" -stroke "#2e7a22" -strokewidth 3 -draw "path 'M 150,40 C 176,16 220,22 232,40 C 210,64 174,64 150,40 Z'"
-# The oatmeal bowl: a blue bowl with a rim seen a little from above, a heap
-# of oatmeal standing in it.
-png "$out/textures/bowl.png" -size 320x224 xc:none -fill "#2e6aa8" -draw "ellipse 160,92 150,38 0,360" \
-  -fill "#e6c88e" -draw "ellipse 160,92 136,30 0,360" \
-  "$out/textures/oatmeal_mixed.png" -geometry +32+36 -composite \
-  -fill "#4a90d8" -draw "path 'M 10,92 C 10,92 150,136 310,92 C 306,170 240,214 160,214 C 80,214 14,170 10,92 Z'" \
-  -fill "#7ab8f0" -draw "path 'M 30,112 C 60,122 100,128 140,130 C 100,140 60,136 36,126 Z'" \
-  -fill "#2e6aa8" -draw "roundrectangle 112,206 208,220 6,6" \
-  -fill none -stroke "#a8d2f6" -strokewidth 6 -draw "ellipse 160,92 147,35 0,180" \
-  -stroke "#2e6aa8" -strokewidth 4 -draw "ellipse 160,92 150,38 180,360"
+# The oatmeal bowl, in two pictures of the same frame: the whole bowl,
+# empty, its opening showing the pale glaze inside; and its front wall with
+# the near half of the rim, which the scene puts in front of what the bowl
+# holds (the milk, the heap, the mixed oatmeal) so that they are inside it.
+png "$tmp/bowl_front.png" -size 320x224 xc:none \
+  -fill "#2e6aa8" -draw "path 'M 8,83 A 152,35 0 0,0 312,83 C 308,164 242,208 160,208 C 78,208 12,164 8,83 Z'" \
+  -draw "roundrectangle 106,196 214,218 8,8" \
+  -fill "#4a90d8" -draw "path 'M 12,83 A 148,31 0 0,0 308,83 C 304,160 240,202 160,202 C 80,202 16,160 12,83 Z'" \
+  -fill "#f2f7fc" -draw "path 'M 26,132 C 80,156 240,156 294,132 C 290,140 286,146 282,152 C 230,170 90,170 38,152 C 34,146 30,140 26,132 Z'" \
+  -fill "#e04848" -draw "circle 70,150 70,144 circle 120,160 120,154 circle 160,162 160,156 circle 200,160 200,154 circle 250,150 250,144" \
+  -fill "#7ab8f0" -draw "path 'M 30,118 C 40,150 70,176 104,188 C 70,184 40,160 30,118 Z'" \
+  -fill "#a8d2f6" -draw "path 'M 12,83 A 148,31 0 0,0 308,83 L 300,83 A 140,26 0 0,1 20,83 Z'"
+cp "$tmp/bowl_front.png" "$out/textures/bowl_front.png"
+png "$out/textures/bowl.png" -size 320x224 xc:none -fill "#2e6aa8" -draw "ellipse 160,83 152,35 0,360" \
+  -fill "#a8d2f6" -draw "ellipse 160,83 148,31 0,360" -fill "#8fbfe8" -draw "ellipse 160,83 140,26 0,360" \
+  -fill "#d6eaf9" -draw "ellipse 160,92 124,17 0,360" "$tmp/bowl_front.png" -composite
 # The treadmill, from the side: the belt round two rollers with stripes that
 # show it moving, the frame, and a handrail on posts by a small console.
 png "$out/textures/treadmill.png" -size 512x256 xc:none \

@@ -100,7 +100,7 @@ sheet bathroom bath-body:600:'Sponge: body foam' bath-hair:240:'Shampoo: hair fo
   bath-hair:600:'Hair dryer' bath-hair:720:'Toothbrush'
 sheet bedroom bed:120:'Mosquitoes' bed:480:'Sleeping mask' bed:720:'Rocking' bed:1290:'Light off: a dream' \
   bed:1350:'Light on'
-sheet kitchen bowl:240:'Milk' bowl:480:'Oatmeal' bowl:1080:'Spoonful' fruit:600:'Tissue'
+sheet kitchen bowl:240:'Milk' bowl:480:'Oatmeal' bowl:1080:'Spoonful' fruit:180:'Fruit' fruit:600:'Tissue'
 sheet doctor doctor:120:'Thermometer' doctor:600:'Stethoscope' doctor:1080:'Oxygen mask' doctor:1560:'X-ray' \
   doctor:1680:'Viruses binned' doctor:2160:'Medicine'
 sheet minigame gym:60:'Gym: the ball hops' gym:420:'Treadmill: walking' gym:1200:'Trampoline' \

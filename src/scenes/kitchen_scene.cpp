@@ -5,9 +5,12 @@
 // kitchen controller.
 //
 // Depths (the camera looks along +z from z -10; held items are at z 0): the
-// fruits rest at z 0.05; the bowl stands at z 0.35 with its oatmeal collider
-// (front at z 0.15) in front of its body's (front at z 0.27); the counter
-// hides the pet's lowest part from z 0.2; the pet's mouth is at about z 0.66.
+// fruits rest and are held at z -8.5, in front of the floor; the bowl stands
+// at z 0.35 with its oatmeal collider (front at z 0.15) in front of its
+// body's (front at z 0.27), its pictures from z 0.14 (the front wall) to
+// 0.43 (the empty bowl behind what it holds); the counter hides the pet's
+// lowest part from z 0.2; the pet's mouth is at about z 0.66; the window and
+// the clock hang on the wall at z 4.85.
 #include "rooms/kitchen/kitchen.h"
 
 #include <cstdint>
@@ -30,7 +33,11 @@ using kitchen::KitchenItem;
 
 constexpr float kCounterTop = -1.9f;
 // Where the fruits rest and the bowl stands: the end of the edge entry, x 0.
-constexpr Vec3 kFruitHome{0, -1.6f, 0.05f};
+// A fruit rests in front of the counter, its top just below the counter's
+// edge, so that the pet's mouth shows above it and taking it there is a
+// drag of more than a unit up. It rests and is held nearer than the room's
+// floor, whose block comes forward to z -8 and would hide its lower half.
+constexpr Vec3 kFruitHome{0, -2.45f, -8.5f};
 constexpr Vec3 kBowlAt{0, kCounterTop + 0.36f, 0.35f};
 // The bowl is made in units of its contents' travel (the milk rises to local
 // y 0.45, the heap from -0.45) and scaled down to keep its rim clear of the
@@ -41,21 +48,23 @@ constexpr float kBowlScale = 0.8f;
 constexpr float kIconY = -150;
 constexpr float kIconSize = 190;
 
-// A flat bright plate just behind a held item: the highlight of what is in hand.
+// A soft bright plate just behind a held item: the highlight of what is in
+// hand. It lies in front of the pet, so it keeps close to the item and light
+// enough for what it crosses to show through.
 SceneObject& outline(SceneObject& item, Vec3 size) {
-  SceneObject& o = shape(item, "Outline", Shape::roundedBox(0.1f), {1.0f, 0.92f, 0.35f, 0.5f}, {0, 0, 0.12f},
-                         {size.x + 0.1f, size.y + 0.1f, 0.02f});
+  SceneObject& o = shape(item, "Outline", Shape::roundedBox(0.1f), {1.0f, 0.92f, 0.35f, 0.35f}, {0, 0, 0.12f},
+                         {size.x + 0.08f, size.y + 0.08f, 0.02f});
   o.setActive(false);
   return o;
 }
 
-// An effect of falling bits from an item's spout. The item pours tipped 60
-// to 70 degrees to the left, so the spout emits 120 degrees round from the
-// item's up, down and to the left, for the bits to fall into the bowl.
-SceneObject& pourEffect(SceneObject& item, const std::string& name, Vec3 at, const Spray& look) {
+// An effect of falling bits from an item's spout: they leave it down and a
+// little to the left whatever the item's tilt, and fade out as they reach
+// the middle of the bowl's opening, since the bowl's front cannot hide them.
+SceneObject& pourEffect(SceneObject& item, const std::string& name, Vec3 at, float tilt, const Spray& look) {
   SceneObject& o = item.createChild(name);
   o.setLocalPosition(at);
-  o.setLocalEulerAngles({0, 0, 120});
+  o.setLocalEulerAngles({0, 0, 160 - tilt});
   spray(o, look);
   o.setActive(false);
   return o;
@@ -96,6 +105,14 @@ void furniture(engine::World& world) {
   for (int i = 0; i < 3; ++i)
     shape(world, indexed("Jar", i), Shape::cylinder(), jars[i], {1.85f + 0.55f * static_cast<float>(i), 2.25f, 4.6f},
           {0.35f, 0.25f, 0.35f});
+  // On the wall between them, above the pet: a window onto a garden, and a
+  // clock over the shelf.
+  SceneObject& window = world.createObject("Kitchen_Window");
+  window.setPosition({0, 1.85f, 4.85f});
+  window.addComponent<engine::SpriteRenderer>(texture(world, "kitchen_window")).setSize({2.7f, 2.25f});
+  SceneObject& clock = world.createObject("Kitchen_Clock");
+  clock.setPosition({2.4f, 3.05f, 4.85f});
+  clock.addComponent<engine::SpriteRenderer>(texture(world, "kitchen_clock")).setSize({0.8f, 0.8f});
 }
 
 // The bowl, hidden until pack 2 slides it in, with what the items fill it
@@ -118,27 +135,43 @@ Bowl bowl(engine::World& world) {
   // spoon stirs when it misses the oatmeal.
   o.setLayer(kBowlLayer);
   o.addComponent<engine::BoxCollider>(Vec3{1.7f, 0.76f, 0.3f}, Vec3{0, -0.07f, 0.05f});
-  // What is in the bowl stands behind its front rim and shows above it.
+  // The bowl is two pictures of one frame (2 x 1.4, its opening's middle at
+  // local y 0.2): the whole empty bowl behind what it holds, and its front
+  // wall with the near rim in front of it, so that the milk, the heap and
+  // the mixed oatmeal show through the opening and are hidden below the rim.
+  // Each is shaped round its object's travel: the milk at its full rise
+  // (local y 0.45, scale 1) lies just under the rim, the heap at its (local
+  // y 0) stands up out of the milk, and both are below the rim where the
+  // bowl is empty (the milk at scale 0, the heap at local y -0.45).
+  SceneObject& back = o.createChild("Bowl_Body");
+  back.setLocalPosition({0, 0.02f, 0.1f});
+  back.addComponent<engine::SpriteRenderer>(texture(world, "bowl")).setSize({2.0f, 1.4f});
   SceneObject& milk = o.createChild("Milk_InBowl");
   milk.setLocalScale({0, 0, 0});
-  shape(milk, "Milk_Surface", Shape::sphere(), {0.98f, 0.97f, 0.93f}, {0, 0, 0}, {1.5f, 0.22f, 0.4f});
+  shape(milk, "Milk_Surface", Shape::sphere(), {0.98f, 0.97f, 0.93f}, {0, -0.26f, 0}, {1.64f, 0.3f, 0.1f});
   b.milk = &milk;
   SceneObject& heap = o.createChild("Oatmeal_InBowl01");
   heap.setLocalPosition({0, -0.45f, 0});
   heap.setLocalScale({0.9f, 0.9f, 0.9f});
-  shape(heap, "Oatmeal_Heap", Shape::sphere(), {0.85f, 0.68f, 0.42f}, {0, 0, 0.02f}, {1.1f, 0.75f, 0.4f});
+  // In front of the milk, a mound with a few lumps of oats on it.
+  shape(heap, "Oatmeal_Heap", Shape::sphere(), {0.85f, 0.68f, 0.42f}, {0, 0.12f, -0.1f}, {0.95f, 0.56f, 0.2f});
+  const Vec3 lumps[] = {{-0.2f, 0.24f, -0.17f}, {0.04f, 0.32f, -0.17f}, {0.24f, 0.2f, -0.17f}};
+  for (int i = 0; i < 3; ++i)
+    shape(heap, indexed("Oatmeal_Lump", i), Shape::sphere(8), {0.95f, 0.84f, 0.62f}, lumps[i], {0.14f, 0.09f, 0.06f});
   b.heap = &heap;
-  // The bowl's picture, rim and oatmeal drawn in, in front of the milk and
-  // the heap; the mixed overlay draws over it.
-  SceneObject& body = o.createChild("Bowl_Body");
-  body.setLocalPosition({0, 0.02f, -0.26f});
-  body.addComponent<engine::SpriteRenderer>(texture(world, "bowl")).setSize({2.0f, 1.4f});
+  // The mixed oatmeal over them both, filling the opening.
   SceneObject& overlay = o.createChild("Oatmeal_InBowl02");
-  overlay.setLocalPosition({0, 0.3f, -0.3f});
+  overlay.setLocalPosition({0, 0.24f, -0.23f});
   auto& sprite = overlay.addComponent<engine::SpriteRenderer>(texture(world, "oatmeal_mixed"), Color{1, 1, 1, 0});
-  sprite.setSize({1.6f, 0.34f});
+  sprite.setSize({1.76f, 0.5f});
   sprite.setSortingOrder(2);
   b.overlay = &overlay;
+  SceneObject& front = o.createChild("Bowl_Front");
+  front.setLocalPosition({0, 0.02f, -0.26f});
+  auto& frontSprite = front.addComponent<engine::SpriteRenderer>(texture(world, "bowl_front"));
+  frontSprite.setSize({2.0f, 1.4f});
+  // Over the mixed oatmeal, which has the same order and lies behind it.
+  frontSprite.setSortingOrder(2);
   // The spoon dips here for a spoonful.
   SceneObject& oatmeal = o.createChild("Bowl_Oatmeal");
   oatmeal.setLocalPosition({0, 0, -0.2f});
@@ -164,24 +197,31 @@ struct Pourer {
   const char* name;  // the item; its effect is NAME_Effect and its pose NAME_Point
   Color body;
   Vec3 size;
-  Color accent;  // a band round the middle
-  Vec3 pourAt;   // where it pours from
-  float tilt;    // degrees to the left while it pours
+  Color accent;   // a band round the middle
+  Vec3 spout;     // where on the item it pours from
+  Vec3 pourInto;  // where the spout comes to while it pours
+  float tilt;     // degrees to the left while it pours
   Color bits;
   float bitSize;
 };
+
+// The pose the item pours from: turned by its tilt, placed so that its spout
+// is at `pourInto`.
+Vec3 pouringPlace(const Pourer& p) { return p.pourInto - engine::Quat::fromEuler({0, 0, p.tilt}) * p.spout; }
 
 SceneObject& pourer(engine::World& world, const Pourer& p, std::uint32_t mask) {
   const std::string name = p.name;
   SceneObject& o = world.createObject(name);
   shape(o, name + "_Body", Shape::box(), p.body, {0, 0, 0}, p.size);
-  shape(o, name + "_Band", Shape::box(), p.accent, {0, -0.05f, -0.01f}, {p.size.x + 0.01f, 0.25f, p.size.z});
+  shape(o, name + "_Band", Shape::box(), p.accent, {0, -0.05f, -0.01f}, {p.size.x + 0.01f, 0.2f, p.size.z});
   const float half = p.size.y / 2 + 0.1f;
   auto& k =
       item(o, name == "Milk" ? KitchenItem::Type::Milk : KitchenItem::Type::Oatmeal, {0, half, 0}, {0, -half, 0}, mask);
   k.Outline = &outline(o, {p.size.x, p.size.y + 0.25f, 0});
+  // Short-lived: from the spout just above the bowl's back rim to the middle
+  // of its opening.
   Spray bits{
-      .color = p.bits, .rate = 40, .lifetime = 0.6f, .speed = 0.6f, .size = p.bitSize, .spread = 10, .gravity = 6};
+      .color = p.bits, .rate = 80, .lifetime = 0.24f, .speed = 0.3f, .size = p.bitSize, .spread = 8, .gravity = 4};
   if (name == "Oatmeal") {
     // The box switches its effect on and never off: it pours for the 1.5 s
     // of the shake and then goes by itself, so the box held in a later
@@ -190,8 +230,8 @@ SceneObject& pourer(engine::World& world, const Pourer& p, std::uint32_t mask) {
     bits.looping = false;
     bits.end = engine::ParticleEffect::EndAction::Deactivate;
   }
-  pourEffect(o, name + "_Effect", {-0.15f, half, 0}, bits);
-  k.Point = &point(world, name + "_Point", p.pourAt, {0, 0, p.tilt});
+  pourEffect(o, name + "_Effect", p.spout, p.tilt, bits);
+  k.Point = &point(world, name + "_Point", pouringPlace(p), {0, 0, p.tilt});
   o.setActive(false);
   return o;
 }
@@ -201,16 +241,18 @@ struct Fruit {
   Color color;
 };
 
-// A fruit at its home on the counter, scale 1.25, hidden until its step.
-// Its look is drawn about 1.4 units (110 px of a 960-px-high screen) across,
-// far wider than its collider, which keeps its size so the pick and the
-// mouth test stay as they were.
+// A fruit at its home by the counter, scale 1.25, hidden until its step.
+// Its picture is 1.1 units square (1.4 units at its scale, the apple about
+// 95 px wide on a 540-px-wide screen), and a press picks it up wherever the
+// picture shows it: its collider is the round the fruit fills. It is eaten
+// when its middle comes to the mouth.
+constexpr float kFruitReach = 0.46f;
 SceneObject& fruit(engine::World& world, const std::string& name, const Fruit& f) {
   SceneObject& o = world.createObject(name);
   o.setPosition(kFruitHome);
   o.setLocalScale({1.25f, 1.25f, 1.25f});
   o.setLayer(kFruitLayer);
-  o.addComponent<engine::SphereCollider>(0.22f);
+  o.addComponent<engine::SphereCollider>(kFruitReach);
   const std::string look = f.look;
   if (look == "apple" || look == "banana" || look == "strawberry" || look == "grapes") {
     SceneObject& art = o.createChild("Fruit_Look");
@@ -223,7 +265,7 @@ SceneObject& fruit(engine::World& world, const std::string& name, const Fruit& f
     if (look == "pear")
       shape(o, "Fruit_Leaf", Shape::sphere(8), {0.3f, 0.65f, 0.25f}, {0.14f, 0.46f, 0}, {0.24f, 0.1f, 0.1f});
   }
-  auto& k = item(o, KitchenItem::Type::Fruit, {}, {0, 0, 0}, engine::layerBit(kMouthLayer));
+  auto& k = item(o, KitchenItem::Type::Fruit, {0, 0, kFruitHome.z}, {0, 0, 0}, engine::layerBit(kMouthLayer));
   k.Fruit_Mask = engine::layerBit(kFruitLayer);
   o.setActive(false);
   return o;
@@ -232,6 +274,12 @@ SceneObject& fruit(engine::World& world, const std::string& name, const Fruit& f
 // The hand that shows the kitchen's gestures, over everything on the screen;
 // it never takes a press.
 SceneObject& handPointer(World& world, SceneObject& canvas) {
+  // The fruit's trail, under the hand: its hint sizes and places it.
+  SceneObject& trail = element(canvas, "Fruit_Trail", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {72, 200});
+  auto& trailImage = trail.addComponent<engine::Image>();
+  trailImage.setSprite(texture(world, "hint_trail"));
+  trailImage.setRaycastTarget(false);
+  trail.setActive(false);
   SceneObject& handObject = element(canvas, "Hand_Kitchen", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130});
   auto& handUi = *handObject.getComponent<engine::UIElement>();
   // Its fingertip is where the hint points.
@@ -260,6 +308,7 @@ SceneObject& handPointer(World& world, SceneObject& canvas) {
   hand.Point_Kleenex = {iconMarker("Point_Kleenex", kitchen::kKleenexIconX),
                         &point(world, "Point_Kleenex[1]", bowlTop)};
   hand.Fruit_Point = &point(world, "Fruit_Point", kFruitHome);
+  hand.Fruit_Trail = &trail;
   handObject.setActive(false);
   return handObject;
 }
@@ -301,14 +350,24 @@ void buildKitchen(engine::World& world) {
   const std::uint32_t bowlMask = engine::layerBit(kBowlLayer);
   const std::uint32_t mouthMask = engine::layerBit(kMouthLayer);
 
-  // The milk carton and the oatmeal box, held by their bottom, pour from
-  // the right of the bowl's rim, tipped to the left.
+  // The milk carton and the oatmeal box, held by their bottom, pour lying
+  // almost on their side: the spout over the right of the bowl's opening,
+  // just above its back rim, the rest of them out to the right of the pet's
+  // cheek, so that nothing of them nor of what they pour crosses its face
+  // (the box's shake lifts it by a quarter of a unit, still clear of it).
   {
-    const Pourer milk{
-        "Milk", {0.97f, 0.97f, 0.97f}, {0.5f, 0.7f, 0.2f}, {0.35f, 0.6f, 0.95f}, {0.85f, -0.35f, 0}, 60, {1, 1, 1, 1},
-        0.09f};
+    const Pourer milk{"Milk",
+                      {0.97f, 0.97f, 0.97f},
+                      {0.42f, 0.6f, 0.2f},
+                      {0.35f, 0.6f, 0.95f},
+                      {0, 0.51f, 0},
+                      {0.5f, kBowlAt.y + 0.34f, 0},
+                      100,
+                      {1, 1, 1, 1},
+                      0.1f};
     SceneObject& o = pourer(world, milk, bowlMask);
-    shape(o, "Milk_Roof", Shape::box(), milk.accent, {0, 0.42f, 0}, {0.36f, 0.36f, 0.2f}, {0, 0, 45});
+    // The gable, its ridge the carton's spout.
+    shape(o, "Milk_Roof", Shape::box(), milk.accent, {0, 0.3f, 0}, {0.3f, 0.3f, 0.2f}, {0, 0, 45});
     auto& k = *o.getComponent<KitchenItem>();
     k.Milk_Effect = o.findChild("Milk_Effect");
     k.Milk_InBowl = b.milk;
@@ -318,12 +377,13 @@ void buildKitchen(engine::World& world) {
   {
     const Pourer oatmeal{"Oatmeal",
                          {0.92f, 0.62f, 0.25f},
-                         {0.55f, 0.8f, 0.2f},
+                         {0.4f, 0.6f, 0.2f},
                          {0.98f, 0.9f, 0.6f},
-                         {0.8f, -0.3f, 0},
-                         70,
-                         {0.85f, 0.68f, 0.42f, 1},
-                         0.07f};
+                         {0, 0.3f, 0},
+                         {0.6f, kBowlAt.y + 0.32f, 0},
+                         95,
+                         {0.78f, 0.58f, 0.32f, 1},
+                         0.08f};
     SceneObject& o = pourer(world, oatmeal, bowlMask);
     auto& k = *o.getComponent<KitchenItem>();
     k.Oatmeal_Effect = o.findChild("Oatmeal_Effect");
@@ -331,16 +391,29 @@ void buildKitchen(engine::World& world) {
     k.Oatmeal_Screen = kitchen.Oatmeal_Screen;
     kitchen.Oatmeal = &o;
   }
-  {  // the spoon: its tip is where the finger is
+  {  // the spoon: its bowl is where the finger is, and looks from there
     SceneObject& o = world.createObject("Spoon");
-    shape(o, "Spoon_Handle", Shape::box(), {0.75f, 0.77f, 0.82f}, {0, 0.25f, 0}, {0.08f, 0.8f, 0.05f});
-    shape(o, "Spoon_Head", Shape::sphere(), {0.75f, 0.77f, 0.82f}, {0, -0.25f, 0}, {0.3f, 0.22f, 0.08f});
+    // Aslant, the handle out to the right and down: held to the pet's mouth
+    // it passes under its cheek, not up across its face, and in the bowl it
+    // rests across the rim.
+    SceneObject& look = point(o, "Spoon_Look", {0, -0.3f, 0});
+    look.setLocalEulerAngles({0, 0, -115});
+    const Color steel{0.75f, 0.77f, 0.82f};
+    shape(look, "Spoon_Handle", Shape::box(), steel, {0, 0.56f, 0}, {0.08f, 0.8f, 0.05f});
+    shape(look, "Spoon_Head", Shape::sphere(), steel, {0, 0, 0}, {0.22f, 0.28f, 0.08f});
     auto& k = item(o, KitchenItem::Type::Spoon, {0, 0.3f, 0}, {0, -0.3f, 0}, bowlMask | mouthMask);
-    k.Outline = &outline(o, {0.22f, 1.1f, 0});
+    // Its highlight is a halo of its own shape, a little larger: a plate
+    // round it would lie over the pet's face while it feeds.
+    SceneObject& halo = point(look, "Outline", {0, 0, 0.12f});
+    const Color glow{1.0f, 0.92f, 0.35f, 0.4f};
+    shape(halo, "Outline_Handle", Shape::roundedBox(0.03f), glow, {0, 0.56f, 0}, {0.16f, 0.88f, 0.02f});
+    shape(halo, "Outline_Head", Shape::sphere(), glow, {0, 0, 0}, {0.3f, 0.36f, 0.02f});
+    halo.setActive(false);
+    k.Outline = &halo;
     // Grows to scale 1.2 with each spoonful.
-    SceneObject& spoonful = point(o, "Oatmeal_InSpoon", {0, -0.23f, -0.05f});
+    SceneObject& spoonful = point(look, "Oatmeal_InSpoon", {0, 0.02f, -0.05f});
     spoonful.setLocalScale({0, 0, 0});
-    shape(spoonful, "Spoonful", Shape::sphere(), {0.93f, 0.83f, 0.62f}, {0, 0, 0}, {0.24f, 0.16f, 0.06f});
+    shape(spoonful, "Spoonful", Shape::sphere(), {0.93f, 0.83f, 0.62f}, {0, 0, 0}, {0.16f, 0.2f, 0.06f});
     spoonful.setActive(false);
     k.Oatmeal_InSpoon = &spoonful;
     k.Milk_InBowl = b.milk;

@@ -439,6 +439,9 @@ TEST(KitchenFruit, APressWhileTheFruitGoesToTheMouthTakesNothing) {
   const std::string fruit = "Fruit_Pack02[0]";
   ASSERT_TRUE(k.until([&] { return k.active(fruit) && k.object(fruit).position().x == 0; }));
   k.drag(k.at(fruit), k.at("MouthKitchen"));
+  // The fruit rests a long way under the mouth and reaches it only with the
+  // drag's last move: held there a frame, the physics step finds the mouth.
+  k.finger.move(k.at("MouthKitchen"));
   ASSERT_FALSE(k.item(fruit).isDrag());
   k.finger.up(k.world->input().pointerPosition());
   // Still on its way to the mouth: press it again and move it about.

@@ -285,4 +285,54 @@ TEST(RoomPictures, TheXRaySwitchShowsTheViewersScreenNotACloseUpOfThePet) {
   EXPECT_TRUE(before && after) << "the pictures straddle the switch";
 }
 
+// Whether a colour is the oatmeal's (a warm beige): not the blue bowl, its
+// white band and red dots, the milk, the pet's green nor the glove.
+bool oatmeal(engine::Color c) { return c.r > c.g && c.g - c.b > 0.08f && c.r - c.b > 0.25f; }
+
+// The share of oatmeal-coloured pixels in an ellipse of the bowl's own
+// plane: centre and half size in the bowl's local units.
+float oatmealShare(const Bitmap& b, const engine::Camera& camera, const SceneObject& bowl, engine::Vec2 centre,
+                   engine::Vec2 half) {
+  const Vec3 s = bowl.lossyScale(), at = bowl.position();
+  const Vec3 c = camera.worldToScreenPoint({at.x + centre.x * s.x, at.y + centre.y * s.y, at.z});
+  const Vec3 e = camera.worldToScreenPoint({at.x + (centre.x + half.x) * s.x, at.y + (centre.y + half.y) * s.y, at.z});
+  const float hx = std::fabs(e.x - c.x), hy = std::fabs(e.y - c.y);
+  int oat = 0, all = 0;
+  for (int y = static_cast<int>(c.y - hy); y <= static_cast<int>(c.y + hy); ++y)
+    for (int x = static_cast<int>(c.x - hx); x <= static_cast<int>(c.x + hx); ++x) {
+      const float dx = (static_cast<float>(x) - c.x) / hx, dy = (static_cast<float>(y) - c.y) / hy;
+      if (dx * dx + dy * dy > 1) continue;
+      ++all;
+      oat += oatmeal(b.pixel(x, b.height - 1 - y));
+    }
+  return all ? static_cast<float>(oat) / static_cast<float>(all) : -1;
+}
+
+// The bowl script: the bowl has slid in by frame 76 and nothing is in it
+// until the milk at 95; the oatmeal is poured by 590 and the spoon comes at
+// 685; the mixing is over and the spoon away between 1098 and 1161. The
+// opening (local y 0.2, 1.75 x 0.33) shows nothing of oatmeal while the
+// bowl is empty, then the heap and the mixed oatmeal inside; the bowl's
+// front wall never shows it.
+TEST(RoomPictures, TheKitchenBowlIsEmptyUntilFilledAndItsOatmealShowsOnlyInsideIt) {
+  ScriptedRoom room("Kitchen", "kitchen/scripts/pack2.txt", {{"Kitchen Pack", 2}});
+  const auto* camera = engine::Camera::main(room.world());
+  ASSERT_TRUE(camera);
+  const SceneObject& bowl = room.object("Bowl");
+  const engine::Vec2 opening{0, 0.2f}, openingHalf{0.7f, 0.13f}, front{0, -0.22f}, frontHalf{0.55f, 0.14f};
+  struct Moment {
+    int frame;
+    float least, most;  // the opening's share of oatmeal
+  };
+  for (const Moment m : {Moment{78, 0, 0.01f}, Moment{640, 0.25f, 1}, Moment{1130, 0.6f, 1}}) {
+    const Bitmap b = room.pictureAt(m.frame);
+    ASSERT_TRUE(bowl.activeInHierarchy()) << m.frame;
+    ASSERT_NEAR(bowl.position().x, 0, 1e-4f) << m.frame;
+    const float inside = oatmealShare(b, *camera, bowl, opening, openingHalf);
+    EXPECT_GE(inside, m.least) << "frame " << m.frame << ": " << inside;
+    EXPECT_LE(inside, m.most) << "frame " << m.frame;
+    EXPECT_LT(oatmealShare(b, *camera, bowl, front, frontHalf), 0.01f) << "frame " << m.frame;
+  }
+}
+
 }  // namespace

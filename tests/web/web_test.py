@@ -297,9 +297,9 @@ def case_kitchen_touch(work):
         b.wait("(window.prickletTrace.length && JSON.parse(window.prickletTrace.at(-1)).f > %d) || "
                "window.prickletFrames.count > %d" % (shown["f"] + 70, shown["f"] + 70), 30)
         time.sleep(0.5)
-        # The fruit rests at about (546, 1298) of the picture and the mouth
+        # The fruit rests at about (540, 1448) of the picture and the mouth
         # at about (523, 1236), as the headless kitchen draws them.
-        fx, fy = picture_point(b, 546, 1298)
+        fx, fy = picture_point(b, 540, 1448)
         mx, my = picture_point(b, 523, 1236)
         path = [(fx, fy), (fx, fy - 30), (fx, fy - 60)]
         steps = 8

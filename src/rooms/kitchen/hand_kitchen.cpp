@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "core/room_kit.h"
 #include "engine/interface/ui.h"
 #include "rooms/common/room_setup.h"
@@ -35,9 +37,28 @@ void HandKitchen::LoopTo(const engine::SceneObject& point, float duration) {
   if (auto* hand = Hand()) Tween = core::loopTo(*hand, ScreenOf(point), duration);
 }
 
+// The trail's foot at `from`, its head a little short of `to`, so that its
+// arrow points at the mouth rather than covering it.
+void HandKitchen::ShowTrail(engine::Vec2 from, engine::Vec2 to) {
+  if (!Fruit_Trail) return;
+  auto* trail = Fruit_Trail->getComponent<engine::UIElement>();
+  const engine::Canvas* canvas = trail ? trail->canvas() : nullptr;
+  const float scale = canvas ? canvas->scaleFactor() : 0;
+  if (!trail || scale <= 0) return;
+  constexpr float kShortOfTarget = 24;  // reference pixels
+  const float height = std::abs(to.y - from.y) / scale - kShortOfTarget;
+  if (height <= 0) return;
+  trail->setPivot({0.5f, to.y >= from.y ? 0.0f : 1.0f});
+  trail->setSizeDelta({trail->sizeDelta().x, height});
+  trail->setScreenPosition({(from.x + to.x) / 2, from.y});
+  Fruit_Trail->setActive(true);
+}
+
 void HandKitchen::ManageHand(const std::string& Value) {
   engine::UIElement* hand = Hand();
   if (!hand) return;
+  // Only the fruit's hint has a trail.
+  core::show(Fruit_Trail, false);
   engine::SceneObject* mouth = Character ? Character->MouthKitchen.get() : nullptr;
   auto has = [](const std::vector<engine::Ref<engine::SceneObject>>& points, std::size_t n) {
     if (points.size() < n) return false;
@@ -58,8 +79,10 @@ void HandKitchen::ManageHand(const std::string& Value) {
     LoopTo(*mouth, 1);
   } else if (Value == "Fruit") {
     if (!Fruit_Point || !mouth) return;
-    hand->setScreenPosition(ScreenOf(*Fruit_Point));
+    const engine::Vec2 from = ScreenOf(*Fruit_Point);
+    hand->setScreenPosition(from);
     LoopTo(*mouth, 1);
+    ShowTrail(from, ScreenOf(*mouth));
     invoke("ResetHand", kFruitHintLife);
   } else if (Value == "SpoonMix") {
     if (!has(Point_SpoonMix, 6)) return;
@@ -93,6 +116,7 @@ void HandKitchen::ManageHand(const std::string& Value) {
 
 void HandKitchen::ResetHand() {
   Tween.kill();
+  core::show(Fruit_Trail, false);
   object().setActive(false);
 }
 

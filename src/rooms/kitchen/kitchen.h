@@ -118,6 +118,11 @@ class HandKitchen : public engine::Behaviour {
   std::vector<engine::Ref<engine::SceneObject>> Point_SpoonMouth;
   std::vector<engine::Ref<engine::SceneObject>> Point_Kleenex;
   engine::Ref<engine::SceneObject> Fruit_Point;
+  // Optional: an interface image shown with the fruit's hint only, stretched
+  // upright from where the hint starts to the pet's mouth (the fruit comes
+  // to rest under the pet), so that the way to the mouth shows whole while
+  // the hand goes along it.
+  engine::Ref<engine::SceneObject> Fruit_Trail;
 
  private:
   engine::Ref<engine::Camera> Camera;
@@ -143,6 +148,7 @@ class HandKitchen : public engine::Behaviour {
   // Places the hand at the interface marker of element 0.
   void StartAt(const std::vector<engine::Ref<engine::SceneObject>>& points);
   void LoopTo(const engine::SceneObject& point, float duration);
+  void ShowTrail(engine::Vec2 from, engine::Vec2 to);
 };
 
 // One piece of food or one utensil.
