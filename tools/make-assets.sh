@@ -290,13 +290,21 @@ png "$out/textures/padlock.png" -size 96x96 xc:none -fill none -stroke white -st
 png "$out/textures/hand.png" -size 200x200 xc:none -fill "#ffe0c0" -stroke "#8a5a3a" -strokewidth 5 \
   -draw "roundrectangle 78,20 122,130 22,22" -draw "roundrectangle 50,90 160,185 35,35" \
   -fill none -stroke white -strokewidth 6 -draw "arc 60,0 140,60 200,340"
-# The same hand for a rocking hint, not yet shown by the bedroom: the
-# fingertip where the tapping hand's is, with a swing arrow, heads at both
-# ends, along an arc through it.
-png "$out/textures/hand_rock.png" -size 200x200 xc:none -fill "#ffe0c0" -stroke "#8a5a3a" -strokewidth 5 \
-  -draw "roundrectangle 78,20 122,130 22,22" -draw "roundrectangle 50,90 160,185 35,35" \
-  -fill none -stroke white -strokewidth 7 -draw "arc 14,-50 186,40 35,145" \
-  -fill white -stroke none -draw "polygon 2,0 34,6 10,30" -draw "polygon 198,0 166,6 190,30"
+# The bedroom's rocking hint: a swing arrow as wide as the hand's swing,
+# heads at both ends, along an arc over the fingertip, and under it the same hand in five pictures leaning
+# from left to right about its fingertip (the hint swings it and shows the
+# lean that goes with where it is).
+png "$out/textures/rock_arrow.png" -size 340x80 xc:none \
+  -fill none -stroke "#8a5a3a" -strokewidth 14 -draw "arc 24,-120 316,60 30,150" \
+  -stroke white -strokewidth 8 -draw "arc 24,-120 316,60 30,150" \
+  -fill white -stroke "#8a5a3a" -strokewidth 3 -draw "polygon 2,4 46,14 12,50" -draw "polygon 338,4 294,14 328,50"
+i=0
+for lean in -16 -8 0 8 16; do
+  png "$out/textures/hand_rock_$i.png" -size 200x200 xc:none -fill "#ffe0c0" -stroke "#8a5a3a" -strokewidth 5 \
+    -draw "roundrectangle 78,20 122,130 22,22" -draw "roundrectangle 50,90 160,185 35,35" \
+    -virtual-pixel transparent -distort SRT "100,22 1 $lean"
+  i=$((i + 1))
+done
 
 # The bedroom's backgrounds, white-based so the room's light tints them:
 # striped wallpaper with little stars, floor boards, a window on the night.
@@ -333,10 +341,6 @@ png "$out/textures/oxygen_mask.png" -size 160x128 xc:none -fill none -stroke "#5
   -fill "rgba(200,235,255,0.85)" -stroke "#7ab0d0" -strokewidth 4 \
   -draw "path 'M 80,8 C 130,8 136,70 122,96 C 110,118 50,118 38,96 C 24,70 30,8 80,8 Z'" \
   -fill "#7ab0d0" -stroke none -draw "circle 80,78 80,92"
-png "$out/textures/xray.png" -size 192x192 xc:none -fill "#d8dde2" -stroke "#7a8894" -strokewidth 6 \
-  -draw "roundrectangle 8,8 184,184 22,22" -fill "#1c2c48" -stroke none -draw "roundrectangle 30,30 162,150 10,10" \
-  -stroke "#e8f0ff" -strokewidth 8 -draw "line 96,50 96,132" -draw "line 70,70 122,70" -draw "line 74,96 118,96" \
-  -fill "#e05050" -stroke none -draw "circle 150,168 150,176"
 png "$out/textures/medicine_spoon.png" -size 96x256 xc:none -fill "#c8d0d8" -stroke "#7a8894" -strokewidth 4 \
   -draw "ellipse 48,56 38,50 0,360" -draw "roundrectangle 40,100 56,248 8,8"
 png "$out/textures/medicine.png" -size 64x48 xc:none -fill "#e0508a" -draw "ellipse 32,24 28,18 0,360" \
@@ -353,6 +357,20 @@ png "$out/textures/skeleton.png" -size 256x512 xc:none -fill "#eef4ff" -stroke n
   -draw "path 'M 124,270 C 74,270 66,298 76,326'" -draw "path 'M 132,270 C 182,270 190,298 180,326'" \
   -draw "path 'M 80,180 L 26,210 L 20,150'" -draw "path 'M 176,170 L 232,196 L 238,136'" \
   -draw "path 'M 124,440 C 90,440 80,470 96,490'" -draw "path 'M 132,440 C 166,440 176,470 160,490'"
+# The X-ray viewer, 200 pixels a unit (drawn 2 x 2.8 units): a tall dark
+# screen, the X-ray view's own colour, showing the skeleton's head just as the
+# X-ray camera will. At its work point the screen's middle is where the room's
+# camera zooms in, so the zoom ends on the screen and the X-ray view takes up
+# the same picture. The skeleton (2.8 x 5.6 units, its top at y 1.9) sits 1.1
+# units under the viewer's top and 0.4 left of its left edge.
+convert "$out/textures/skeleton.png" -resize 560x1120 "$tmp/skeleton_200.png"
+convert -size 328x440 xc:"#0d172e" "$tmp/skeleton_200.png" -geometry -116+190 -composite \
+  \( -size 328x440 xc:black -fill white -draw "roundrectangle 0,0 327,439 18,18" \) \
+  -alpha off -compose CopyOpacity -composite "$tmp/xray_screen.png"
+png "$out/textures/xray.png" -size 400x560 xc:none -fill "#d8dde2" -stroke "#7a8894" -strokewidth 10 \
+  -draw "roundrectangle 8,8 392,552 40,40" -stroke none -fill "#b8c0c8" -draw "roundrectangle 30,24 370,476 24,24" \
+  "$tmp/xray_screen.png" -geometry +36+30 -compose over -composite \
+  -fill "#7a8894" -draw "roundrectangle 120,500 250,520 8,8" -fill "#e05050" -draw "circle 310,510 310,524"
 png "$out/textures/virus.png" -size 128x128 xc:none -fill "#58c040" \
   -draw "circle 64,10 64,2" -draw "circle 64,118 64,126" -draw "circle 10,64 2,64" -draw "circle 118,64 126,64" \
   -draw "circle 26,26 20,20" -draw "circle 102,26 108,20" -draw "circle 26,102 20,108" -draw "circle 102,102 108,108" \

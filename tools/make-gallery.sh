@@ -74,7 +74,7 @@ start fruit Kitchen 11 kitchen/scripts/pack0.txt "Kitchen Pack" 0
 start bowl Kitchen 19 kitchen/scripts/pack2.txt "Kitchen Pack" 2
 start doctor Doctor 37 doctor/examination.txt Doctor 2
 start game MiniGame 13 minigame/scripts/score.txt
-start gym MiniGame 3 -
+start gym MiniGame 21 minigame/scripts/gym.txt
 finish
 
 # sheet ROOM RUN:FRAME:LABEL...: one row of labelled pictures.
@@ -103,7 +103,8 @@ sheet bedroom bed:120:'Mosquitoes' bed:480:'Sleeping mask' bed:720:'Rocking' bed
 sheet kitchen bowl:240:'Milk' bowl:480:'Oatmeal' bowl:1080:'Spoonful' fruit:600:'Tissue'
 sheet doctor doctor:120:'Thermometer' doctor:600:'Stethoscope' doctor:1080:'Oxygen mask' doctor:1560:'X-ray' \
   doctor:1680:'Viruses binned' doctor:2160:'Medicine'
-sheet minigame gym:150:'Gym: treadmill, trampoline' game:120:'Mini-game' game:360:'A block comes' game:720:'Stack jump'
+sheet minigame gym:60:'Gym: the ball hops' gym:420:'Treadmill: walking' gym:1200:'Trampoline' \
+  game:120:'Mini-game' game:360:'A block comes' game:720:'Stack jump'
 
 montage "$out/main.png" "$out/bathroom.png" "$out/bedroom.png" "$out/kitchen.png" "$out/doctor.png" \
   "$out/minigame.png" -tile 1x -geometry +0+6 -gravity west -background '#222' "$out/gallery.png"

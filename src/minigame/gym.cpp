@@ -171,6 +171,33 @@ void MainGym::GameStarted() {
   Move = tween::move(*Treadmill, TreadmillPoint_Start->position(), kTreadmillMove);
 }
 
+// ---------------------------------------------------------- TreadmillBelt
+
+void TreadmillBelt::onFirstFrame() {
+  Gym = world().findBehaviour<MainGym>();
+  Character = rooms::findPet(world());
+}
+
+float TreadmillBelt::speed() const {
+  if (!Gym || !Gym->working() || !Character) return 0;
+  if (Character->CurrentAnimation == "Walk") return WalkSpeed;
+  if (Character->CurrentAnimation == "Run") return RunSpeed;
+  return 0;
+}
+
+void TreadmillBelt::onFrame() {
+  const float step = speed() * world().time().deltaTime;
+  if (step <= 0 || Length <= 0) return;
+  for (auto& slat : Slats) {
+    if (!slat) continue;
+    engine::Vec3 p = slat->localPosition();
+    p.z += step;
+    // Away from the camera, the way the pet's feet push it.
+    while (p.z >= Length / 2) p.z -= Length;
+    slat->setLocalPosition(p);
+  }
+}
+
 // ------------------------------------------------------------- Trampoline
 
 void Trampoline::onCreated() { AS = object().getComponent<engine::AudioSource>(); }
@@ -189,7 +216,9 @@ void Trampoline::StartRun() {
     show(game->Button_Dance, false);
     if (!game->Play_Button.empty()) show(game->Play_Button[0], false);
   }
+  // Its own control too: pressed again in the run it would do nothing.
   showWalkAndRun(world(), false);
+  show(Control, false);
   ManageTrampoline(true);
 }
 
@@ -211,7 +240,9 @@ void Trampoline::ManageTrampoline(bool Value) {
     if (!self) return;
     self->Running = false;
     if (auto* game = MiniGame::Instance.get()) game->ResetAfterTrampoline();
-    if (!stackJumpInGame()) showWalkAndRun(self->world(), true);
+    if (stackJumpInGame()) return;
+    showWalkAndRun(self->world(), true);
+    show(self->Control, true);
   });
 }
 

@@ -248,6 +248,30 @@ class MainGym : public engine::Behaviour, public core::DanceFollower {
   bool Working = false;
 };
 
+// The treadmill's belt: its slats run back under the pet's feet while it
+// walks or runs in a workout, faster for a run, and stand still otherwise.
+// Only the slats' local z changes, a frame at a time by game time.
+class TreadmillBelt : public engine::Behaviour {
+ public:
+  // Children of the belt's object, spread along its top run.
+  std::vector<engine::Ref<engine::SceneObject>> Slats;
+  // The top run's length along z, centred on the object; slats leaving it at
+  // the back come round again at the front.
+  float Length = 1;
+  float WalkSpeed = 1;
+  float RunSpeed = 2.5f;
+
+  // Units a second the belt moves now.
+  float speed() const;
+
+  void onFirstFrame() override;
+  void onFrame() override;
+
+ private:
+  engine::Ref<MainGym> Gym;
+  engine::Ref<pet::Character> Character;
+};
+
 // Three bounces off the trampoline, then back to the idle screen.
 class Trampoline : public engine::Behaviour {
  public:

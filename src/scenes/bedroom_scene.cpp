@@ -1,6 +1,7 @@
-// "BedRoom": the pet in its bed, seen straight on, with the folded blanket and
-// the sleeping mask waiting above it, four mosquitoes, the bedside lamp, the
-// light buttons and the dream bubble.
+// "BedRoom": the pet in its bed, seen straight on, the window on the night
+// above it, the folded blanket and the sleeping mask waiting on a shelf each
+// side, four mosquitoes, the bedside lamp, the light buttons and the dream
+// bubble.
 #include "rooms/bedroom/bedroom.h"
 
 #include <string>
@@ -28,10 +29,13 @@ constexpr Color kWood{0.62f, 0.42f, 0.30f};
 constexpr float kMattressTop = -1.5f;
 
 // The drop rectangle of the blanket and the mask: the bed and the pet in it.
-// The two rest above it, so a release that has picked nothing leaves them
-// where they are.
+// The two rest above it, on their shelves, so a release that has picked
+// nothing leaves them where they are.
 constexpr float kDropMinX = -2.4f, kDropMaxX = 2.4f, kDropMinY = kFloorY, kDropMaxY = 0.8f;
-constexpr Vec3 kBlanketWrapRest{-2.2f, 2.6f, 0};
+// The shelves' tops: the folded blanket's bottom is 0.3 below its middle,
+// the held-size mask's 0.18.
+constexpr float kShelfTop = 2.42f;
+constexpr Vec3 kBlanketWrapRest{-2.2f, kShelfTop + 0.3f, 0};
 constexpr Vec3 kSleepingMaskRest{2.2f, 2.6f, 0};
 
 // The light: white light leaves the room as drawn, the dark a deep blue over
@@ -62,16 +66,44 @@ void wobbleCue(SceneObject& target, int pickLayer, SceneObject& hint) {
 }
 
 // A hand hint on the screen (the mini-game's tapping hand), hidden until its
-// behaviour shows it: the fingertip is the pivot. The bed's hint has the
-// hand with a swing arrow over it, for the rocking it asks for.
-SceneObject& hand(SceneObject& canvas, const std::string& name, const char* look = "hand") {
+// behaviour shows it: the fingertip is the pivot.
+SceneObject& hand(SceneObject& canvas, const std::string& name) {
   SceneObject& o = element(canvas, name, {0, 0}, {0, 0}, {0, 0}, {150, 150});
   o.getComponent<engine::UIElement>()->setPivot({0.5f, 0.9f});
   auto& image = o.addComponent<engine::Image>();
-  image.setSprite(texture(canvas.world(), look));
+  image.setSprite(texture(canvas.world(), "hand"));
   image.setRaycastTarget(false);
   o.setActive(false);
   return o;
+}
+
+// The bed's hint, for the rocking it asks for: the hand swinging left and
+// right, leaning as it goes, under a swing arrow as wide as its swing. The
+// hint's own rectangle is the hand's at rest, its fingertip the pivot.
+SceneObject& rockingHand(SceneObject& canvas) {
+  World& world = canvas.world();
+  SceneObject& o = element(canvas, "HandBed", {0, 0}, {0, 0}, {0, 0}, {150, 150});
+  o.getComponent<engine::UIElement>()->setPivot({0.5f, 0.9f});
+  auto& rock = o.addComponent<bedroom::RockingHand>();
+  rock.Reach = 90;
+  SceneObject& arrow =
+      element(o, "HandBed_Arrow", {0.5f, 0.9f}, {0.5f, 0.9f}, {0, 12}, {2 * rock.Reach + 160, 80});
+  arrow.getComponent<engine::UIElement>()->setPivot({0.5f, 0});
+  paint(arrow, {1, 1, 1, 1}, texture(world, "rock_arrow"), false);
+  SceneObject& swinging = element(o, "HandBed_Hand", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  rock.Hand = &swinging;
+  for (int i = 0; i < 5; ++i) rock.Frames.push_back(texture(world, "hand_rock_" + std::to_string(i)));
+  paint(swinging, {1, 1, 1, 1}, rock.Frames[2], false);
+  o.setActive(false);
+  return o;
+}
+
+// A wooden shelf on the back wall, its top at `top`, on two brackets.
+void shelf(World& world, const std::string& name, float x, float top) {
+  shape(world, name, Shape::roundedBox(0.04f), kWood, {x, top - 0.07f, 4.4f}, {1.9f, 0.14f, 0.7f});
+  for (int i = 0; i < 2; ++i)
+    shape(world, indexed(name + "_Bracket", i), Shape::box(), {0.50f, 0.33f, 0.24f},
+          {x + (i == 0 ? -0.6f : 0.6f), top - 0.24f, 4.6f}, {0.09f, 0.2f, 0.3f});
 }
 
 // The bed, its pivot on the floor under its middle, and the spread blanket
@@ -268,7 +300,11 @@ void buildBedRoom(World& world) {
   std::vector<engine::Ref<engine::SpriteRenderer>> backgrounds;
   backgrounds.push_back(&background(world, 0, "bed_wallpaper", {0, 2.4f, 4.88f}, {7.0f, 9.8f}, 0));
   backgrounds.push_back(&background(world, 1, "bed_floor", {0, kFloorY - 2.1f, -8.05f}, {7.0f, 4.2f}, 0));
-  backgrounds.push_back(&background(world, 2, "bed_window", {-2.3f, 1.5f, 4.84f}, {1.4f, 1.6f}, 1));
+  // The window high over the bed, between the shelves and under the sign;
+  // in the dark the dream bubble stands over it and hides it whole.
+  backgrounds.push_back(&background(world, 2, "bed_window", {0, 3.1f, 4.84f}, {1.3f, 1.5f}, 1));
+  shelf(world, "Shelf_Left", kBlanketWrapRest.x, kShelfTop);
+  shelf(world, "Shelf_Right", kSleepingMaskRest.x, kShelfTop);
 
   SceneObject* blanket = nullptr;
   SceneObject& theBed = bed(world, blanket);
@@ -300,7 +336,7 @@ void buildBedRoom(World& world) {
   SceneObject& handWrap = hand(canvas, "HandBlanketWrap");
   SceneObject& handMask = hand(canvas, "SleepingMask_Hand");
   SceneObject& handMosquito = hand(canvas, "Mosquitos_Hand");
-  SceneObject& handBed = hand(canvas, "HandBed", "hand_rock");
+  SceneObject& handBed = rockingHand(canvas);
   if (camera) {
     const Vec3 s = camera->worldToScreenPoint({0.6f, -1.0f, 0});
     core::placeOnScreen(handBed, {s.x, s.y});
@@ -337,6 +373,12 @@ void buildBedRoom(World& world) {
   bedRoom.LightON_Color = kLightOn;
   bedRoom.LightOFF_Color = kLightOff;
   bedRoom.BedBackground = backgrounds;
+  // Dark ink on the lit yellow board, moonlight on the dark one.
+  if (SceneObject* name = world.findIncludingInactive("BedRoom_Sign_Name")) {
+    bedRoom.Sign_Name = name->getComponent<engine::Text>();
+    bedRoom.SignON_Ink = bedRoom.Sign_Name->color();
+    bedRoom.SignOFF_Ink = {0.98f, 0.95f, 0.80f, 1};
+  }
   bedRoom.Clip_Sleep = engine::loadClipAsset(world, "Clip_Sleep", "sounds/sleep.wav");
   bedRoom.VideoPlayer = player;
   // The moon, the bubbles, the garden. The tap reads the index after the

@@ -81,8 +81,10 @@ const std::vector<Tool>& tools() {
        DoctorItem::Type::Lung, {1.8f, 2.4f}, {}, -0.85f, {{-0.6f, -0.65f, 0}, {0.6f, -0.65f, 0}, {0, -1.75f, 0}}},
       {"Oxygen_Phase", "Oxygen_Phase_Screen", "Oxygen Phase", "oxygen_mask", "icon_oxygen",
        DoctorItem::Type::Oxygen, {1.8f, 1.44f}, {}, 0, {{0, -0.55f, 0}}},
+      // The viewer stands on the pet's head, its screen's middle at y 1.75,
+      // where the room's camera zooms in before the X-ray camera takes over.
       {"Rentgen_Phase", "Rentgen_Phase_Screen", "Rentgen Phase", "xray", "icon_xray",
-       DoctorItem::Type::Rentgen, {2.6f, 2.6f}, {}, 0, {{0, -1.2f, 0}}},
+       DoctorItem::Type::Rentgen, {2.0f, 2.8f}, {}, 0, {{0, 1.6f, 0}}},
       {"Spoon", "Spoon_Screen", "Spoon", "medicine_spoon", "icon_spoon",
        DoctorItem::Type::Spoon, {0.9f, 2.4f}, {}, 0.75f, {{0.15f, -1.45f, 0}}},
   };
@@ -247,9 +249,10 @@ Screens screens(SceneObject& canvas, SceneObject& screen) {
       textElement(chart, "TM_Temperature", "--.-", {0, 0}, {1, 1}, {30, 0}, {-60, 0}, 72, {0.15f, 0.12f, 0.1f, 1});
 
   // The heart monitor, waiting beyond the left edge (anchored x -175, its
-  // half width) until the stethoscope slides it in to 175.
-  SceneObject& ekg = element(canvas, "EKG", {0, 0.8f}, {0, 0.8f}, {-175, 0}, {350, 220});
-  paint(ekg, {0.04f, 0.12f, 0.10f, 0.95f}, {}, false);
+  // half width) until the stethoscope slides it in to 175, over the red
+  // cross on the wall and under the room's sign.
+  SceneObject& ekg = element(canvas, "EKG", {0, 0.66f}, {0, 0.66f}, {-175, 0}, {350, 220});
+  paint(ekg, {0.04f, 0.12f, 0.10f, 1}, {}, false);
   SceneObject& baseline = element(ekg, "EKG_Baseline", {0, 0.5f}, {1, 0.5f}, {0, -10}, {-20, 3});
   paint(baseline, {0.2f, 0.55f, 0.3f, 1}, {}, false);
   // One beat sweeps across the monitor from the left, once a second.
@@ -274,6 +277,15 @@ void buildDoctor(World& world) {
   auto* mainCamera = room.camera->getComponent<engine::Camera>();
   mainCamera->setCullingMask(engine::kAllLayers & ~kRentgenView);
   furniture(world);
+
+  // The room's camera zooms into the X-ray view and back: the sign's name
+  // keeps to its board.
+  if (SceneObject* name = world.findIncludingInactive("Doctor_Sign_Name")) {
+    auto& follow = name->addComponent<doctor::SignName>();
+    follow.Board = world.findIncludingInactive("Doctor_Sign");
+    follow.Camera = mainCamera;
+    follow.LaidOutSize = kDoctorRoom.size;
+  }
 
   SceneObject& office = world.createObject("Doctor");
   auto& doctor = office.addComponent<doctor::Doctor>();

@@ -140,15 +140,56 @@ SceneObject& button(SceneObject& parent, const std::string& name, const std::str
   return b;
 }
 
-// The treadmill: a frame with a dark belt, moved under the pet for a workout.
+// The treadmill, as the camera sees it from the front and a little above:
+// a low deck whose dark belt runs between two silver rollers, the front one
+// a round bar across the front edge, light slats on the belt that run back
+// under the pet's feet in a workout, and a handrail on two posts with the
+// console on its crossbar behind the pet. The belt's top stays 0.1 high, so
+// the pet standing at y 0 has its feet on it. Moved under the pet for a
+// workout.
+constexpr float kBeltLength = 1.5f;
+constexpr int kBeltSlats = 8;
+
 SceneObject& treadmill(World& world, Vec3 at) {
+  const Color frame{0.45f, 0.50f, 0.58f}, steel{0.82f, 0.85f, 0.90f}, rubber{0.15f, 0.15f, 0.17f};
   SceneObject& root = world.createObject("Treadmill");
   root.setPosition(at);
-  shape(root, "Treadmill_Deck", Shape::roundedBox(0.05f), {0.55f, 0.58f, 0.62f}, {0, 0.02f, 0}, {2.2f, 0.08f, 1.5f});
-  shape(root, "Treadmill_Belt", Shape::box(), {0.16f, 0.16f, 0.18f}, {0, 0.05f, 0}, {2.0f, 0.04f, 1.3f});
-  shape(root, "Treadmill_Post", Shape::cylinder(), {0.55f, 0.58f, 0.62f}, {0, 0.75f, 0.75f}, {0.1f, 0.7f, 0.1f});
-  shape(root, "Treadmill_Console", Shape::roundedBox(0.05f), {0.25f, 0.55f, 0.85f}, {0, 1.45f, 0.7f},
-        {0.9f, 0.3f, 0.2f}, {-20, 0, 0});
+  shape(root, "Treadmill_Deck", Shape::roundedBox(0.03f), frame, {0, 0.04f, 0}, {2.3f, 0.08f, kBeltLength});
+  for (int side = 0; side < 2; ++side) {
+    const float x = side ? 1.06f : -1.06f;
+    shape(root, indexed("Treadmill_Side", side), Shape::roundedBox(0.04f), {0.30f, 0.34f, 0.40f}, {x, 0.07f, 0},
+          {0.18f, 0.14f, kBeltLength + 0.1f});
+  }
+  shape(root, "Treadmill_Belt", Shape::box(), {0.20f, 0.20f, 0.23f}, {0, 0.09f, 0}, {1.94f, 0.02f, kBeltLength});
+  // The rollers lie along x, round the belt's two ends.
+  for (int end = 0; end < 2; ++end)
+    shape(root, indexed("Treadmill_Roller", end), Shape::cylinder(), steel,
+          {0, 0.07f, end ? kBeltLength / 2 : -kBeltLength / 2}, {0.14f, 0.98f, 0.14f}, {0, 0, 90});
+  auto& run = root.addComponent<minigame::TreadmillBelt>();
+  run.Length = kBeltLength;
+  run.WalkSpeed = 1.2f;
+  run.RunSpeed = 3;
+  for (int i = 0; i < kBeltSlats; ++i) {
+    const float z = -kBeltLength / 2 + kBeltLength * (static_cast<float>(i) + 0.5f) / kBeltSlats;
+    run.Slats.push_back(&shape(root, indexed("Treadmill_Slat", i), Shape::box(), {0.55f, 0.56f, 0.60f},
+                               {0, 0.102f, z}, {1.9f, 0.004f, 0.05f}));
+  }
+  // The handrail: a post at each back corner, a rail forward from each with a
+  // dark grip, and a crossbar that holds the console.
+  for (int side = 0; side < 2; ++side) {
+    const float x = side ? 1.06f : -1.06f;
+    shape(root, indexed("Treadmill_Post", side), Shape::cylinder(), steel, {x, 0.75f, 0.62f}, {0.08f, 0.65f, 0.08f});
+    shape(root, indexed("Treadmill_Rail", side), Shape::cylinder(), steel, {x, 1.1f, 0.26f}, {0.07f, 0.36f, 0.07f},
+          {90, 0, 0});
+    shape(root, indexed("Treadmill_Grip", side), Shape::capsule(), rubber, {x, 1.1f, -0.04f}, {0.1f, 0.2f, 0.1f},
+          {90, 0, 0});
+  }
+  shape(root, "Treadmill_Crossbar", Shape::cylinder(), steel, {0, 1.4f, 0.62f}, {0.08f, 1.06f, 0.08f}, {0, 0, 90});
+  shape(root, "Treadmill_Console", Shape::roundedBox(0.05f), {0.25f, 0.55f, 0.85f}, {0, 1.55f, 0.62f},
+        {0.9f, 0.32f, 0.14f}, {-20, 0, 0});
+  SceneObject& display = shape(root, "Treadmill_Display", Shape::box(), {0.35f, 0.95f, 0.50f}, {0, 1.57f, 0.54f},
+                               {0.5f, 0.14f, 0.01f}, {-20, 0, 0});
+  display.getComponent<engine::MeshRenderer>()->setLit(false);
   return root;
 }
 
@@ -165,17 +206,19 @@ void gymParts(World& world, const Room& room) {
   SceneObject& end = world.createObject("TreadmillPoint_End");
   end.setPosition({0, 0, 0});
   gym.Dance_Button = room.game->UISettings.Dance_Button;
-  gym.Walk_Button = &button(canvas, "Walk_Button", "Walk", {0, 0.5f}, {130, 120}, 170, {0.35f, 0.70f, 0.95f}, [gymRef] {
+  // The count, Walk and Run stand one above the other at the left, high
+  // enough that the ball's hops below them stay in sight.
+  gym.Walk_Button = &button(canvas, "Walk_Button", "Walk", {0, 0.5f}, {130, 370}, 170, {0.35f, 0.70f, 0.95f}, [gymRef] {
     if (gymRef) gymRef->Walk();
   });
-  gym.Run_Button = &button(canvas, "Run_Button", "Run", {0, 0.5f}, {130, -80}, 170, {0.95f, 0.45f, 0.35f}, [gymRef] {
+  gym.Run_Button = &button(canvas, "Run_Button", "Run", {0, 0.5f}, {130, 180}, 170, {0.95f, 0.45f, 0.35f}, [gymRef] {
     if (gymRef) gymRef->Run();
   });
   gym.Treadmill = &treadmill(world, start.position());
   gym.TreadmillPoint_Start = &start;
   gym.TreadmillPoint_End = &end;
   gym.Clip_Gym = engine::loadClipAsset(world, "Clip_Gym", "sounds/gym.wav");
-  SceneObject& count = textElement(canvas, "TM_Count", "0", {0, 0.5f}, {0, 0.5f}, {130, 270}, {220, 110}, 84, ink);
+  SceneObject& count = textElement(canvas, "TM_Count", "0", {0, 0.5f}, {0, 0.5f}, {130, 550}, {220, 110}, 84, ink);
   gym.TM_Count = count.getComponent<engine::Text>();
   // What the number is: without it a child reads the seconds as a score.
   textElement(count, "TM_Count_Caption", "Seconds", {0.5f, 1}, {0.5f, 1}, {0, 15}, {220, 40}, 30, ink);
@@ -227,10 +270,11 @@ void trampolineParts(World& world, SceneObject& canvas) {
                                });
 }
 
-// The ball, left of the pet.
+// The ball, left of the pet and in front of the treadmill's way in, so that
+// the treadmill passes behind it.
 SceneObject& footballParts(World& world) {
   SceneObject& ball =
-      shape(world, "Football", Shape::sphere(), {0.97f, 0.97f, 0.97f}, {-2.1f, 0.35f, 0.6f}, {0.7f, 0.7f, 0.7f});
+      shape(world, "Football", Shape::sphere(), {0.97f, 0.97f, 0.97f}, {-2.1f, 0.35f, -1.3f}, {0.7f, 0.7f, 0.7f});
   for (int i = 0; i < 5; ++i) {
     const float a = static_cast<float>(i) * 72 * engine::kDegToRad;
     shape(ball, indexed("Football_Patch", i), Shape::sphere(12), {0.12f, 0.12f, 0.14f},

@@ -196,9 +196,12 @@ Room namedRoom(World& world, const RoomLook& look, const RoomGeometry& geometry,
   // touch of see-through puts it with the blended shapes, where its
   // picture's clear corners show the wall. It stands a little in front of
   // the wall, which would win the depth test right on it.
+  // Sized for the care rooms' view and grown with a wider one, so that every
+  // room's board looks the same size on the screen as its name.
   engine::Color tint = look.accent;
   tint.a = 0.99f;
-  shape(world, sign, Shape::quad(), tint, {boardAt.x, boardAt.y, boardAt.z - 0.1f}, {3.8f, 1.2f, 1})
+  const float fit = geometry.orthographic ? geometry.size / kCareRoom.size : 1;
+  shape(world, sign, Shape::quad(), tint, {boardAt.x, boardAt.y, boardAt.z - 0.1f}, {3.8f * fit, 1.2f * fit, 1})
       .getComponent<engine::MeshRenderer>()
       ->setTexture(texture(world, "sign_board"));
   // The name goes on the screen where the camera sees the board; the board

@@ -232,6 +232,44 @@ TEST(BedroomLight, EverySwitchAsksForAnInterstitialAndSwapsTheRoom) {
 
 // ------------------------------------------------------ blanket and mask
 
+// The folded blanket and the mask wait each on a shelf of its own, clear of
+// the window, where the player can tell what they are.
+TEST(BedroomBlanket, TheBlanketAndTheMaskWaitOnShelvesClearOfTheWindow) {
+  Bedroom g;
+  g.object("SleepingMask").setActive(true);
+  g.idle(35);  // the mask's pop-in to its held size
+  struct Box {
+    float left, right, bottom, top;
+  };
+  // Where an object's shapes reach in x and y (each is a unit shape scaled).
+  auto reach = [&](const std::string& name) {
+    Box b{1e9f, -1e9f, 1e9f, -1e9f};
+    for (const auto* part : g.object(name).children()) {
+      if (!part->getComponent<engine::MeshRenderer>()) continue;
+      const Vec3 c = part->position(), s = part->lossyScale();
+      b = {std::min(b.left, c.x - s.x / 2), std::max(b.right, c.x + s.x / 2), std::min(b.bottom, c.y - s.y / 2),
+           std::max(b.top, c.y + s.y / 2)};
+    }
+    return b;
+  };
+  const auto& window = g.behaviour<engine::SpriteRenderer>("BedBackground[2]");
+  const Vec3 w = g.object("BedBackground[2]").position();
+  const Box pane{w.x - window.size().x / 2, w.x + window.size().x / 2, w.y - window.size().y / 2,
+                 w.y + window.size().y / 2};
+  const std::pair<const char*, const char*> resting[] = {{"BlanketWrap", "Shelf_Left"},
+                                                         {"SleepingMask", "Shelf_Right"}};
+  for (const auto& [name, shelfName] : resting) {
+    SCOPED_TRACE(name);
+    const Box o = reach(name);
+    EXPECT_TRUE(o.right < pane.left || o.left > pane.right || o.top < pane.bottom || o.bottom > pane.top)
+        << "over the window";
+    const Vec3 c = g.object(shelfName).position(), s = g.object(shelfName).lossyScale();
+    EXPECT_NEAR(o.bottom, c.y + s.y / 2, 0.03f) << "on the shelf";
+    EXPECT_GE(o.left, c.x - s.x / 2);
+    EXPECT_LE(o.right, c.x + s.x / 2);
+  }
+}
+
 struct Bound {
   const char* name;
   // Which bound is put exactly where the release lands; `past` puts it a
@@ -459,6 +497,44 @@ TEST(BedroomBed, TheTiltStaysWithinTwoDegreesAndTurnsAtFifteenASecond) {
   g.finger->up(g.press);
   g.idle(15);
   EXPECT_NEAR(g.tilt(), 0, 1e-4) << "upright again after a release";
+}
+
+// The hint shows the drag the bed wants: the hand swings a good way right
+// first, then left, each time it is shown, and leans the way it has gone.
+TEST(BedroomBed, TheHintsHandSwingsRightFirstAndLeansAsItGoes) {
+  Bedroom g;
+  auto& hint = g.object("HandBed");
+  const auto& hand = g.behaviour<engine::UIElement>("HandBed_Hand");
+  const auto& look = g.behaviour<engine::Image>("HandBed_Hand");
+  const auto& rock = g.behaviour<bedroom::RockingHand>("HandBed");
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing);
+    hint.setActive(true);
+    EXPECT_EQ(hand.anchoredPosition().x, 0) << "from the middle";
+    float first = 0, least = 0, most = 0;
+    for (int i = 0; i < 80; ++i) {
+      g.idle(1);
+      const float x = hand.anchoredPosition().x;
+      if (first == 0) first = x;
+      if (x <= least) {
+        least = x;
+        if (x < -80) {
+          EXPECT_EQ(look.sprite(), rock.Frames.front());
+        }
+      }
+      if (x >= most) {
+        most = x;
+        if (x > 80) {
+          EXPECT_EQ(look.sprite(), rock.Frames.back());
+        }
+      }
+    }
+    EXPECT_GT(first, 0) << "right first";
+    EXPECT_GT(most, 80);
+    EXPECT_LT(least, -80);
+    hint.setActive(false);
+    g.idle(1);
+  }
 }
 
 TEST(BedroomBed, ThePressesDuringTheSettleDoNothingAndTheLightButtonFollowsIt) {

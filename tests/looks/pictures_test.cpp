@@ -193,6 +193,34 @@ float barTop(const engine::World& world) {
   return top;
 }
 
+// The share of the pixels above a screen height that are plainly green, as
+// the pet's body and the viruses are.
+float greenShare(const Bitmap& b, float aboveY) {
+  int green = 0, n = 0;
+  const int lastRow = b.height - 1 - static_cast<int>(aboveY);
+  for (int y = 0; y < std::min(lastRow, b.height); ++y)
+    for (int x = 0; x < b.width; ++x, ++n) {
+      const engine::Color c = b.pixel(x, y);
+      green += c.g > c.r + 0.2f && c.g > c.b + 0.2f;
+    }
+  return n ? static_cast<float>(green) / static_cast<float>(n) : 0;
+}
+
+// How far apart the darkest and the lightest of a rectangle's pixels are
+// (Rec. 709 luma, 0 to 1), leaving out the few extremes at each end: how
+// well what is written there stands out from what it is written on.
+float lumaSpread(const Bitmap& b, Rect r) {
+  std::vector<float> luma;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      const engine::Color c = b.pixel(x, b.height - 1 - y);
+      luma.push_back(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b);
+    }
+  if (luma.size() < 100) return 0;
+  std::sort(luma.begin(), luma.end());
+  return luma[luma.size() * 98 / 100] - luma[luma.size() * 2 / 100];
+}
+
 bool overlap(Rect a, Rect b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
@@ -216,8 +244,30 @@ TEST(RoomPictures, TheDarkBedroomIsAtMostAThirdAsBrightAsTheLitOneAndItsBarStays
   EXPECT_GT(litMean, 0.3f);
   EXPECT_LE(darkMean, litMean / 3) << "lit " << litMean << ", dark " << darkMean;
 
+  // The room's name reads on its board in the dark as in the light.
+  const Rect name = room.object("BedRoom_Sign_Name").getComponent<engine::UIElement>()->screenRect();
+  EXPECT_GT(lumaSpread(lit, name), 0.4f);
+  EXPECT_GT(lumaSpread(dark, name), 0.4f);
+
   leaveOnlyTheBar(room.world());
   EXPECT_LE(barDifference(room.world(), dark, room.picture()), 2);
+}
+
+// Every room's name fits on its board as the screen shows them, whatever
+// the room's camera takes in: the doctor's office sees twice as far.
+TEST(RoomPictures, EveryRoomsNameFitsOnItsBoard) {
+  for (const std::string scene : {"BathRoom", "BedRoom", "Kitchen", "Doctor"}) {
+    SCOPED_TRACE(scene);
+    game_test::GameWorld game;
+    game.world->screen() = {};
+    game.loadScene(scene);
+    const auto* camera = engine::Camera::main(*game.world);
+    ASSERT_TRUE(camera);
+    const Rect board = onScreen(*camera, game.object(scene + "_Sign"), {1, 1});
+    const Rect name = game.object(scene + "_Sign_Name").getComponent<engine::UIElement>()->screenRect();
+    EXPECT_LE(name.width, board.width) << "board " << board.width << " px wide";
+    EXPECT_LE(name.height, board.height) << "board " << board.height << " px high";
+  }
 }
 
 // The examination script brings the X-ray device at frame 1340; by 1575 its
@@ -346,6 +396,36 @@ TEST(RoomPictures, TheBathroomsHeldToolsShowWholeOverTheFloorTheShowerHangsClear
   EXPECT_LT(drawn.box.x + drawn.box.width, static_cast<float>(w)) << "clear of the right edge";
   const float floorTop = camera->worldToScreenPoint({0, -2.4f, 0}).y;
   EXPECT_GE(differingIn(dryer[0], dryer[1], {0, 0, static_cast<float>(w), floorTop}), 200) << "over the floor";
+}
+
+// The X-ray device's flash ends at frame 1395 of the examination script; the
+// room's camera then zooms for a second onto the device's screen, and the
+// X-ray camera takes over at frame 1455. From a quarter second before the
+// switch to a tenth after it the view is the screen's dark blue with white
+// bones, never a close-up of the pet's green body. All the while the
+// room's name keeps to its board, which the zoom takes off the screen.
+TEST(RoomPictures, TheXRaySwitchShowsTheViewersScreenNotACloseUpOfThePet) {
+  ScriptedRoom room("Doctor", "doctor/examination.txt", {{"Doctor", 2}});
+  const auto* camera = room.object("RentgenPhase_Camera").getComponent<engine::Camera>();
+  const auto* mainCamera = engine::Camera::main(room.world());
+  ASSERT_TRUE(camera && mainCamera);
+  const SceneObject& name = room.object("Doctor_Sign_Name");
+  bool before = false, after = false;
+  for (int frame : {1410, 1440, 1446, 1452, 1455, 1457, 1460}) {
+    const Bitmap b = room.pictureAt(frame);
+    (camera->isActiveAndEnabled() ? after : before) = true;
+    if (frame >= 1440) {
+      EXPECT_LT(greenShare(b, barTop(room.world())), 0.1f) << "frame " << room.game.frame();
+    }
+    if (!name.activeInHierarchy()) continue;
+    const Rect board = onScreen(*mainCamera, room.object("Doctor_Sign"), {1, 1});
+    const Rect r = name.getComponent<engine::UIElement>()->screenRect();
+    const float x = r.x + r.width / 2, y = r.y + r.height / 2;
+    EXPECT_TRUE(x > board.x && x < board.x + board.width && y > board.y && y < board.y + board.height)
+        << "frame " << room.game.frame() << ": the name at " << x << "," << y << ", the board at " << board.x << ","
+        << board.y << " " << board.width << "x" << board.height;
+  }
+  EXPECT_TRUE(before && after) << "the pictures straddle the switch";
 }
 
 }  // namespace

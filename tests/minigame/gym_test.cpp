@@ -3,6 +3,10 @@
 // and the gym staying shut once a game has begun.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/interface/camera.h"
 #include "minigame/arcade.h"
 #include "shell/shell.h"
 #include "voice/voice.h"
@@ -188,6 +192,7 @@ TEST(Trampoline, ARunBouncesExactlyThreeTimesThenBringsTheIdleScreenBack) {
   EXPECT_FALSE(g.shown("Play_Button[0]"));
   EXPECT_FALSE(g.shown("Football"));
   EXPECT_FALSE(g.shown("Dance_Button"));
+  EXPECT_FALSE(g.shown("Trampoline_Button"));
   g.seconds(0.5f);
   // Its control is ignored while the run goes on.
   g.click("Trampoline_Button");
@@ -204,6 +209,7 @@ TEST(Trampoline, ARunBouncesExactlyThreeTimesThenBringsTheIdleScreenBack) {
   EXPECT_TRUE(g.shown("Dance_Button"));
   EXPECT_TRUE(g.shown("Walk_Button"));
   EXPECT_TRUE(g.shown("Run_Button"));
+  EXPECT_TRUE(g.shown("Trampoline_Button"));
   EXPECT_TRUE(g.listening());
   // And it can run again.
   g.click("Trampoline_Button");
@@ -250,6 +256,79 @@ TEST(Football, ATapOnTheBallHopsItAndATapWhileItHopsDoesNothing) {
   g.seconds(4);
   EXPECT_FALSE(ball.hopping());
   EXPECT_EQ(ball.object().position(), rest);
+}
+
+// The slats' summed travel along the belt over some frames, unwrapped.
+float beltTravel(Gym& g, int frames) {
+  const auto& belt = *g.world->findBehaviour<minigame::TreadmillBelt>();
+  float travel = 0;
+  for (int i = 0; i < frames; ++i) {
+    const float before = belt.Slats.at(0)->localPosition().z;
+    g.frames(1);
+    float step = belt.Slats.at(0)->localPosition().z - before;
+    if (step < 0) step += belt.Length;
+    travel += step;
+  }
+  return travel;
+}
+
+TEST(Treadmill, TheBeltRunsOnlyInAWorkoutAndFasterForARun) {
+  Gym g;
+  EXPECT_EQ(beltTravel(g, 30), 0);
+  g.click("Walk_Button");
+  EXPECT_EQ(beltTravel(g, 55), 0);  // moving in, the pet not yet walking
+  g.frames(10);
+  const float walked = beltTravel(g, 30);
+  EXPECT_GT(walked, 0.3f);
+  g.click("Run_Button");
+  EXPECT_GT(beltTravel(g, 30), walked * 2);
+  g.gym().Dance();
+  EXPECT_EQ(beltTravel(g, 30), 0);
+}
+
+// Where a sphere shows on the screen: the square round its projected centre
+// out to its projected radius.
+engine::Rect sphereOnScreen(const engine::Camera& camera, const engine::SceneObject& ball) {
+  const engine::Vec3 c = ball.position();
+  const float r = ball.lossyScale().x / 2;
+  const engine::Vec3 centre = camera.worldToScreenPoint(c);
+  const engine::Vec3 side = camera.worldToScreenPoint(c + engine::Vec3{r, 0, 0});
+  const engine::Vec3 top = camera.worldToScreenPoint(c + engine::Vec3{0, r, 0});
+  const float radius = std::max(std::fabs(side.x - centre.x), std::fabs(top.y - centre.y));
+  return {centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
+}
+
+bool overlap(engine::Rect a, engine::Rect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Nothing of the idle screen hides the ball at any moment of its five hops.
+TEST(Football, EveryHopStaysInSightClearOfTheButtonsAndTheCount) {
+  Gym g;
+  const auto& ball = g.object("Football");
+  const auto* camera = engine::Camera::main(*g.world);
+  ASSERT_TRUE(camera);
+  g.tap(*g.world->screenPointOf(ball));
+  ASSERT_TRUE(g.world->findBehaviour<minigame::Football>()->hopping());
+  const char* covers[] = {"Walk_Button", "Run_Button", "Trampoline_Button", "Dance_Button", "Play_Button[0]",
+                          "Doctor_Button[0]", "TM_Count", "TM_Count_Caption"};
+  float highest = 0;
+  for (int frame = 0; frame < 4 * 60; ++frame) {
+    g.frames(1);
+    const engine::Rect seen = sphereOnScreen(*camera, ball);
+    highest = std::max(highest, seen.y + seen.height);
+    ASSERT_GE(seen.x, 0);
+    for (const char* name : covers) {
+      const auto& o = g.object(name);
+      if (!o.activeInHierarchy()) continue;
+      const engine::Rect r = o.getComponent<engine::UIElement>()->screenRect();
+      ASSERT_FALSE(overlap(seen, r)) << name << " covers the ball at hop frame " << frame << ": ball at " << seen.x
+                                     << "," << seen.y << " " << seen.width << ", " << name << " at " << r.x << ","
+                                     << r.y << " " << r.width << "x" << r.height;
+    }
+  }
+  // The hops did go up: the test looked at the ball in the air.
+  EXPECT_GT(highest, sphereOnScreen(*camera, ball).y + sphereOnScreen(*camera, ball).height + 150);
 }
 
 TEST(Football, TheBallIsBackInItsPlaceEachTimeItShows) {

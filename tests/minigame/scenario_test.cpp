@@ -103,3 +103,24 @@ TEST(MiniGameScenario, TwoGameOversLockPlayAndSendThePetToTheDoctor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gym's script: the ball's hops, a walk switched to a run and counted to
+// the end of the 10 s workout, then three bounces on the trampoline.
+TEST(MiniGameScenario, TheGymsScriptWalksRunsCountsAWorkoutAndBouncesThreeTimes) {
+  const auto trace = run("gym.txt", 24);
+  std::vector<std::string> clicks, states, counts;
+  for (const auto& e : only(trace, {{"ev", "click"}})) clicks.push_back(e["object"]);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Walk_Button", "Run_Button", "Trampoline_Button"}));
+  for (const auto& e : only(trace, {{"ev", "anim"}, {"object", "Cactus"}})) {
+    const std::string t = e["trigger"];
+    if (t == "Walk" || t == "Run" || t == "Jump Trampoline") states.push_back(t);
+  }
+  EXPECT_EQ(states, (std::vector<std::string>{"Walk", "Run", "Jump Trampoline", "Jump Trampoline", "Jump Trampoline"}));
+  for (const auto& e : only(trace, {{"ev", "text"}, {"object", "TM_Count"}})) counts.push_back(e["text"]);
+  EXPECT_EQ(counts, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}));
+  EXPECT_EQ(only(trace, {{"ev", "audio"}, {"object", "MainGym"}, {"op", "play_once"}}).size(), 1u);
+}
+
+}  // namespace

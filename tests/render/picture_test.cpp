@@ -319,9 +319,10 @@ TEST_F(RenderPicture, DebugPanelDrawsOverTheInterface) {
   EXPECT_LT(difference(at(pic, {200, 200}), {1, 1, 1}), 0.02f);
 }
 
-// The panel's texts keep to one line inside their boxes, however narrow: a
-// 60 px button broke "Record" into "Rec" and "ord", and a long label spilt
-// over its box in three lines.
+// The panel's texts keep inside their boxes, however narrow, and never break
+// a word: a 60 px button broke "Record" into "Rec" and "ord", a long label
+// spilt over its box in three lines, and then, squeezed onto one line, it
+// could not be read.
 struct NarrowPanel : Behaviour {
   Rect box;
   std::string text;
@@ -335,7 +336,7 @@ struct NarrowPanel : Behaviour {
   }
 };
 
-TEST_F(RenderPicture, DebugPanelTextsKeepToOneLineInsideTheirBoxes) {
+TEST_F(RenderPicture, DebugPanelTextsKeepInsideTheirBoxesWholeWordsAndReadable) {
   camera();
   auto& panel = world.createObject("Panel").addComponent<NarrowPanel>();
   struct Case {
@@ -356,8 +357,14 @@ TEST_F(RenderPicture, DebugPanelTextsKeepToOneLineInsideTheirBoxes) {
     EXPECT_LE(text.x1, c.box.x + c.box.width) << c.text;
     EXPECT_GE(text.y0, bottom) << c.text;
     EXPECT_LE(text.y1, bottom + c.box.height) << c.text;
-    // One line: no taller than the font the box gives, half its height.
-    EXPECT_LE(text.y1 - text.y0, c.box.height * 0.5f * 1.2f) << c.text;
+    if (c.asButton) {
+      // "Record" on one line of the panel's 18 px text or less.
+      EXPECT_LE(text.y1 - text.y0, 18 * 1.3f) << c.text;
+    } else {
+      // Wrapped at its spaces onto lines of a readable size, not shrunk
+      // onto one.
+      EXPECT_GE(text.y1 - text.y0, 2 * 14.0f) << c.text;
+    }
   }
 }
 

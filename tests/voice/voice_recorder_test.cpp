@@ -14,6 +14,8 @@
 #include "engine/backends/input_script.h"
 #include "engine/interface/gui.h"
 #include "engine/interface/ui.h"
+#include "engine/render/desktop.h"
+#include "engine/render/render.h"
 #include "support/game_world.h"
 #include "voice/voice_recognition.h"
 
@@ -236,6 +238,55 @@ TEST(VoiceRecorderPanel, RecordsThreeSecondsAndPlaysWhatItHasSoFar) {
   EXPECT_EQ(commands[2].text.rfind("Vol = ", 0), 0u);
   EXPECT_GT(std::stof(commands[3].text.substr(std::string("Last Samples Vol = ").size())), kLoud);
   EXPECT_EQ(commands[4].text, "Playing...");
+}
+
+// The panel as drawn on a 540x960 screen while it records: every text is
+// inside its box, with no white of it in a margin round the box, and its
+// letters stand at least 11 pixels tall (a capital of a 15-pixel font).
+TEST(VoiceRecorderPanel, EveryTextIsLegibleInsideItsBoxOnASmallScreen) {
+  LabWorld w;
+  w.world->screen() = {540, 960, 0, 0, 540, 960};
+  w.play("+1 tap 55 865\n");  // the panel's "Record"
+  w.run(10);
+  std::string error;
+  auto shots = engine::HeadlessScreenshots::start(*w.world, {}, &error);
+  ASSERT_TRUE(shots) << error;
+  w.run(1);
+  shots->afterFrame();
+  const engine::Bitmap& picture = shots->frame();
+  ASSERT_EQ(picture.width, 540);
+  const auto& commands = engine::Gui::in(*w.world).commands();
+  ASSERT_EQ(commands.size(), 5u);
+  EXPECT_EQ(commands[4].text, "Recording...");
+  auto ink = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
+    const engine::Color c = picture.pixel(x, y);
+    return std::min({c.r, c.g, c.b}) > 0.7f;
+  };
+  auto inside = [](const engine::Rect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+  };
+  constexpr int kMargin = 10;
+  for (const auto& c : commands) {
+    const engine::Rect& r = c.rect;  // from the top left, as the picture's rows
+    int top = -1, bottom = -1;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+        if (ink(x, y)) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    ASSERT_GE(top, 0) << '"' << c.text << "\" is not drawn";
+    EXPECT_GE(bottom - top + 1, 11) << '"' << c.text << "\" stands " << bottom - top + 1 << " pixels tall";
+    int spilt = 0;
+    for (int y = static_cast<int>(r.y) - kMargin; y < static_cast<int>(r.y + r.height) + kMargin; ++y)
+      for (int x = static_cast<int>(r.x) - kMargin; x < static_cast<int>(r.x + r.width) + kMargin; ++x) {
+        const bool inSomeBox = std::any_of(commands.begin(), commands.end(),
+                                           [&](const engine::GuiCommand& o) { return inside(o.rect, x, y); });
+        spilt += !inSomeBox && ink(x, y);
+      }
+    EXPECT_EQ(spilt, 0) << '"' << c.text << "\" spills out of its box";
+  }
 }
 
 TEST(VoiceRecorderProgram, TheLabsButtonRecordsAndTheRecordingIsPlayedBack) {

@@ -894,22 +894,59 @@ void Gpu::drawInterface(World& world) {
   }
 }
 
+namespace {
+
+// Whether `text`, wrapped at its spaces as the text renderer wraps it, fits a
+// box: no word wider than the box (a wider one would be broken inside it) and
+// no more lines than the box holds.
+bool fitsWrapped(TTF_Font* f, const std::string& text, float width, float height) {
+  int lines = 0;
+  std::string line;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t to = std::min(text.find(' ', from), text.size());
+    std::string word = text.substr(from, to - from);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, word.c_str(), &w, &h) != 0 || static_cast<float>(w) > width) return false;
+    std::string longer = line.empty() ? word : line + ' ' + word;
+    if (TTF_SizeUTF8(f, longer.c_str(), &w, &h) != 0) return false;
+    if (line.empty() || static_cast<float>(w) <= width) {
+      line = std::move(longer);
+    } else {
+      ++lines;
+      line = std::move(word);
+    }
+    from = to + 1;
+  }
+  ++lines;
+  return static_cast<float>(lines * TTF_FontLineSkip(f)) <= height;
+}
+
+}  // namespace
+
 void Gpu::drawGui(World& world) {
+  // The debug panel's boxes are small and laid out by hand, in pixels. Its
+  // texts all start at one readable size and wrap at their spaces inside
+  // their boxes; a text is made smaller only when one of its words, or its
+  // lines, would not fit otherwise. A word broken over two lines ("Rec/ord")
+  // or lines spilling out of the box read worse than a smaller font, and a
+  // whole label squeezed onto one line of a narrow box cannot be read at all.
+  constexpr float kPanelText = 18;
+  constexpr float kPadding = 2;
   for (const GuiCommand& cmd : Gui::in(world).commands()) {
     const Rect& r = cmd.screenRect;
-    // One line inside its box: a word broken over two lines ("Rec/ord") or
-    // lines spilling over the box read worse than a smaller font.
-    float size = std::clamp(r.height * 0.5f, 10.0f, 40.0f);
-    int w = 0, h = 0;
-    while (size > 6 && font(static_cast<int>(std::lround(size))) &&
-           TTF_SizeUTF8(font(static_cast<int>(std::lround(size))), cmd.text.c_str(), &w, &h) == 0 &&
-           static_cast<float>(w) > r.width - 4)
+    const Rect inner{r.x + kPadding, r.y, r.width - 2 * kPadding, r.height};
+    float size = std::min(kPanelText, std::max(r.height * 0.5f, 10.0f));
+    while (size > 6) {
+      TTF_Font* f = font(static_cast<int>(std::lround(size)));
+      if (!f || fitsWrapped(f, cmd.text, inner.width, inner.height)) break;
       size -= 1;
+    }
     if (cmd.kind == GuiCommand::Kind::Button) {
       drawRect(r, {0.15f, 0.15f, 0.15f, 0.85f}, white_);
-      drawText(cmd.text, r, size, {1, 1, 1, 1}, Align::Center);
+      drawText(cmd.text, inner, size, {1, 1, 1, 1}, Align::Center);
     } else {
-      drawText(cmd.text, r, size, {1, 1, 1, 1}, Align::Left);
+      drawText(cmd.text, inner, size, {1, 1, 1, 1}, Align::Left);
     }
   }
 }

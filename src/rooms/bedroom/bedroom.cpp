@@ -35,22 +35,23 @@ void BedRoom::SetData() {
   // The pet rocks with the bed.
   if (Character && Bed) Character->object().setParent(Bed.get(), true);
   rooms::prepare(Character.get(), rooms::Vase::Hidden, "", rooms::VoiceLoop::Untouched);
-  Tint(LightON_Color);
+  Tint(LightON_Color, SignON_Ink);
   rooms::prepare(Character.get(), rooms::Vase::Kept, "Idle Bedroom", rooms::VoiceLoop::Off);
   IndexVideoClip =
       intoRange(core::keys::read(world().settings(), core::keys::Dream_Bubble), static_cast<int>(Video.Clips.size()));
 }
 
-void BedRoom::Tint(engine::Color color) {
+void BedRoom::Tint(engine::Color color, engine::Color ink) {
   for (auto& sprite : BedBackground)
     if (auto* s = sprite.get()) s->setColor(color);
+  if (auto* name = Sign_Name.get()) name->setColor(ink);
   // The pet, the bed, the lamp and the sign darken with the walls.
   if (auto* camera = engine::Camera::main(world())) camera->setLightTint(color);
 }
 
 void BedRoom::LightON() {
   core::ShowInterstitial(world(), "");
-  Tint(LightON_Color);
+  Tint(LightON_Color, SignON_Ink);
   show(LightOFF_Button, false);
   show(LightON_Button, true);
   if (Character) Character->PlayAnimation("Idle Bedroom");
@@ -61,7 +62,7 @@ void BedRoom::LightON() {
 
 void BedRoom::LightOFF() {
   core::ShowInterstitial(world(), "");
-  Tint(LightOFF_Color);
+  Tint(LightOFF_Color, SignOFF_Ink);
   show(LightON_Button, false);
   show(LightOFF_Button, true);
   show(Light, false);

@@ -20,6 +20,7 @@
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/interface/camera.h"
+#include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
 #include "engine/render/render.h"
@@ -59,6 +60,11 @@ class BedRoom : public engine::Behaviour {
  public:
   engine::Color LightON_Color, LightOFF_Color;
   std::vector<engine::Ref<engine::SpriteRenderer>> BedBackground;
+  // The room's name, drawn on the screen over its board: the light does not
+  // reach it, so its ink follows the board, dark on the lit one and light on
+  // the dark one.
+  engine::Ref<engine::Text> Sign_Name;
+  engine::Color SignON_Ink, SignOFF_Ink;
   std::shared_ptr<engine::AudioClip> Clip_Sleep;
 
  private:
@@ -91,7 +97,7 @@ class BedRoom : public engine::Behaviour {
 
  private:
   void SetData();
-  void Tint(engine::Color color);
+  void Tint(engine::Color color, engine::Color ink);
 };
 
 class DragToBed;
@@ -200,6 +206,30 @@ class Bed : public engine::Behaviour {
  private:
   // The world point of (pointer x, 0) at depth 10.
   engine::Vec3 PointerOnFloorLine() const;
+};
+
+// The bed's hint: a hand that swings left and right under a still arrow,
+// the drag the bed wants, right first. Frame by frame while the hint is
+// shown, so each showing starts from the middle going right; the tilt is a
+// picture per step (the interface does not turn an image).
+class RockingHand : public engine::Behaviour {
+ public:
+  // The swinging hand: an interface element with an image, under the hint.
+  engine::Ref<engine::SceneObject> Hand;
+  // Its pictures from leaning farthest left to farthest right; the middle
+  // one upright.
+  std::vector<std::string> Frames;
+  // How far it swings each way (reference pixels) and one swing there and
+  // back (seconds).
+  float Reach = 90;
+  float Period = 1.2f;
+
+  void onEnabled() override;
+  void onFrame() override;
+
+ private:
+  void Place();
+  float time_ = 0;
 };
 
 // One mosquito: it flies in, wanders in front of the bed, and falls when it

@@ -47,6 +47,16 @@ void Doctor::PointerDown(const std::string& Type) {
   }
 }
 
+void SignName::onAfterFrame() {
+  const engine::Camera* camera = Camera.get();
+  auto* name = object().getComponent<engine::UIElement>();
+  if (!camera || !Board || !name || camera->orthographicSize() <= 0) return;
+  const engine::Vec3 at = camera->worldToScreenPoint(Board->position());
+  name->setScreenPosition({at.x, at.y});
+  const float grown = LaidOutSize > 0 ? LaidOutSize / camera->orthographicSize() : 1;
+  object().setLocalScale({grown, grown, 1});
+}
+
 const ToolFields& toolFields(int tool) {
   static constexpr ToolFields kTools[kToolCount] = {
       {"Temperature", &Doctor::Temperature, &Doctor::Temperature_Screen, &DoctorItem::Temperature_Screen},

@@ -246,4 +246,18 @@ class Heart : public engine::Behaviour {
   void onDisabled() override;
 };
 
+// The room's name, drawn on the screen over its board on the wall: the
+// office's camera zooms in and out of the X-ray view, and the name goes and
+// grows with the board as the camera sees it, after every frame's moves.
+class SignName : public engine::Behaviour {
+ public:
+  // The board, the camera that shows it, and the camera's half height at
+  // which the name has its laid-out size.
+  engine::Ref<engine::SceneObject> Board;
+  engine::Ref<engine::Camera> Camera;
+  float LaidOutSize = 0;
+
+  void onAfterFrame() override;
+};
+
 }  // namespace doctor
