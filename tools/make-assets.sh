@@ -289,6 +289,11 @@ png "$out/textures/done.png" -size 128x128 xc:none -fill "#40b050" -draw "circle
   -fill none -stroke white -strokewidth 14 -draw "polyline 34,66 56,88 96,42"
 
 # The bathroom tools' looks, resting and held.
+# A drop of water, point up, with a dark rim and a glint, for the shower's
+# water and the drops it leaves on the pet (the particles draw it square).
+png "$out/textures/water_drop.png" -size 64x64 xc:none -fill "#4aa8f0" -stroke "#0d4f8c" -strokewidth 5 \
+  -draw "path 'M 32,4 C 32,4 50,30 50,42 A 18,18 0 1,1 14,42 C 14,30 32,4 32,4 Z'" \
+  -fill "rgba(255,255,255,0.9)" -stroke none -draw "ellipse 25,42 4,8 0,360"
 png "$out/textures/towel_folded.png" -size 100x70 xc:none -fill "#f08cb4" -draw "roundrectangle 2,2 97,67 10,10" \
   -fill "#fbd0e2" -draw "rectangle 2,24 97,32" -draw "rectangle 2,44 97,50"
 png "$out/textures/towel_open.png" -size 140x110 xc:none -fill "#f08cb4" -draw "roundrectangle 2,2 137,107 8,8" \

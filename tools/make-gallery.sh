@@ -96,8 +96,8 @@ sheet() {
 }
 
 sheet main main:210:'Main room'
-sheet bathroom bath-body:600:'Sponge: body foam' bath-hair:240:'Shampoo: hair foam' bath-hair:480:'Towel' \
-  bath-hair:600:'Hair dryer' bath-hair:720:'Toothbrush'
+sheet bathroom bath-body:600:'Sponge: body foam' bath-hair:60:'Hair brush' bath-hair:240:'Shampoo: hair foam' \
+  bath-hair:300:'Shower' bath-hair:480:'Towel' bath-hair:600:'Hair dryer' bath-hair:720:'Toothbrush'
 sheet bedroom bed:120:'Mosquitoes' bed:480:'Sleeping mask' bed:720:'Rocking' bed:1290:'Light off: a dream' \
   bed:1350:'Light on'
 sheet kitchen bowl:240:'Milk' bowl:480:'Oatmeal' bowl:1080:'Spoonful' fruit:180:'Fruit' fruit:600:'Tissue'

@@ -43,9 +43,17 @@ constexpr Color kTile{0.78f, 0.90f, 0.97f};
 constexpr Color kWood{0.62f, 0.42f, 0.26f};
 constexpr Color kChrome{0.75f, 0.78f, 0.82f};
 
-// Where the tools wait on the shelf, and where the shower hangs.
+// Where the tools wait on the shelf, and where the shower hangs: under the
+// pipe's outlet, on the left wall.
 constexpr Vec3 kShelfRest{-2.35f, -0.55f, 0};
-constexpr Vec3 kShowerRest{-2.45f, 4.4f, 0};
+constexpr Vec3 kShowerRest{-2.45f, 3.85f, 0};
+constexpr Vec3 kPipeOutlet{-2.45f, 4.22f, 0.2f};
+// The hair dryer is held 3 right of the pointer and 1 below it: its body is
+// drawn 0.75 in from the tool's place, its nozzle turned up at the pointer,
+// so that held over the pet the whole dryer stays on the screen. On the
+// shelf the tool's place is that much right of the others'.
+constexpr Vec3 kDryerLook{-0.75f, 0.3f, 0};
+constexpr Vec3 kDryerRest{kShelfRest.x + 0.75f, kShelfRest.y - 0.1f, 0};
 // The door slides between its open pose at the right edge and the left end of
 // its run; within 3 units of that end (x 1.2) the pet goes to the toilet.
 constexpr Vec3 kDoorOpen{3.05f, -1.5f, 0};
@@ -53,9 +61,10 @@ constexpr Vec3 kDoorClosed{2.2f, -1.5f, 0};
 constexpr float kMinClampDoor = -1.8f;
 constexpr float kMaxClampDoor = 3.05f;
 // The shower's head stays high enough for its water (3.5 to 8.5 units below
-// it) to reach the pet's feet and its flower.
+// it) to reach the pet's feet and its flower, and low enough to pass under
+// the room's sign (its board from 4.25 up), hanging on its hose.
 constexpr float kMinClampShower = 3.8f;
-constexpr float kMaxClampShower = 5.2f;
+constexpr float kMaxClampShower = 3.9f;
 constexpr Vec3 kToilet{2.2f, -2.4f, 1.7f};
 
 // The tutorial loops: 8 frames at 8 a second.
@@ -84,7 +93,7 @@ std::shared_ptr<const engine::VideoClip> tutorialClip(World& world, const char* 
 void loadTextures(World& world) {
   for (const char* name : {"sponge", "shower", "towel", "toothbrush", "shampoo", "hairdryer", "hairbrush", "outline",
                            "done", "towel_folded", "towel_open", "toothbrush_bare", "toothbrush_paste",
-                           "shampo_closed", "shampo_open"})
+                           "shampo_closed", "shampo_open", "water_drop"})
     texture(world, name);
 }
 
@@ -107,7 +116,9 @@ BathRoomElement& tool(SceneObject& group, const std::string& name, const char* t
 void tutorialButton(SceneObject& group, BathRoom& room, const std::string& tool, const char* type, Vec2 at) {
   SceneObject& canvas = group.createChild(group.name() + "_Canvas");
   canvas.addComponent<engine::Canvas>().setSortingOrder(1);
-  SceneObject& button = roundButton(canvas, "OpenTutorial_" + tool, "?", {0, 0}, at, 96, {0.98f, 0.85f, 0.35f});
+  SceneObject& button = roundButton(canvas, "OpenTutorial_" + tool, "?", {0, 0}, at, 140, {0.98f, 0.85f, 0.35f});
+  // The mark fills the disc, big enough to read at a glance.
+  button.findChild("Label")->getComponent<engine::Text>()->setFontSize(110);
   button.getComponent<engine::Button>()->onClick(
       [r = engine::Ref<BathRoom>(room), t = std::string(type)] {
         if (r) r->OpenTutorial(t);
@@ -146,7 +157,12 @@ void furniture(World& world) {
   mirror.setPosition({0, 2.3f, 4.7f});
   mirror.addComponent<engine::SpriteRenderer>(texture(world, "mirror")).setSize({1.6f, 2.0f});
   shape(world, "Shelf", Shape::box(), kWood, {-2.35f, -1.12f, 1.0f}, {1.7f, 0.12f, 1.2f});
-  shape(world, "Shower_Pipe", Shape::cylinder(12), kChrome, {-2.45f, 5.9f, 0.4f}, {0.12f, 1.0f, 0.12f});
+  // The shower's pipe comes down the wall from the ceiling to its outlet,
+  // where the hose goes on to the head.
+  const float pipeTop = 6.9f;
+  shape(world, "Shower_Pipe", Shape::cylinder(12), kChrome, {kPipeOutlet.x, (pipeTop + kPipeOutlet.y) / 2, 0.4f},
+        {0.12f, (pipeTop - kPipeOutlet.y) / 2, 0.12f});
+  shape(world, "Shower_Outlet", Shape::sphere(12), kChrome, kPipeOutlet, {0.2f, 0.2f, 0.2f});
 
   SceneObject& toilet = world.createObject("Toilet");
   toilet.setPosition(kToilet);
@@ -214,24 +230,36 @@ void packOneTools(const Groups& g, BathRoom& room) {
     room.BathRoomElement_Sponge = &e;
     tutorialButton(*g.sponge, room, "Sponge", "Sponge", kOverShelf);
   }
-  {  // a shower head facing down, its water falling while held
+  {  // a shower head facing down on its hose, its water falling while held
     auto& e = tool(*g.shower, "Shower", "Shower", kShowerRest, {1.5f, 1.2f});
     SceneObject& o = e.object();
     shape(o, "Shower_Head", Shape::cylinder(), kChrome, {0, 0, 0}, {0.9f, 0.08f, 0.5f});
     shape(o, "Shower_Rose", Shape::cylinder(), {0.55f, 0.8f, 0.95f}, {0, -0.09f, 0}, {0.75f, 0.02f, 0.4f});
-    shape(o, "Shower_Neck", Shape::cylinder(12), kChrome, {0, 0.45f, 0}, {0.12f, 0.25f, 0.12f});
-    o.addComponent<engine::BoxCollider>(Vec3{1.0f, 1.0f, 0.6f}, Vec3{0, 0.2f, 0});
+    shape(o, "Shower_Neck", Shape::cylinder(12), kChrome, {0, 0.2f, 0}, {0.12f, 0.12f, 0.12f});
+    o.addComponent<engine::BoxCollider>(Vec3{1.0f, 0.7f, 0.6f}, Vec3{0, 0.1f, 0});
     o.addComponent<engine::AudioSource>().setLoop(true);
     SceneObject& water = o.createChild("FX_Shower");
     water.setLocalPosition({0, -0.15f, 0});
     water.setLocalEulerAngles({180, 0, 0});  // the particles leave along the object's up
-    spray(water, {.color = {0.55f, 0.8f, 1.0f, 0.85f}, .rate = 90, .lifetime = 0.9f, .speed = 4, .size = 0.1f,
-                  .spread = 12, .gravity = 10});
+    // Drawn drops, outlined, so that they show on the pale tiles and mirror.
+    spray(water, {.color = kWhite, .rate = 90, .lifetime = 0.9f, .speed = 4, .size = 0.2f, .spread = 12,
+                  .gravity = 10})
+        .setTexture("water_drop");
     water.setActive(false);
+    // The hose, from the pipe's outlet into the head's neck, a little in
+    // front of the pipe.
+    SceneObject& hoseEnd = point(o, "Shower_HoseEnd", {0, 0.24f, 0.1f});
+    SceneObject& hoseObject = g.shower->createChild("Shower_Hose");
+    auto& hose = hoseObject.addComponent<bathroom::Hose>();
+    hose.From = &point(hoseObject, "Shower_HoseStart", {kPipeOutlet.x, kPipeOutlet.y, 0.1f});
+    hose.To = &hoseEnd;
+    for (int i = 0; i < 14; ++i)
+      hose.Links.push_back(&shape(hoseObject, indexed("Shower_Hose_Links", i), Shape::cylinder(12),
+                                  {0.58f, 0.62f, 0.68f}, {}, {0.09f, 0.1f, 0.09f}));
     e.FX_Shower = &water;
     room.Shower = &o;
     room.BathRoomElement_Shower = &e;
-    tutorialButton(*g.shower, room, "Shower", "Shower", {150, 1380});
+    tutorialButton(*g.shower, room, "Shower", "Shower", {150, 1300});
   }
   {  // a pink towel, folded on the shelf, open in the hand
     auto& e = tool(*g.towel, "Towel", "Towel", kShelfRest, {1.4f, 1.1f});
@@ -264,18 +292,27 @@ void packOneTools(const Groups& g, BathRoom& room) {
 
 // Pack two's own tools (it shares the shower, the towel and the toothbrush).
 void packTwoTools(const Groups& g, BathRoom& room) {
-  {  // the hair brush: its bristles a quarter unit up and left of the handle's middle
-    auto& e = tool(*g.hairBrush, "HairBrush", "Hair Brush", kShelfRest, {1.5f, 0.9f});
+  {  // the paddle hair brush of its icon, face on: an oval head with a pale
+     // cushion of bristles over the pointer (a quarter unit up and left of
+     // the tool's place), its handle straight down from it
+    auto& e = tool(*g.hairBrush, "HairBrush", "Hair Brush", kShelfRest, {1.0f, 1.4f});
     SceneObject& o = e.object();
-    shape(o, "HairBrush_Handle", Shape::roundedBox(0.2f), {0.55f, 0.35f, 0.2f}, {0.3f, -0.15f, 0},
-          {0.8f, 0.18f, 0.15f}, {0, 0, 25});
-    shape(o, "HairBrush_Head", Shape::roundedBox(0.3f), {0.55f, 0.35f, 0.2f}, {-0.25f, 0.2f, 0}, {0.6f, 0.35f, 0.2f},
-          {0, 0, 25});
-    for (int i = 0; i < 4; ++i)
-      shape(o, indexed("HairBrush_Bristles", i), Shape::box(), {0.2f, 0.15f, 0.12f},
-            {-0.45f + 0.13f * static_cast<float>(i), 0.1f + 0.06f * static_cast<float>(i), -0.12f},
-            {0.05f, 0.22f, 0.05f}, {0, 0, 25});
-    o.addComponent<engine::BoxCollider>(Vec3{1.3f, 0.8f, 0.3f});
+    e.Outline->object().setLocalPosition({-0.25f, -0.1f, 0.3f});
+    const Color wood{0.54f, 0.38f, 0.25f}, cushion{0.85f, 0.71f, 0.55f}, bristle{0.31f, 0.2f, 0.09f};
+    const Vec3 head{-0.25f, 0.25f, 0};
+    shape(o, "HairBrush_Handle", Shape::roundedBox(0.4f), wood, head + Vec3{0, -0.55f, 0.02f}, {0.17f, 0.55f, 0.12f});
+    shape(o, "HairBrush_Head", Shape::sphere(), wood, head, {0.62f, 0.66f, 0.16f});
+    shape(o, "HairBrush_Cushion", Shape::sphere(), cushion, head + Vec3{0, 0, -0.04f}, {0.48f, 0.52f, 0.1f});
+    // Rows of bristle tips, as on the icon: 3, 4, 4, 2.
+    const int rows[] = {3, 4, 4, 2};
+    int tip = 0;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < rows[r]; ++c, ++tip)
+        shape(o, indexed("HairBrush_Bristles", tip), Shape::sphere(8), bristle,
+              head + Vec3{0.1f * (static_cast<float>(c) - static_cast<float>(rows[r] - 1) / 2),
+                          0.15f - 0.1f * static_cast<float>(r), -0.09f},
+              {0.045f, 0.045f, 0.03f});
+    o.addComponent<engine::BoxCollider>(Vec3{0.7f, 1.2f, 0.3f}, Vec3{-0.25f, -0.12f, 0});
     room.HairBrush = &o;
     room.BathRoomElement_HairBrush = &e;
     tutorialButton(*g.hairBrush, room, "HairBrush", "Hair Brush", kOverShelf);
@@ -294,18 +331,24 @@ void packTwoTools(const Groups& g, BathRoom& room) {
     tutorialButton(*g.shampo, room, "Shampo", "Shampo", kOverShelf);
   }
   {  // the hair dryer: held 3 right of the pointer, blowing at it
-    auto& e = tool(*g.dryer, "HairDrayer", "Hair Drayer", kShelfRest, {1.6f, 1.2f});
+    auto& e = tool(*g.dryer, "HairDrayer", "Hair Drayer", kDryerRest, {1.6f, 1.2f});
     SceneObject& o = e.object();
-    shape(o, "HairDrayer_Body", Shape::capsule(), {0.95f, 0.45f, 0.55f}, {0.1f, 0.15f, 0}, {0.5f, 0.55f, 0.5f},
+    e.Outline->object().setLocalPosition(kDryerLook + Vec3{0, 0, 0.3f});
+    // The body, nozzle first along its -x, turned so that the nozzle points
+    // from 3 right of the pointer and 1 below up at it.
+    SceneObject& look = o.createChild("HairDrayer_Look");
+    look.setLocalPosition(kDryerLook);
+    look.setLocalEulerAngles({0, 0, -18});
+    shape(look, "HairDrayer_Body", Shape::capsule(), {0.95f, 0.45f, 0.55f}, {0.05f, 0, 0}, {0.5f, 0.45f, 0.5f},
           {0, 0, 90});
-    shape(o, "HairDrayer_Nozzle", Shape::cylinder(), {0.35f, 0.35f, 0.4f}, {-0.55f, 0.15f, 0}, {0.3f, 0.12f, 0.3f},
+    shape(look, "HairDrayer_Nozzle", Shape::cylinder(), {0.35f, 0.35f, 0.4f}, {-0.55f, 0, 0}, {0.3f, 0.12f, 0.3f},
           {0, 0, 90});
-    shape(o, "HairDrayer_Handle", Shape::roundedBox(0.1f), {0.95f, 0.45f, 0.55f}, {0.25f, -0.35f, 0},
-          {0.22f, 0.6f, 0.22f}, {0, 0, -15});
-    o.addComponent<engine::BoxCollider>(Vec3{1.4f, 1.1f, 0.5f});
-    SceneObject& air = o.createChild("FX_HairDrayer");
-    air.setLocalPosition({-0.7f, 0.15f, 0});
-    air.setLocalEulerAngles({0, 0, 90});  // blowing along -x
+    shape(look, "HairDrayer_Handle", Shape::roundedBox(0.1f), {0.95f, 0.45f, 0.55f}, {0.2f, -0.45f, 0},
+          {0.22f, 0.55f, 0.22f}, {0, 0, -15});
+    o.addComponent<engine::BoxCollider>(Vec3{1.5f, 1.2f, 0.5f}, Vec3{-0.65f, 0.15f, 0});
+    SceneObject& air = look.createChild("FX_HairDrayer");
+    air.setLocalPosition({-0.7f, 0, 0});
+    air.setLocalEulerAngles({0, 0, 90});  // blowing along the nozzle
     spray(air, {.color = {0.95f, 0.95f, 1.0f, 0.6f}, .rate = 50, .lifetime = 0.7f, .speed = 3.5f, .size = 0.12f,
                 .spread = 15});
     air.setActive(false);
@@ -323,7 +366,7 @@ void restPointsAndSettings(World& world, BathRoom& room) {
   room.Sponge_Point = &point(world, "Sponge_Point", kShelfRest);
   room.Shower_Point = &point(world, "Shower_Point", kShowerRest);
   room.Towel_Point = &point(world, "Towel_Point", kShelfRest);
-  room.HairDrayer_Point = &point(world, "HairDrayer_Point", kShelfRest);
+  room.HairDrayer_Point = &point(world, "HairDrayer_Point", kDryerRest);
   room.ToothBrush_Point = &point(world, "ToothBrush_Point", kShelfRest);
   room.Shampo_Point = &point(world, "Shampo_Point", kShelfRest);
   room.HairBrush_Point = &point(world, "HairBrush_Point", kShelfRest);
@@ -357,9 +400,11 @@ void restPointsAndSettings(World& world, BathRoom& room) {
   room.HairBrush_Icon = "hairbrush";
 }
 
-// The progress bar, with the current tool's icon and the done mark.
+// The progress bar, with the current tool's icon and the done mark: in the
+// top row between the back and sound buttons, so that the room's sign and
+// the shower under it have the wall below.
 void progressBar(SceneObject& canvas, BathRoom& room) {
-  SceneObject& bar = element(canvas, "Progress_Bar", {0.5f, 1}, {0.5f, 1}, {60, -200}, {620, 70});
+  SceneObject& bar = element(canvas, "Progress_Bar", {0.5f, 1}, {0.5f, 1}, {10, -100}, {490, 70});
   {
     paint(bar, {0.15f, 0.30f, 0.45f, 0.85f}, {}, false);
     SceneObject& fill = element(bar, "Progress", {0, 0}, {1, 1}, {0, 0}, {-16, -16});
@@ -367,10 +412,10 @@ void progressBar(SceneObject& canvas, BathRoom& room) {
     image.setFillAmount(0);
     image.setRaycastTarget(false);
     room.Progress = &image;
-    SceneObject& icon = element(bar, "Icon", {0, 0.5f}, {0, 0.5f}, {-70, 0}, {120, 120});
+    SceneObject& icon = element(bar, "Icon", {0, 0.5f}, {0, 0.5f}, {-65, 0}, {110, 110});
     auto& iconImage = paint(icon, kWhite, {}, false);
     room.Icon = &iconImage;
-    SceneObject& done = element(bar, "Done_Icon", {1, 0.5f}, {1, 0.5f}, {60, 0}, {110, 110});
+    SceneObject& done = element(bar, "Done_Icon", {1, 0.5f}, {1, 0.5f}, {55, 0}, {100, 100});
     paint(done, kWhite, "done", false);
     done.setActive(false);
     room.Done_Icon = &done;
@@ -438,7 +483,7 @@ void fadeDisc(World& world, BathRoom& room) {
 
 void buildBathRoom(World& world) {
   Room r = namedRoom(world, {{0.80f, 0.92f, 0.98f}, {0.92f, 0.94f, 0.96f}, {0.30f, 0.62f, 0.90f}}, kCareRoom,
-                     "BathRoom_Sign", "Bathroom", {0, 4.2f, 4.8f});
+                     "BathRoom_Sign", "Bathroom", {0, 4.85f, 4.8f});
   loadTextures(world);
   furniture(world);
 

@@ -379,9 +379,10 @@ void buildProps(SceneObject& root, const Model& m, pet::Character& pet) {
   for (int i = 0; i < 4; ++i) {
     SceneObject& d = m.plant->createChild(indexed("WaterDrop", i));
     d.setLocalPosition(drops[i]);
-    spray(
-        d,
-        {.color = {0.55f, 0.8f, 1.0f, 0.9f}, .rate = 6, .lifetime = 0.8f, .speed = 0.3f, .size = 0.08f, .gravity = 2});
+    // Drawn drops with a dark rim, which show on the green; the towel takes
+    // a hundredth of their opacity a rub, so they are gone as it finishes.
+    spray(d, {.color = {1, 1, 1, 1}, .rate = 6, .lifetime = 0.8f, .speed = 0.3f, .size = 0.16f, .gravity = 2})
+        .setTexture(texture(d.world(), "water_drop"));
     d.setActive(false);
     pet.WaterDrop.push_back(&d);
   }

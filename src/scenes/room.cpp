@@ -24,9 +24,15 @@ void backdrop(World& world, const RoomLook& look, const RoomGeometry& g) {
   if (g.orthographic) {
     // Seen straight on, the floor shows only its front: a block from the
     // floor's top down past the bottom of the view, and a wall up past its top.
+    // Its front stands just behind the pointer plane (z 0), where tools are
+    // held: a tool dragged low shows the half of it that faces the camera in
+    // front of the floor, and what stands further back (the pet, the
+    // kitchen's counter) still ends at the floor's top.
     const float bottom = g.cameraY - g.size - 1;
     const float top = g.cameraY + g.size + 1;
-    shape(world, "Floor", Shape::box(), look.floor, {0, (g.floorY + bottom) / 2, -1.5f}, {40, g.floorY - bottom, 13});
+    constexpr float kFloorFront = 0.15f, kFloorBack = 5;
+    shape(world, "Floor", Shape::box(), look.floor, {0, (g.floorY + bottom) / 2, (kFloorFront + kFloorBack) / 2},
+          {40, g.floorY - bottom, kFloorBack - kFloorFront});
     shape(world, "Wall", Shape::box(), look.wall, {0, (g.floorY + top) / 2, 5}, {40, top - g.floorY, 0.2f});
   } else {
     shape(world, "Floor", Shape::box(), look.floor, {0, g.floorY - 0.2f, -1.5f}, {16, 0.4f, 13});

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -66,7 +67,61 @@ struct ScriptedRoom {
     return shots->frame();
   }
   SceneObject& object(const std::string& name) const { return game.object(name); }
+
+  // The picture of the frame after `frame`, then that frame drawn again
+  // after each of `takeAway` in turn: where two pictures differ is what was
+  // taken away between them.
+  std::vector<Bitmap> picturesTakingAway(int frame, const std::vector<std::function<void()>>& takeAway) {
+    while (game.frame() < frame) game.world->frame(game_test::kFrame);
+    std::string error;
+    auto shots = engine::HeadlessScreenshots::start(world(), {}, &error);
+    EXPECT_TRUE(shots) << error;
+    if (!shots) return std::vector<Bitmap>(takeAway.size() + 1);
+    game.world->frame(game_test::kFrame);
+    shots->afterFrame();
+    std::vector<Bitmap> out{shots->frame()};
+    for (const auto& step : takeAway) {
+      step();
+      engine::Renderer::in(world()).render();
+      out.push_back(shots->frame());
+    }
+    return out;
+  }
 };
+
+// Where two pictures differ by more than `least` in luma: the bounding
+// rectangle (screen pixels, origin bottom left) and how many pixels.
+struct Difference {
+  Rect box;
+  int pixels = 0;
+};
+Difference difference(const Bitmap& a, const Bitmap& b, float least = 0.02f) {
+  int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1, n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const engine::Color p = a.pixel(x, y), q = b.pixel(x, y);
+      const float d = 0.2126f * (p.r - q.r) + 0.7152f * (p.g - q.g) + 0.0722f * (p.b - q.b);
+      if (std::fabs(d) <= least) continue;
+      ++n;
+      const int up = a.height - 1 - y;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, up), y1 = std::max(y1, up);
+    }
+  if (!n) return {};
+  return {{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+           static_cast<float>(y1 - y0 + 1)},
+          n};
+}
+
+// The pixels of a rectangle (origin bottom left) that differ.
+int differingIn(const Bitmap& a, const Bitmap& b, Rect r) {
+  int n = 0;
+  for (int up = std::max(0, static_cast<int>(r.y)); up < std::min(a.height, static_cast<int>(r.y + r.height)); ++up)
+    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(a.width, static_cast<int>(r.x + r.width)); ++x) {
+      const engine::Color p = a.pixel(x, a.height - 1 - up), q = b.pixel(x, a.height - 1 - up);
+      n += std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b) > 0.06f;
+    }
+  return n;
+}
 
 std::vector<SceneObject*> roomButtons(const engine::World& world) {
   std::vector<SceneObject*> out;
@@ -253,6 +308,94 @@ TEST(RoomPictures, TheXRayViewShowsTheSkullClearOfTheSignAndChartTheBinnedViruse
 
   leaveOnlyTheBar(room.world());
   EXPECT_LE(barDifference(room.world(), binned, room.picture()), 2);
+}
+
+// The pixels where two pictures differ.
+std::vector<bool> differing(const Bitmap& a, const Bitmap& b) {
+  std::vector<bool> out(static_cast<std::size_t>(a.width) * a.height);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const engine::Color p = a.pixel(x, y), q = b.pixel(x, y);
+      out[static_cast<std::size_t>(y) * a.width + x] = std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b) > 0.06f;
+    }
+  return out;
+}
+
+// The second visit's script: the hair brush from frame 30, the shower
+// held from about frame 250 to 335, the hair dryer from about 560 to 730.
+TEST(RoomPictures, TheBathroomsHeldToolsShowWholeOverTheFloorTheShowerHangsClearOfTheSignAndItsWaterShows) {
+  ScriptedRoom room("BathRoom", "bathroom/pack_two.txt", {{"Pack_BathRoom", 1}});
+  const auto* camera = engine::Camera::main(room.world());
+  auto hide = [&](const char* name) { return [&room, name] { room.object(name).setActive(false); }; };
+  auto show = [&](const char* name) { room.object(name).setActive(true); };
+
+  // The brush is one piece: its handle's pixels meet its head's.
+  const auto brush = room.picturesTakingAway(60, {hide("HairBrush_Handle"), hide("HairBrush")});
+  show("HairBrush_Handle");
+  show("HairBrush");
+  const int w = brush[0].width, h = brush[0].height;
+  const std::vector<bool> handle = differing(brush[0], brush[1]), brushHead = differing(brush[1], brush[2]);
+  int meeting = 0;
+  for (int y = 3; y < h - 3; ++y)
+    for (int x = 3; x < w - 3; ++x) {
+      if (!handle[static_cast<std::size_t>(y) * w + x]) continue;
+      bool near = false;
+      for (int dy = -3; dy <= 3 && !near; ++dy)
+        for (int dx = -3; dx <= 3 && !near; ++dx) near = brushHead[static_cast<std::size_t>(y + dy) * w + x + dx];
+      meeting += near;
+    }
+  EXPECT_GE(meeting, 20) << "handle pixels beside the head";
+
+  // The "?" that opens the tool's tutorial: its ink at least 3.75% of the
+  // screen's height (36 px of a 960 px picture).
+  {
+    const Rect r = room.object("OpenTutorial_HairBrush").getComponent<engine::UIElement>()->screenRect();
+    int top = -1, bottom = -1;
+    for (int up = static_cast<int>(r.y); up < static_cast<int>(r.y + r.height); ++up)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+        const engine::Color c = brush[0].pixel(x, h - 1 - up);
+        if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b > 0.3f) continue;
+        bottom = bottom < 0 ? up : bottom;
+        top = up;
+        break;
+      }
+    EXPECT_GE(top - bottom + 1, 0.0375f * static_cast<float>(h));
+  }
+
+  // The shower over the pet: its head, and the hose from the pipe's outlet
+  // into it, stay off the sign; its water stands out from the wall.
+  auto* water = room.object("FX_Shower").getComponent<engine::ParticleEffect>();
+  const auto shower = room.picturesTakingAway(
+      300, {[&] { water->setEnabled(false); }, hide("Shower_Hose"), [&] {
+              for (const char* part : {"Shower_Head", "Shower_Rose", "Shower_Neck"}) room.object(part).setActive(false);
+            }});
+  const Rect sign = onScreen(*camera, room.object("BathRoom_Sign"), {1, 1});
+  EXPECT_GE(difference(shower[0], shower[1], 0.25f).pixels, 400) << "drops darker than the wall by a quarter";
+  const Difference hose = difference(shower[1], shower[2]), head = difference(shower[2], shower[3]);
+  ASSERT_GT(hose.pixels, 0);
+  ASSERT_GT(head.pixels, 0);
+  for (const char* end : {"Shower_HoseStart", "Shower_HoseEnd"}) {
+    const Vec3 p = camera->worldToScreenPoint(room.object(end).position());
+    // Within a neck's width (0.12 units): the hose ends behind the neck it goes into.
+    EXPECT_TRUE(overlap(hose.box, {p.x - 12, p.y - 12, 24, 24}))
+        << "the hose reaches " << end << " at " << p.x << "," << p.y << ": " << hose.box.x << "," << hose.box.y << " "
+        << hose.box.width << "x" << hose.box.height;
+  }
+  EXPECT_EQ(differingIn(shower[1], shower[2], sign), 0) << "no hose on the sign";
+  EXPECT_FALSE(overlap(head.box, sign)) << "head up to " << head.box.y + head.box.height << ", sign from " << sign.y;
+  show("Shower_Hose");
+  for (const char* part : {"Shower_Head", "Shower_Rose", "Shower_Neck"}) show(part);
+  water->setEnabled(true);
+
+  // The hair dryer held 3 right of the pointer on the belly: all of it on
+  // the screen, and its handle over the floor's strip in front of it.
+  const auto dryer = room.picturesTakingAway(600, {hide("HairDrayer_Look")});
+  const Difference drawn = difference(dryer[0], dryer[1]);
+  ASSERT_GT(drawn.pixels, 0);
+  EXPECT_GT(drawn.box.x, 0);
+  EXPECT_LT(drawn.box.x + drawn.box.width, static_cast<float>(w)) << "clear of the right edge";
+  const float floorTop = camera->worldToScreenPoint({0, -2.4f, 0}).y;
+  EXPECT_GE(differingIn(dryer[0], dryer[1], {0, 0, static_cast<float>(w), floorTop}), 200) << "over the floor";
 }
 
 // The X-ray device's flash ends at frame 1395 of the examination script; the

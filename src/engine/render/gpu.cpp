@@ -638,7 +638,6 @@ void Gpu::drawCamera(World& world, Renderer& renderer, Camera& camera) {
   current_ = litPlain_.id;
   drawOpaque(world, renderer, view);
   drawBlended(world, renderer, view);
-  drawParticles(world, renderer, view);
   glDepthMask(GL_TRUE);
 }
 
@@ -669,7 +668,7 @@ void Gpu::drawOpaque(World& world, Renderer& renderer, const View& view) {
   opaque_.clear();
   for (const MeshRenderer* m : renderer.meshes()) {
     if (!m->isActiveAndEnabled() || !view.shows(m->object())) continue;
-    (m->materialColor().a < 0.999f ? blended_ : opaque_).push_back({0, view.depth(m->object()), m, nullptr});
+    (m->materialColor().a < 0.999f ? blended_ : opaque_).push_back({0, view.depth(m->object()), m, nullptr, nullptr});
   }
   // Near to far: what a nearer mesh hides fails the depth test before it is
   // shaded, and the rasteriser's time is in the shading.
@@ -732,7 +731,12 @@ void Gpu::drawMesh(World& world, const View& view, const MeshRenderer& m) {
 void Gpu::drawBlended(World& world, Renderer& renderer, const View& view) {
   for (const SpriteRenderer* s : renderer.sprites())
     if (s->isActiveAndEnabled() && view.shows(s->object()))
-      blended_.push_back({s->sortingOrder(), view.depth(s->object()), nullptr, s});
+      blended_.push_back({s->sortingOrder(), view.depth(s->object()), nullptr, s, nullptr});
+  // Particles among them, so that a sprite in front of an effect (a towel
+  // over the drops on the pet) covers it.
+  for (const ParticleEffect* p : renderer.particleEffects())
+    if (p->isActiveAndEnabled() && view.shows(p->object()) && !p->particles().empty())
+      blended_.push_back({0, view.depth(p->object()), nullptr, nullptr, p});
   // Far to near within a sorting order, so see-through things cover what is behind them.
   std::stable_sort(blended_.begin(), blended_.end(), [](const Blended& a, const Blended& b) {
     return a.order != b.order ? a.order < b.order : a.depth > b.depth;
@@ -749,9 +753,12 @@ void Gpu::drawBlended(World& world, Renderer& renderer, const View& view) {
   for (const Blended& b : blended_) {
     if (b.mesh) {
       drawMesh(world, view, *b.mesh);
-    } else {
+    } else if (b.sprite) {
       stopCulling();  // a flipped sprite winds the other way; both sides show
       drawSprite(world, view, *b.sprite);
+    } else {
+      stopCulling();
+      drawParticles(world, view, *b.effect);
     }
   }
   stopCulling();
@@ -772,22 +779,19 @@ void Gpu::drawSprite(World& world, const View& view, const SpriteRenderer& s) {
 }
 
 // Particles face the camera.
-void Gpu::drawParticles(World& world, Renderer& renderer, const View& view) {
+void Gpu::drawParticles(World& world, const View& view, const ParticleEffect& p) {
   const Vec3 right = view.right, up = view.up, fwd = view.eyeFwd;
   glBindVertexArray(quad_.vao);
-  for (const ParticleEffect* p : renderer.particleEffects()) {
-    if (!p->isActiveAndEnabled() || !view.shows(p->object()) || p->particles().empty()) continue;
-    const Program& program = use(false, p->texture().empty() ? softDot() : texture(world, p->texture()));
-    for (const auto& q : p->particles()) {
-      Vec3 r = right * q.size, u = up * q.size;
-      Mat4 model{r.x,   r.y,   r.z,   0, u.x,          u.y,          u.z,          0,
-                 fwd.x, fwd.y, fwd.z, 0, q.position.x, q.position.y, q.position.z, 1};
-      Mat4 mvp = multiply(view.vp, model);
-      float alpha = q.color.a * (p->fadeOut() ? std::clamp(1 - q.age / q.lifetime, 0.0f, 1.0f) : 1.0f);
-      glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp.data());
-      glUniform4f(program.color, q.color.r, q.color.g, q.color.b, alpha);
-      glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
-    }
+  const Program& program = use(false, p.texture().empty() ? softDot() : texture(world, p.texture()));
+  for (const auto& q : p.particles()) {
+    Vec3 r = right * q.size, u = up * q.size;
+    Mat4 model{r.x,   r.y,   r.z,   0, u.x,          u.y,          u.z,          0,
+               fwd.x, fwd.y, fwd.z, 0, q.position.x, q.position.y, q.position.z, 1};
+    Mat4 mvp = multiply(view.vp, model);
+    float alpha = q.color.a * (p.fadeOut() ? std::clamp(1 - q.age / q.lifetime, 0.0f, 1.0f) : 1.0f);
+    glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp.data());
+    glUniform4f(program.color, q.color.r, q.color.g, q.color.b, alpha);
+    glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
   }
 }
 

@@ -57,13 +57,15 @@ class Gpu {
     int width = 0, height = 0;
     int lastUsed = 0;
   };
-  // A mesh or a sprite to draw and its distance along the view: the opaque
-  // meshes near to far, then the see-through ones and the sprites.
+  // A mesh, a sprite or a particle effect to draw and its distance along the
+  // view: the opaque meshes near to far, then the see-through ones, the
+  // sprites and the effects (at sorting order 0) far to near.
   struct Blended {
     int order;
     float depth;
     const MeshRenderer* mesh;
     const SpriteRenderer* sprite;
+    const ParticleEffect* effect;
   };
   struct Program {
     unsigned id = 0;
@@ -114,7 +116,7 @@ class Gpu {
   void stopCulling();  // back to drawing both sides, counter-clockwise in front
   void drawBlended(World& world, Renderer& renderer, const View& view);
   void drawSprite(World& world, const View& view, const SpriteRenderer& s);
-  void drawParticles(World& world, Renderer& renderer, const View& view);
+  void drawParticles(World& world, const View& view, const ParticleEffect& p);
   void drawInterface(World& world);
   void drawGui(World& world);
   // A rectangle in screen pixels (origin bottom left) with a texture.

@@ -9,9 +9,10 @@
 //
 // Drawing order of a frame: the whole frame is cleared; then every camera by
 // depth draws the layers of its culling mask into its viewport: opaque meshes
-// with the depth buffer, then sprites and see-through meshes by sorting order
-// and distance (a closed see-through shape shows only its near side, its
-// outline thinning out), then particles; then the interface canvases over everything;
+// with the depth buffer, then sprites, see-through meshes and particle
+// effects (at sorting order 0) by sorting order and distance (a closed
+// see-through shape shows only its near side, its outline thinning out);
+// then the interface canvases over everything;
 // the immediate-mode debug panel last. A camera leaves out the meshes wholly
 // outside its view and draws each rounded box cut only as finely as its size
 // on screen shows (Shape::detailOnScreen).

@@ -109,6 +109,26 @@ class ToothPast : public engine::Behaviour {
   void ManageTooth(bool Value, BathRoom& Bath);
 };
 
+// The shower's hose: a row of links hung between the pipe's outlet and the
+// shower head, drooping by `Sag` of the span between them, laid out again at
+// the end of every frame, once the held head has moved.
+class Hose : public engine::Behaviour {
+ public:
+  engine::Ref<engine::SceneObject> From, To;
+  // Each a shape of height 2 along its own y (a cylinder), stretched and
+  // turned onto its stretch of the hose.
+  std::vector<engine::Ref<engine::SceneObject>> Links;
+  float Sag = 0.35f;
+  // How far each link reaches past its stretch, so that no gap shows at a bend.
+  float Overlap = 0.04f;
+
+  void onFirstFrame() override { Lay(); }
+  void onAfterFrame() override { Lay(); }
+
+ private:
+  void Lay();
+};
+
 // The bathroom scene's controller.
 class BathRoom : public engine::Behaviour {
  public:
