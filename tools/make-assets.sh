@@ -190,7 +190,7 @@ png "$out/textures/oatmeal_mixed.png" -size 256x72 xc:none -fill "#c49a5c" \
   -fill "rgba(255,255,255,0.55)" -draw "ellipse 112,16 14,4 -10,350 ellipse 60,40 12,3 0,360"
 
 # Pictures of things the scenes still build from shapes: a mirror, a room's
-# sign board, four fruits, the oatmeal bowl and the treadmill, each drawn
+# sign board, four fruits and the oatmeal bowl, each drawn
 # whole at a size that stays sharp at 1080 pixels across.
 # The mirror: pale glass in a chrome frame with two streaks of reflection.
 png "$out/textures/mirror.png" -size 256x320 xc:none -fill "#9aa4b0" -stroke "#5c6672" -strokewidth 6 \
@@ -251,21 +251,6 @@ cp "$tmp/bowl_front.png" "$out/textures/bowl_front.png"
 png "$out/textures/bowl.png" -size 320x224 xc:none -fill "#2e6aa8" -draw "ellipse 160,83 152,35 0,360" \
   -fill "#a8d2f6" -draw "ellipse 160,83 148,31 0,360" -fill "#8fbfe8" -draw "ellipse 160,83 140,26 0,360" \
   -fill "#d6eaf9" -draw "ellipse 160,92 124,17 0,360" "$tmp/bowl_front.png" -composite
-# The treadmill, from the side: the belt round two rollers with stripes that
-# show it moving, the frame, and a handrail on posts by a small console.
-png "$out/textures/treadmill.png" -size 512x256 xc:none \
-  -fill "#6a7480" -draw "roundrectangle 420,40 440,200 6,6 roundrectangle 380,34 500,52 9,9 roundrectangle 260,74 440,88 7,7" \
-  -fill "#e04848" -draw "roundrectangle 260,72 300,90 8,8" \
-  -fill "#303844" -draw "roundrectangle 436,28 500,62 8,8" -fill "#50f070" -draw "rectangle 446,36 490,48" \
-  -fill "#9aa4b0" -draw "roundrectangle 10,196 502,236 16,16" \
-  -fill "#262a30" -draw "roundrectangle 22,168 470,212 22,22" \
-  -fill none -stroke "#4a505a" -strokewidth 4 \
-  -draw "line 80,172 92,172 line 150,172 162,172 line 220,172 232,172 line 290,172 302,172 line 360,172 372,172" \
-  -stroke none -fill "#c0c8d0" -draw "circle 46,190 46,170 circle 446,190 446,170" \
-  -fill "#6a7480" -draw "circle 46,190 46,180 circle 446,190 446,180" \
-  -fill "#3a404a" -draw "roundrectangle 30,230 70,250 6,6 roundrectangle 440,230 480,250 6,6" \
-  -fill "#7a8490" -draw "roundrectangle 404,150 500,214 14,14" -fill "#9aa4b0" -draw "roundrectangle 412,158 492,170 5,5"
-
 # The round buttons' disc (ui_circle): white, tinted by each button's colour,
 # with a one-pixel soft edge; white even where it is clear, so that filtering
 # at the edge brings in no dark fringe.
