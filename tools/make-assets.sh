@@ -673,23 +673,15 @@ for f in 0 1 2 3 4 5 6 7; do
     "$tmp/hairdryer.png" -geometry "+$(( dx - 42 ))+$(( dy - 42 ))" -composite $(finger_down $x $y small)
 done
 
-# The hair brush: stroked from side to side over the top of the head, held
-# a quarter unit right of and below the finger; seen from the side, so its
-# bristles show on the head.
+# The hair brush: the paddle of its icon, face on, its head under the
+# fingertip as the room holds it, stroked from side to side over the top of
+# the head.
+picture hairbrush 110
 for f in 0 1 2 3 4 5 6 7; do
-  x=$(( 150 + 30 * $(cos8 $f) / 100 )) y=$(( 126 + 3 * $(sin8 $(( f * 2 ))) / 100 ))
-  bristles=""
-  for k in 0 1 2 3 4 5 6 7; do
-    bristles="$bristles line $(( x + 4 + k * 6 )),$(( y + 12 )) $(( x + 4 + k * 6 )),$(( y + 22 ))"
-  done
-  tpng "$(frame tutorial_hairbrush $f)" "$tmp/room_head.png" \
-    -fill none -stroke "rgba(255,255,255,0.85)" -strokewidth 3 \
-    -draw "stroke-linecap round arc $(( x - 40 )),$(( y + 8 )) $(( x )),$(( y + 34 )) 200,330" \
-    -stroke "#4e3218" -strokewidth 2 -draw "$bristles" -fill "#8a6040" -strokewidth 3 \
-    -draw "roundrectangle $(( x + 44 )),$(( y )) $(( x + 100 )),$(( y + 10 )) 5,5" \
-    -draw "roundrectangle $x,$(( y - 4 )) $(( x + 50 )),$(( y + 13 )) 6,6" \
-    -fill "#d8b48c" -stroke none -draw "roundrectangle $(( x + 4 )),$(( y - 1 )) $(( x + 46 )),$(( y + 3 )) 2,2" \
-    $(finger_down $x $y)
+  x=$(( 150 + 30 * $(cos8 $f) / 100 )) y=$(( 108 + 3 * $(sin8 $(( f * 2 ))) / 100 ))
+  held tutorial_hairbrush $f "$tmp/room_head.png" \
+    "fill none stroke rgba(255,255,255,0.85) stroke-width 3 stroke-linecap round arc $(( x - 70 )),$(( y - 30 )) $(( x - 30 )),$(( y - 4 )) 200,330" \
+    "$tmp/hairbrush.png" $x $(( y + 19 )) 55 $(finger_down $x $y)
 done
 
 # ------------------------------------------------------------------ icons
