@@ -5,10 +5,10 @@
 // kitchen controller.
 //
 // Depths (the camera looks along +z from z -10; held items are at z 0): the
-// fruits rest and are held at z -8.5, in front of the floor; the bowl stands
-// at z 0.35 with its oatmeal collider (front at z 0.15) in front of its
-// body's (front at z 0.27), its pictures from z 0.14 (the front wall) to
-// 0.43 (the empty bowl behind what it holds); the counter hides the pet's
+// fruits rest and are held at z -8.5, their board just behind them; the
+// bowl stands at z 0.35 with its oatmeal collider (front at z 0.15) in front
+// of its body's (front at z 0.27), its pictures from z 0.14 (the front wall)
+// to 0.43 (the empty bowl behind what it holds); the counter hides the pet's
 // lowest part from z 0.2; the pet's mouth is at about z 0.66; the window and
 // the clock hang on the wall at z 4.85.
 #include "rooms/kitchen/kitchen.h"
@@ -35,8 +35,9 @@ constexpr float kCounterTop = -1.9f;
 // Where the fruits rest and the bowl stands: the end of the edge entry, x 0.
 // A fruit rests in front of the counter, its top just below the counter's
 // edge, so that the pet's mouth shows above it and taking it there is a
-// drag of more than a unit up. It rests and is held nearer than the room's
-// floor, whose block comes forward to z -8 and would hide its lower half.
+// drag of more than a unit up. It rests on a board pulled out under the
+// counter, and rests and is held near the camera, in front of everything
+// else in the room, so nothing cuts into it on its way to the mouth.
 constexpr Vec3 kFruitHome{0, -2.45f, -8.5f};
 constexpr Vec3 kBowlAt{0, kCounterTop + 0.36f, 0.35f};
 // The bowl is made in units of its contents' travel (the milk rises to local
@@ -95,6 +96,11 @@ void furniture(engine::World& world) {
   shape(world, "Counter", Shape::box(), {0.62f, 0.42f, 0.28f}, {0, (kCounterTop - 6.5f) / 2, 0.4f},
         {40, kCounterTop + 6.5f, 0.4f});
   shape(world, "Counter_Top", Shape::box(), {0.86f, 0.74f, 0.58f}, {0, kCounterTop - 0.06f, 0.18f}, {40, 0.12f, 0.1f});
+  // A board pulled out under the counter's edge, which the fruits rest on:
+  // they wait there, low enough for the mouth to show above them, without
+  // floating over the floor. It stands just behind them, nearer than the floor.
+  shape(world, "Fruit_Board", Shape::roundedBox(0.05f), {0.80f, 0.62f, 0.42f},
+        {kFruitHome.x, kFruitHome.y - 0.52f, kFruitHome.z + 0.4f}, {2.6f, 0.16f, 0.4f});
   // A fridge on the left, a shelf with jars on the right.
   SceneObject& fridge =
       shape(world, "Fridge", Shape::roundedBox(0.1f), {0.92f, 0.95f, 0.97f}, {-2.6f, 0.9f, 4.3f}, {1.5f, 5.2f, 1});
