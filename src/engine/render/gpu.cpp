@@ -931,22 +931,32 @@ void Gpu::drawGui(World& world) {
   // lines, would not fit otherwise. A word broken over two lines ("Rec/ord")
   // or lines spilling out of the box read worse than a smaller font, and a
   // whole label squeezed onto one line of a narrow box cannot be read at all.
+  // The buttons share the size the tightest of them needs, so that a row of
+  // them reads as one set.
   constexpr float kPanelText = 18;
   constexpr float kPadding = 2;
-  for (const GuiCommand& cmd : Gui::in(world).commands()) {
-    const Rect& r = cmd.screenRect;
-    const Rect inner{r.x + kPadding, r.y, r.width - 2 * kPadding, r.height};
-    float size = std::min(kPanelText, std::max(r.height * 0.5f, 10.0f));
+  auto inner = [](const Rect& r) { return Rect{r.x + kPadding, r.y, r.width - 2 * kPadding, r.height}; };
+  auto fitted = [&](const GuiCommand& cmd) {
+    float size = std::min(kPanelText, std::max(cmd.screenRect.height * 0.5f, 10.0f));
+    const Rect box = inner(cmd.screenRect);
     while (size > 6) {
       TTF_Font* f = font(static_cast<int>(std::lround(size)));
-      if (!f || fitsWrapped(f, cmd.text, inner.width, inner.height)) break;
+      if (!f || fitsWrapped(f, cmd.text, box.width, box.height)) break;
       size -= 1;
     }
+    return size;
+  };
+  const auto& commands = Gui::in(world).commands();
+  float buttons = kPanelText;
+  for (const GuiCommand& cmd : commands)
+    if (cmd.kind == GuiCommand::Kind::Button) buttons = std::min(buttons, fitted(cmd));
+  for (const GuiCommand& cmd : commands) {
+    const Rect& r = cmd.screenRect;
     if (cmd.kind == GuiCommand::Kind::Button) {
       drawRect(r, {0.15f, 0.15f, 0.15f, 0.85f}, white_);
-      drawText(cmd.text, inner, size, {1, 1, 1, 1}, Align::Center);
+      drawText(cmd.text, inner(r), buttons, {1, 1, 1, 1}, Align::Center);
     } else {
-      drawText(cmd.text, inner, size, {1, 1, 1, 1}, Align::Left);
+      drawText(cmd.text, inner(r), fitted(cmd), {1, 1, 1, 1}, Align::Left);
     }
   }
 }
