@@ -60,8 +60,7 @@ SceneObject& outline(SceneObject& item, Vec3 size) {
 }
 
 // An effect of falling bits from an item's spout: they leave it down and a
-// little to the left whatever the item's tilt, and fade out as they reach
-// the middle of the bowl's opening, since the bowl's front cannot hide them.
+// little to the left whatever the item's tilt.
 SceneObject& pourEffect(SceneObject& item, const std::string& name, Vec3 at, float tilt, const Spray& look) {
   SceneObject& o = item.createChild(name);
   o.setLocalPosition(at);
@@ -224,10 +223,11 @@ SceneObject& pourer(engine::World& world, const Pourer& p, std::uint32_t mask) {
   auto& k =
       item(o, name == "Milk" ? KitchenItem::Type::Milk : KitchenItem::Type::Oatmeal, {0, half, 0}, {0, -half, 0}, mask);
   k.Outline = &outline(o, {p.size.x, p.size.y + 0.25f, 0});
-  // Short-lived: from the spout just above the bowl's back rim to the middle
-  // of its opening.
+  // From the spout just above the bowl's back rim down into the bowl, where
+  // its front wall, drawn over them (a higher sorting order), hides them
+  // below the rim.
   Spray bits{
-      .color = p.bits, .rate = 80, .lifetime = 0.24f, .speed = 0.3f, .size = p.bitSize, .spread = 8, .gravity = 4};
+      .color = p.bits, .rate = 80, .lifetime = 0.5f, .speed = 0.3f, .size = p.bitSize, .spread = 8, .gravity = 4};
   if (name == "Oatmeal") {
     // The box switches its effect on and never off: it pours for the 1.5 s
     // of the shake and then goes by itself, so the box held in a later

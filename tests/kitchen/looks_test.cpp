@@ -67,7 +67,8 @@ const std::vector<std::string> kWholeFace{"Eye_L", "Eye_R", "Cheek_L", "Cheek_R"
 // Held over the bowl, the carton and the box turn to their pouring pose: all
 // through the pour nothing of them covers the pet's eyes, cheeks or mouth,
 // and every bit they pour falls over the bowl's opening, below the face, and
-// is gone before it passes the opening's middle.
+// is gone before it reaches the bowl's bottom; below the rim the bowl's
+// front wall, drawn after the bits, hides them.
 TEST(KitchenLooks, PouringStaysOffThePetsFaceAndItsBitsFallIntoTheBowl) {
   KitchenWorld k(2);
   for (const std::string item : {"Milk", "Oatmeal"}) {
@@ -79,7 +80,10 @@ TEST(KitchenLooks, PouringStaysOffThePetsFaceAndItsBitsFallIntoTheBowl) {
     const engine::SceneObject& bowl = k.object("Bowl");
     // The opening: 1.75 x 0.33 of the bowl's picture, round local y 0.2.
     const float scale = bowl.lossyScale().x;
-    const float openingMiddle = bowl.position().y + 0.2f * scale, openingHalf = 0.875f * scale;
+    const float bottom = bowl.position().y - 0.45f * scale, openingHalf = 0.875f * scale;
+    const auto* front = k.object("Bowl_Front").getComponent<engine::SpriteRenderer>();
+    ASSERT_NE(front, nullptr);
+    EXPECT_GT(front->sortingOrder(), 0) << "the bits, at order 0, would show over the bowl's front";
     int bits = 0;
     for (int f = 0; f < 90; ++f) {
       k.frames(1);
@@ -90,7 +94,7 @@ TEST(KitchenLooks, PouringStaysOffThePetsFaceAndItsBitsFallIntoTheBowl) {
       for (const auto& p : fx->particles()) {
         ++bits;
         EXPECT_LT(std::fabs(p.position.x - bowl.position().x), openingHalf) << item << " frame " << f;
-        EXPECT_GT(p.position.y, openingMiddle - 0.05f) << item << " frame " << f;
+        EXPECT_GT(p.position.y, bottom) << item << " frame " << f;
         for (const Disc& d : parts) EXPECT_FALSE(d.holds(p.position, p.size / 2)) << item << " on " << d.name;
       }
     }
