@@ -43,10 +43,9 @@ bool isPng(const std::vector<std::uint8_t>& bytes) {
   constexpr std::size_t kHeaderEnd = 8 + 8 + 8;  // signature, chunk length and type, width and height
   if (bytes.size() < kHeaderEnd || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
     return false;
-  const auto at = [&](std::size_t i) { return bytes[i]; };
-  const bool header = at(12) == 'I' && at(13) == 'H' && at(14) == 'D' && at(15) == 'R';
-  const bool width = at(16) | at(17) | at(18) | at(19);
-  const bool height = at(20) | at(21) | at(22) | at(23);
+  const bool header = bytes[12] == 'I' && bytes[13] == 'H' && bytes[14] == 'D' && bytes[15] == 'R';
+  const bool width = bytes[16] | bytes[17] | bytes[18] | bytes[19];
+  const bool height = bytes[20] | bytes[21] | bytes[22] | bytes[23];
   return header && width && height;
 }
 
