@@ -1,6 +1,7 @@
 # render benchmarks: the time to the first frame on screen and the peak memory
 # of the game's main room and of the test scene's window beside a bare SDL2
-# window that only clears, and the frame time of the test scene. The window ones need an X display:
+# window that only clears, the frame time of the test scene, and the time a
+# video player takes to decode a tutorial frame. The window ones need an X display:
 #   xvfb-run -a -s "-screen 0 1024x1024x24" build/bench/render_bench
 add_executable(render_scene_window render_scene_window.cpp)
 target_link_libraries(render_scene_window PRIVATE pricklet_render)

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/render/desktop.h"
+#include "engine/render/video.h"
 #include "launch.h"
 #include "engine/render/test_scene.h"
 
@@ -279,5 +281,25 @@ void BM_TestScene600Frames_Window(benchmark::State& state) {
   report(state, ms);
 }
 BENCHMARK(BM_TestScene600Frames_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// What a player pays when it shows the next frame of a clip of files: the
+// bathroom's tutorial loop (600x600 frames) decoded frame after frame, as a
+// player does at 8 frames a second; nothing holds the frame before, so every
+// one is decoded.
+void BM_VideoFrameDecode_Tutorial600(benchmark::State& state) {
+  const auto folder = engine::assetsDirectory() / "video" / "tutorial_sponge";
+  auto clip = engine::VideoClip::fromDirectory("Sponge_Clip", folder.string(), 8);
+  if (clip->frameCount() == 0) {
+    state.SkipWithError("no tutorial frames in the assets folder");
+    return;
+  }
+  int i = 0;
+  for (auto _ : state) {
+    auto picture = clip->frame(i++ % clip->frameCount());
+    benchmark::DoNotOptimize(picture);
+  }
+  state.counters["decoded_held"] = clip->decodedFrames();
+}
+BENCHMARK(BM_VideoFrameDecode_Tutorial600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -484,9 +484,10 @@ done
 # Tutorials: 8 frames at 8 a second, looping, drawn at the size the panel
 # shows them: 600x600 of the 1080x1920 reference, 300 pixels on a 540x960
 # screen. The drawing is laid out in those 300; tscale=2 draws it at 600,
-# sharp at 1080x1920, for four times the memory (the room decodes all 56
-# frames when it loads: 20 MB at 300, 80 MB at 600).
-tscale=1
+# sharp at 1080x1920 (and scaled down on a smaller screen). The room holds
+# the 56 frames as their PNG files (2 MB in all) and decodes only the one on
+# screen (1.4 MB), where decoding them all would take 80 MB.
+tscale=2
 # tdraw OUTPUT CONVERT-ARGUMENTS...: png at the tutorials' scale.
 tdraw() { if [ "$tscale" = 2 ]; then twice "$@"; else png "$@"; fi; }
 # A picture for the tutorials, from its twice-size drawing: picture NAME

@@ -490,7 +490,7 @@ TEST(BathRoomTutorial, TheButtonsOpenAndCloseTheToolsTutorialWithItsClip) {
   ASSERT_NE(b.room().Video->clip(), nullptr);
   EXPECT_EQ(b.room().Video->clip()->name, "Sponge_Clip");
   EXPECT_TRUE(b.room().Video->isPlaying());
-  EXPECT_GT(b.room().Video->clip()->frames.size(), 1u) << "a loop, not a still";
+  EXPECT_GT(b.room().Video->clip()->frameCount(), 1) << "a loop, not a still";
   b.object("ExitTutorial_Sponge").getComponent<engine::Button>()->click();
   EXPECT_FALSE(b.active("Panel_Tutorial"));
   EXPECT_FALSE(b.object("Sponge_Tutorial").activeSelf());

@@ -196,7 +196,7 @@ TEST(BedroomDreams, TheClipsComeFromTheAssetsFolder) {
   ASSERT_EQ(g.room().Video.Clips.size(), 3u);
   for (const auto& clip : g.room().Video.Clips) {
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->frames.size(), 12u) << clip->name;
+    EXPECT_EQ(clip->frameCount(), 12) << clip->name;
   }
   EXPECT_EQ(engine::loadVideoAsset(*g.world, "Clips[9]", "video/no-such-dream", 12), nullptr);
   EXPECT_EQ(g.logCount("missing video video/no-such-dream: Clips[9] goes without it"), 1);

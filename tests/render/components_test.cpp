@@ -263,21 +263,63 @@ TEST_F(RenderVideo, FramesGoToTheTargetAndStopGivesItsLookBack) {
   EXPECT_EQ(stops, 1);
 }
 
-TEST_F(RenderVideo, ClipsLoadFromImageFilesInNameOrder) {
+// A clip of files keeps them encoded: a player shows their pictures in name
+// order, and only the picture on screen is held decoded. A file that is no
+// image is left out; one that passes for a PNG but does not decode is a
+// frame that leaves the one before on screen.
+TEST_F(RenderVideo, ClipsOfFilesPlayInNameOrderAndHoldOnlyTheFrameShown) {
   auto dir = std::filesystem::path(testing::TempDir()) / ("render-clip-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(writePng(Bitmap(3, 2, {0, 0, 1}), (dir / "b.png").string()));
   ASSERT_TRUE(writePng(Bitmap(3, 2, {1, 0, 0}), (dir / "a.png").string()));
+  const auto write = [&](const char* name, const std::string& bytes) {
+    std::FILE* f = std::fopen((dir / name).c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  };
+  write("c.png", "nope");
+  std::string cut;
   {
-    std::FILE* f = std::fopen((dir / "c.png").c_str(), "w");  // not an image at all
-    std::fputs("nope", f);
+    std::FILE* f = std::fopen((dir / "a.png").c_str(), "rb");
+    char head[40] = {};
+    cut.assign(head, std::fread(head, 1, sizeof head, f));
     std::fclose(f);
   }
+  write("d.png", cut);
+
   auto loaded = VideoClip::fromDirectory("Test", dir.string(), 5);
-  ASSERT_EQ(loaded->frames.size(), 2u);
-  EXPECT_EQ(loaded->frames[0]->pixel(0, 0), (Color{1, 0, 0, 1}));
-  EXPECT_EQ(loaded->frames[1]->pixel(2, 1), (Color{0, 0, 1, 1}));
-  EXPECT_FLOAT_EQ(loaded->length(), 0.4f);
+  ASSERT_EQ(loaded->frameCount(), 3);
+  EXPECT_FLOAT_EQ(loaded->length(), 0.6f);
+  EXPECT_EQ(loaded->decodedFrames(), 0);
+
+  auto& player = screen->addComponent<VideoPlayer>();
+  player.setClip(loaded);
+  player.play();
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  for (Color expected : {red, blue, blue, red, blue}) {
+    const Bitmap* shown = Textures::in(world).find(player.textureName());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixel(2, 1), expected) << "frame " << player.frame();
+    EXPECT_EQ(loaded->decodedFrames(), 1) << "frame " << player.frame();
+    world.frame(0.2f);
+  }
+  int broken = 0;
+  for (const auto& l : world.trace().lines()) broken += l.find("video Test: frame 2 does not decode") != std::string::npos;
+  EXPECT_EQ(broken, 1);
+
+  // A second player on the same frame shares its picture.
+  auto& other = world.createObject("Other").addComponent<VideoPlayer>();
+  other.setClip(loaded);
+  other.play();
+  EXPECT_EQ(loaded->decodedFrames(), 2);
+  player.stop();
+  player.play();
+  EXPECT_EQ(Textures::in(world).find(player.textureName()), Textures::in(world).find(other.textureName()));
+  EXPECT_EQ(loaded->decodedFrames(), 1);
+  screen->removeComponent(player);
+  other.object().removeComponent(other);
+  world.frame(0);
+  EXPECT_EQ(loaded->decodedFrames(), 0);
 }
 
 // A rounded box is cut as finely as its rounding shows on screen: a wall
@@ -326,7 +368,7 @@ TEST(RenderAssets, CommittedPicturesAndClipsLoad) {
   EXPECT_EQ(Textures::in(world).loadDirectory((root / "textures").string()), files);
   EXPECT_EQ(Textures::in(world).find("sponge")->width, 128);
   for (const char* dream : {"dream1", "dream2", "dream3"})
-    EXPECT_EQ(VideoClip::fromDirectory(dream, (root / "video" / dream).string(), 12)->frames.size(), 12u) << dream;
+    EXPECT_EQ(VideoClip::fromDirectory(dream, (root / "video" / dream).string(), 12)->frameCount(), 12) << dream;
   for (const auto& e : std::filesystem::directory_iterator(root / "sounds")) {
     char header[12] = {};
     std::FILE* f = std::fopen(e.path().c_str(), "rb");

@@ -21,6 +21,17 @@ namespace engine {
 
 namespace {
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Takes what stb decoded (null when it could not) and frees it.
+Bitmap adopt(unsigned char* data, int w, int h) {
+  Bitmap out;
+  if (!data) return out;
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(data);
+  return out;
+}
 }  // namespace
 
 Bitmap::Bitmap(int w, int h, Color fill) : width(w), height(h) {
@@ -49,13 +60,14 @@ void Bitmap::setPixel(int x, int y, Color c) {
 Bitmap loadImage(const std::string& path) {
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  Bitmap out;
-  if (!data) return out;
-  out.width = w;
-  out.height = h;
-  out.rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  stbi_image_free(data);
-  return out;
+  return adopt(data, w, h);
+}
+
+Bitmap decodeImage(const std::vector<std::uint8_t>& png) {
+  int w = 0, h = 0, n = 0;
+  if (png.empty() || png.size() > static_cast<std::size_t>(INT32_MAX)) return {};
+  unsigned char* data = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
+  return adopt(data, w, h);
 }
 
 bool writePng(const Bitmap& image, const std::string& path) {

@@ -51,6 +51,8 @@ struct Bitmap {
 
 // Reads a PNG; an empty bitmap when it cannot.
 Bitmap loadImage(const std::string& path);
+// Decodes a PNG held in memory; an empty bitmap when it cannot.
+Bitmap decodeImage(const std::vector<std::uint8_t>& png);
 // False when the file cannot be written.
 bool writePng(const Bitmap& image, const std::string& path);
 

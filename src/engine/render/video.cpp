@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/assets.h"
 #include "engine/interface/ui.h"
@@ -11,14 +14,78 @@
 
 namespace engine {
 
+namespace detail {
+
+// A clip's frames as their files hold them, each with the picture decoded
+// from it while something (a player's texture) still holds that picture.
+struct VideoFiles {
+  struct Frame {
+    std::vector<std::uint8_t> png;
+    std::weak_ptr<const Bitmap> decoded;
+  };
+  std::vector<Frame> frames;
+};
+
+}  // namespace detail
+
+namespace {
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The PNG signature and a header of a picture with pixels: what can be known
+// without decoding it.
+bool isPng(const std::vector<std::uint8_t>& bytes) {
+  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  constexpr std::size_t kHeaderEnd = 8 + 8 + 8;  // signature, chunk length and type, width and height
+  if (bytes.size() < kHeaderEnd || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    return false;
+  const bool header = bytes[12] == 'I' && bytes[13] == 'H' && bytes[14] == 'D' && bytes[15] == 'R';
+  const bool width = bytes[16] | bytes[17] | bytes[18] | bytes[19];
+  const bool height = bytes[20] | bytes[21] | bytes[22] | bytes[23];
+  return header && width && height;
+}
+
+}  // namespace
+
+int VideoClip::frameCount() const {
+  return static_cast<int>(frames.size() + (files ? files->frames.size() : 0));
+}
+
+std::shared_ptr<const Bitmap> VideoClip::frame(int index) const {
+  if (index < 0) return nullptr;
+  auto i = static_cast<std::size_t>(index);
+  if (i < frames.size()) return frames[i];
+  i -= frames.size();
+  if (!files || i >= files->frames.size()) return nullptr;
+  auto& file = files->frames[i];
+  if (auto held = file.decoded.lock()) return held;
+  Bitmap picture = decodeImage(file.png);
+  if (picture.empty()) return nullptr;
+  auto decoded = std::make_shared<const Bitmap>(std::move(picture));
+  file.decoded = decoded;
+  return decoded;
+}
+
+int VideoClip::decodedFrames() const {
+  int n = static_cast<int>(frames.size());
+  if (files)
+    for (const auto& file : files->frames) n += file.decoded.expired() ? 0 : 1;
+  return n;
+}
+
 std::shared_ptr<VideoClip> VideoClip::fromFiles(std::string name, const std::vector<std::string>& paths,
                                                 float frameRate) {
   auto clip = std::make_shared<VideoClip>();
   clip->name = std::move(name);
   clip->frameRate = frameRate;
+  clip->files = std::make_shared<detail::VideoFiles>();
   for (const auto& path : paths) {
-    Bitmap b = loadImage(path);
-    if (!b.empty()) clip->frames.push_back(std::make_shared<const Bitmap>(std::move(b)));
+    std::vector<std::uint8_t> bytes = readFile(path);
+    if (isPng(bytes)) clip->files->frames.push_back({std::move(bytes), {}});
   }
   return clip;
 }
@@ -38,7 +105,7 @@ std::shared_ptr<VideoClip> loadVideoAsset(World& world, std::string field, std::
   std::error_code ec;
   if (!folder.empty() && std::filesystem::is_directory(folder, ec)) {
     auto clip = VideoClip::fromDirectory(field, folder.string(), frameRate);
-    if (!clip->frames.empty()) return clip;
+    if (clip->frameCount() > 0) return clip;
   }
   const std::string name(relative);
   world.log().once("asset:" + name, "missing video " + name + (root.empty() ? " (no assets folder)" : "") + ": " +
@@ -90,7 +157,7 @@ void VideoPlayer::traceState(const char* state) {
 }
 
 void VideoPlayer::play() {
-  if (!clip_ || clip_->frames.empty() || playing_) return;
+  if (!clip_ || clip_->frameCount() == 0 || playing_) return;
   playing_ = true;
   traceState("play");
   if (frame_ < 0) show(0);
@@ -108,9 +175,9 @@ void VideoPlayer::stop() {
 void VideoPlayer::pause() { playing_ = false; }
 
 void VideoPlayer::advance(float dt) {
-  if (!playing_ || !clip_ || clip_->frames.empty() || !object().activeInHierarchy()) return;
+  if (!playing_ || !clip_ || clip_->frameCount() == 0 || !object().activeInHierarchy()) return;
   time_ += dt;
-  const auto count = static_cast<int>(clip_->frames.size());
+  const int count = clip_->frameCount();
   int f = clip_->frameRate > 0 ? static_cast<int>(std::floor(time_ * clip_->frameRate + kTimeSlack)) : 0;
   if (f >= count) {
     if (looping_) {
@@ -127,8 +194,18 @@ void VideoPlayer::advance(float dt) {
 
 void VideoPlayer::show(int f) {
   frame_ = f;
-  if (!clip_ || f < 0 || f >= static_cast<int>(clip_->frames.size())) return;
-  Textures::in(world()).add(textureName_, clip_->frames[static_cast<std::size_t>(f)]);
+  if (!clip_ || f < 0 || f >= clip_->frameCount()) return;
+  // The texture holds the picture shown, and only that: the one before goes
+  // as this one replaces it (unless another player still shows it).
+  std::shared_ptr<const Bitmap> picture = clip_->frame(f);
+  if (!picture) {
+    // A file that passed for a picture when the clip was loaded but does not
+    // decode: the frame before stays on screen.
+    world().log().once("video:" + clip_->name + ":" + std::to_string(f),
+                       "video " + clip_->name + ": frame " + std::to_string(f) + " does not decode");
+    return;
+  }
+  Textures::in(world()).add(textureName_, std::move(picture));
   if (!quad_ && !image_) {
     if (auto* m = object().getComponent<MeshRenderer>())
       quad_ = m;

@@ -16,14 +16,32 @@ namespace engine {
 
 class Image;
 
+namespace detail {
+struct VideoFiles;
+}
+
+// A clip made in code holds its frames decoded; one loaded from files keeps
+// them as they are in the files (a tenth of the size or less) and decodes a
+// frame when a player shows it, so a room can hold many clips of large frames
+// and pay for the few pictures on screen.
 struct VideoClip {
   std::string name;
   float frameRate = 12;
+  // The frames made in code, shown before those of the files.
   std::vector<std::shared_ptr<const Bitmap>> frames;
+  // The frames of files, after those; null for a clip made in code.
+  std::shared_ptr<detail::VideoFiles> files = nullptr;
 
-  float length() const { return frameRate > 0 ? static_cast<float>(frames.size()) / frameRate : 0.0f; }
-  // Frames from image files in the order given; files that cannot be read are
-  // skipped. The clip is empty when none could be read.
+  int frameCount() const;
+  float length() const { return frameRate > 0 ? static_cast<float>(frameCount()) / frameRate : 0.0f; }
+  // Frame `index`'s picture; null out of range or when its file does not
+  // decode. A file's frame is decoded again only once nothing holds it.
+  std::shared_ptr<const Bitmap> frame(int index) const;
+  // How many frames are held decoded now: those made in code, and those of
+  // the files that a player shows.
+  int decodedFrames() const;
+  // Frames from image files in the order given; files that cannot be read or
+  // are not images are skipped. The clip is empty when none could be read.
   static std::shared_ptr<VideoClip> fromFiles(std::string name, const std::vector<std::string>& paths, float frameRate);
   // Every .png of a folder, in name order.
   static std::shared_ptr<VideoClip> fromDirectory(std::string name, const std::string& directory, float frameRate);
