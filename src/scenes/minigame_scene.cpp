@@ -288,6 +288,19 @@ SceneObject& footballParts(World& world) {
   return ball;
 }
 
+// One of the stack-jump game's lockable round buttons, calling one of its
+// operations while the game is there.
+SceneObject& gameButton(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor,
+                        Vec2 position, float size, Color color, engine::Ref<minigame::MiniGame> game,
+                        void (minigame::MiniGame::*operation)()) {
+  return button(
+      parent, name, text, anchor, position, size, color,
+      [game, operation] {
+        if (auto* g = game.get()) (g->*operation)();
+      },
+      true);
+}
+
 // The stack-jump game: its score, its play and doctor buttons, the game-over
 // panel and the first game's guide.
 void stackJumpGame(World& world, const Room& room, SceneObject& ball, SceneObject& blocPoint) {
@@ -305,18 +318,10 @@ void stackJumpGame(World& world, const Room& room, SceneObject& ball, SceneObjec
   score.setActive(false);
   game.Score = &score;
   game.Button_Dance = room.game->UISettings.Dance_Button;
-  game.Play_Button.push_back(&button(
-      canvas, "Play_Button[0]", "Play", {0.5f, 0.5f}, {-140, 430}, 280, {0.40f, 0.80f, 0.40f},
-      [gameRef] {
-        if (gameRef) gameRef->PlayStackJump();
-      },
-      true));
-  game.Doctor_Button.push_back(&button(
-      canvas, "Doctor_Button[0]", "Doctor", {0.5f, 0.5f}, {190, 430}, 200, {0.92f, 0.40f, 0.45f},
-      [gameRef] {
-        if (gameRef) gameRef->Doctor();
-      },
-      true));
+  game.Play_Button.push_back(&gameButton(canvas, "Play_Button[0]", "Play", {0.5f, 0.5f}, {-140, 430}, 280,
+                                         {0.40f, 0.80f, 0.40f}, gameRef, &minigame::MiniGame::PlayStackJump));
+  game.Doctor_Button.push_back(&gameButton(canvas, "Doctor_Button[0]", "Doctor", {0.5f, 0.5f}, {190, 430}, 200,
+                                           {0.92f, 0.40f, 0.45f}, gameRef, &minigame::MiniGame::Doctor));
 
   // The game-over panel, shown a second after the fall.
   SceneObject& panel = element(canvas, "Panel_GameOver", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {860, 900});
@@ -324,23 +329,14 @@ void stackJumpGame(World& world, const Room& room, SceneObject& ball, SceneObjec
   textElement(panel, "GameOver_Title", "GAME OVER", {0.5f, 1}, {0.5f, 1}, {0, -120}, {800, 140}, 100, white);
   SceneObject& tmScore =
       textElement(panel, "TM_Score", "SCORE : 0", {0.5f, 1}, {0.5f, 1}, {0, -280}, {800, 100}, 64, white);
-  SceneObject& tmBest =
-      textElement(panel, "TM_BestScore", "BEST SCORE : 0", {0.5f, 1}, {0.5f, 1}, {0, -390}, {800, 100}, 64,
-                  {1, 0.85f, 0.4f, 1});
+  SceneObject& tmBest = textElement(panel, "TM_BestScore", "BEST SCORE : 0", {0.5f, 1}, {0.5f, 1}, {0, -390},
+                                    {800, 100}, 64, {1, 0.85f, 0.4f, 1});
   game.TM_Score = tmScore.getComponent<engine::Text>();
   game.TM_BestScore = tmBest.getComponent<engine::Text>();
-  game.Play_Button.push_back(&button(
-      panel, "Play_Button[1]", "Try again", {0.5f, 0}, {-170, 200}, 260, {0.40f, 0.80f, 0.40f},
-      [gameRef] {
-        if (gameRef) gameRef->TryAgain();
-      },
-      true));
-  game.Doctor_Button.push_back(&button(
-      panel, "Doctor_Button[1]", "Doctor", {0.5f, 0}, {190, 200}, 220, {0.92f, 0.40f, 0.45f},
-      [gameRef] {
-        if (gameRef) gameRef->Doctor();
-      },
-      true));
+  game.Play_Button.push_back(&gameButton(panel, "Play_Button[1]", "Try again", {0.5f, 0}, {-170, 200}, 260,
+                                         {0.40f, 0.80f, 0.40f}, gameRef, &minigame::MiniGame::TryAgain));
+  game.Doctor_Button.push_back(&gameButton(panel, "Doctor_Button[1]", "Doctor", {0.5f, 0}, {190, 200}, 220,
+                                           {0.92f, 0.40f, 0.45f}, gameRef, &minigame::MiniGame::Doctor));
   panel.setActive(false);
   game.Panel_GameOver = &panel;
 
