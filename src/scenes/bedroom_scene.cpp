@@ -337,10 +337,7 @@ void buildBedRoom(World& world) {
   SceneObject& handMask = hand(canvas, "SleepingMask_Hand");
   SceneObject& handMosquito = hand(canvas, "Mosquitos_Hand");
   SceneObject& handBed = rockingHand(canvas);
-  if (camera) {
-    const Vec3 s = camera->worldToScreenPoint({0.6f, -1.0f, 0});
-    core::placeOnScreen(handBed, {s.x, s.y});
-  }
+  if (camera) core::placeOnScreen(handBed, core::worldToScreen(world, {0.6f, -1.0f, 0}, camera));
 
   constexpr float kLightButton = 190;
   SceneObject& lightOn =

@@ -49,10 +49,8 @@ void Doctor::PointerDown(const std::string& Type) {
 
 void SignName::onAfterFrame() {
   const engine::Camera* camera = Camera.get();
-  auto* name = object().getComponent<engine::UIElement>();
-  if (!camera || !Board || !name || camera->orthographicSize() <= 0) return;
-  const engine::Vec3 at = camera->worldToScreenPoint(Board->position());
-  name->setScreenPosition({at.x, at.y});
+  if (!camera || !Board || camera->orthographicSize() <= 0) return;
+  core::placeOnScreen(object(), core::worldToScreen(world(), Board->position(), camera));
   const float grown = LaidOutSize > 0 ? LaidOutSize / camera->orthographicSize() : 1;
   object().setLocalScale({grown, grown, 1});
 }
